@@ -1,0 +1,255 @@
+#include "app/SongbookProject.h"
+
+#include "app/AppLanguage.h"
+#include "platform/AppError.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+
+namespace {
+
+// A project holds at most a few cover images as Base64; anything far beyond that is not a
+// project the program wrote, and reading it whole would only exhaust memory.
+constexpr qint64 kMaxProjectFileBytes = qint64(1) << 30;
+
+// Stored books nest four levels deep; the limit keeps hostile files from exhausting the stack
+// of the recursive copy and writer.
+constexpr int kMaxNesting = 512;
+
+[[noreturn]] void RaiseInvalidFile() {
+    throw EAppError(Tr("Некорректный файл проекта.", "Invalid project file."));
+}
+
+bool NestingWithinLimit(const QByteArray& text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                return false;
+        } else if (c == ']' || c == '}')
+            --depth;
+    }
+    return true;
+}
+
+const TJson& EmptyObject() {
+    static const TJson empty = TJson::object();
+    return empty;
+}
+
+} // namespace
+
+TJson NewSong() {
+    TJson song = TJson::object();
+    song["title"] = JsonString(Tr("Новая песня", "New song"));
+    song["authors"] = "";
+    song["composer"] = "";
+    song["sameAuthor"] = false;
+    song["lyrics"] = "";
+    song["keyIndex"] = 21;
+    song["notation"] = "H/B";
+    song["compositionDate"] = "";
+    song["diagramPlacement"] = "right";
+    song["diagramWidthMM"] = 20;
+    song["showBassNote"] = false;
+    song["diagrams"] = TJson::object();
+    song["customDiagrams"] = TJson::object();
+    return song;
+}
+
+TJson NewBook() {
+    TJson cover = TJson::object();
+    cover["title"] = JsonString(Tr("Мой песенник", "My songbook"));
+    cover["subtitle"] = "";
+    cover["compiler"] = "";
+    cover["placeYear"] = "";
+    cover["font"] = "Segoe UI";
+    cover["titleSize"] = 36;
+    cover["alignment"] = 1;
+    cover["duplexPrint"] = false;
+    cover["imageMode"] = "text";
+    cover["imageFit"] = "fit";
+    cover["imageWidthPercent"] = 70;
+    cover["imageData"] = "";
+    cover["imageName"] = "";
+
+    TJson book = TJson::object();
+    book["format"] = kBookFormat;
+    book["version"] = kBookVersion;
+    book["cover"] = std::move(cover);
+    book["songs"] = TJson::array({NewSong()});
+    return book;
+}
+
+const TJson& BookSongs(const TJson& book) {
+    if (!book.is_object()) {
+        throw EAppError(Tr("В файле отсутствуют обложка или список песен.",
+                           "The file is missing its cover or song list."));
+    }
+    const auto it = book.find("songs");
+    if (it == book.end() || !it->is_array())
+        throw EAppError(Tr("В файле отсутствуют обложка или список песен.",
+                           "The file is missing its cover or song list."));
+    return *it;
+}
+
+TJson& BookSongs(TJson& book) { return const_cast<TJson&>(BookSongs(std::as_const(book))); }
+
+const TJson& BookCover(const TJson& book) {
+    const TJson* cover = ReadObj(book, "cover");
+    if (!cover)
+        throw EAppError(Tr("В файле отсутствуют обложка или список песен.",
+                           "The file is missing its cover or song list."));
+    return *cover;
+}
+
+TJson& BookCover(TJson& book) { return const_cast<TJson&>(BookCover(std::as_const(book))); }
+
+TJson CloneJSON(const TJson& value) { return TJson(value); }
+
+TJson ParseBookBytes(const QByteArray& bytes) {
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    if (!NestingWithinLimit(text))
+        RaiseInvalidFile();
+
+    TJson root;
+    try {
+        root = TJson::parse(text.constBegin(), text.constEnd());
+    } catch (const TJson::exception&) {
+        RaiseInvalidFile();
+    }
+    if (!root.is_object())
+        RaiseInvalidFile();
+
+    if (ReadStr(root, "format") != QLatin1String(kBookFormat))
+        throw EAppError(Tr("Неизвестный формат проекта.", "Unknown project format."));
+
+    const int version = ReadInt(root, "version", 0);
+    if (version == 1 || version == 2) {
+        // An early file held one song at its root; it becomes the only song of a new book.
+        TJson book = NewBook();
+        TJson& songs = BookSongs(book);
+        songs.clear();
+        TJson song = std::move(root);
+        if (!HasMember(song, "notation"))
+            song["notation"] = "B/Bb"; // those files predate the H/B system
+        songs.push_back(std::move(song));
+        return book;
+    }
+    if (version == 3 || version == 4) {
+        const TJson* cover = ReadObj(root, "cover");
+        const auto songsIt = root.find("songs");
+        if (!cover || songsIt == root.end() || !songsIt->is_array())
+            throw EAppError(Tr("В файле отсутствуют обложка или список песен.",
+                               "The file is missing its cover or song list."));
+        if (std::any_of(songsIt->begin(), songsIt->end(),
+                        [](const TJson& s) { return !s.is_object(); }))
+            throw EAppError(Tr("Некорректная запись песни.", "Invalid song entry."));
+        SetMember(root, "version", kBookVersion);
+        return root;
+    }
+    throw EAppError(Tr("Неподдерживаемая версия проекта.", "Unsupported project version."));
+}
+
+TJson LoadBook(const QString& path) {
+    return ParseBookBytes(ReadWholeFile(path, kMaxProjectFileBytes));
+}
+
+QByteArray BookFileBytes(const TJson& book) {
+    const std::string text = JsonText(book);
+    QByteArray bytes;
+    bytes.reserve(qsizetype(text.size()) + 3);
+    bytes.append("\xEF\xBB\xBF", 3);
+    bytes.append(text.data(), qsizetype(text.size()));
+    return bytes;
+}
+
+void WriteBookFile(const QString& path, const TJson& book) {
+    WriteFileAtomically(path, BookFileBytes(book));
+}
+
+int CoverAlignment(const TJson& cover) {
+    const int a = ReadInt(cover, "alignment", 1);
+    return a >= 0 && a <= 2 ? a : 1;
+}
+
+QString CoverImageMode(const TJson& cover) {
+    const QString mode = ReadStr(cover, "imageMode", QStringLiteral("text"));
+    for (const char* known : {"text", "image", "illustration", "background"})
+        if (mode == QLatin1String(known))
+            return mode;
+    return QStringLiteral("text");
+}
+
+QString CoverImageFit(const TJson& cover) {
+    return ReadStr(cover, "imageFit") == QLatin1String("fill") ? QStringLiteral("fill")
+                                                              : QStringLiteral("fit");
+}
+
+int CoverTitleSize(const TJson& cover) { return ReadInt(cover, "titleSize", 36); }
+
+int CoverImageWidthPercent(const TJson& cover) { return ReadInt(cover, "imageWidthPercent", 70); }
+
+int CoverImageWidthPercentClamped(const TJson& cover) {
+    return std::clamp(CoverImageWidthPercent(cover), 20, 100);
+}
+
+QString CoverFont(const TJson& cover) { return ReadStr(cover, "font", QStringLiteral("Segoe UI")); }
+
+bool CoverDuplexPrint(const TJson& cover) { return ReadBool(cover, "duplexPrint", false); }
+
+int SongKeyIndex(const TJson& song) {
+    const int k = ReadInt(song, "keyIndex", 21);
+    return k >= 0 && k <= 23 ? k : 21;
+}
+
+QString SongNotation(const TJson& song) {
+    return ReadStr(song, "notation", QStringLiteral("H/B")) == QLatin1String("H/B")
+               ? QStringLiteral("H/B")
+               : QStringLiteral("B/Bb");
+}
+
+bool SongUseH(const TJson& song) { return SongNotation(song) == QLatin1String("H/B"); }
+
+QString SongDiagramPlacement(const TJson& song) {
+    const QString p = ReadStr(song, "diagramPlacement", QStringLiteral("bottom"));
+    for (const char* known : {"left", "right", "bottom", "hidden"})
+        if (p == QLatin1String(known))
+            return p;
+    return QStringLiteral("bottom");
+}
+
+int SongDiagramWidthMM(const TJson& song) { return ReadInt(song, "diagramWidthMM", 20); }
+
+int SongDiagramWidthMMClamped(const TJson& song) {
+    return std::clamp(SongDiagramWidthMM(song), 14, 30);
+}
+
+bool SongShowBassNote(const TJson& song) { return ReadBool(song, "showBassNote", false); }
+
+bool SongSameAuthor(const TJson& song) { return ReadBool(song, "sameAuthor", false); }
+
+const TJson& SongDiagrams(const TJson& song) {
+    const TJson* d = ReadObj(song, "diagrams");
+    return d ? *d : EmptyObject();
+}
+
+const TJson& SongCustomDiagrams(const TJson& song) {
+    const TJson* d = ReadObj(song, "customDiagrams");
+    return d ? *d : EmptyObject();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/JsonMembers.h"
+
+#include <QString>
+
+// The project file (.cbk) and the book, cover and song objects it holds.
+
+/// The format tag of a project file.
+inline constexpr const char* kBookFormat = "Cantiloom";
+/// The version every writer stores.
+inline constexpr int kBookVersion = 4;
+
+/// A new song object with every member at its new-song value; the title is in the current
+/// interface language.
+TJson NewSong();
+
+/// A new book: format, version, a new cover and one new song.
+TJson NewBook();
+
+/// The book's "songs" array (borrowed). Throws EAppError when it is missing or not an array.
+TJson& BookSongs(TJson& book);
+/// The book's "songs" array (borrowed). Throws EAppError when it is missing or not an array.
+const TJson& BookSongs(const TJson& book);
+
+/// The book's "cover" object (borrowed). Throws EAppError when missing or not an object.
+TJson& BookCover(TJson& book);
+/// The book's "cover" object (borrowed). Throws EAppError when missing or not an object.
+const TJson& BookCover(const TJson& book);
+
+/// An independent deep copy of a stored object.
+TJson CloneJSON(const TJson& value);
+
+/// Reads a project file of any version 1..4 and returns it as a version-4 book. Throws EAppError
+/// with a message in the current language when the file cannot be read or is not a project.
+TJson LoadBook(const QString& path);
+
+/// Parses project file bytes (as LoadBook does after reading the file).
+TJson ParseBookBytes(const QByteArray& bytes);
+
+/// The exact bytes WriteBookFile stores: UTF-8 BOM, then the compact ASCII text form.
+QByteArray BookFileBytes(const TJson& book);
+
+/// Writes the book atomically. Throws EAppError with the system's message on failure; the old
+/// file is then left unchanged.
+void WriteBookFile(const QString& path, const TJson& book);
+
+// ---- Read rules of the cover and song members (defaults and out-of-range values). ----
+
+/// Cover "alignment": 0 left, 1 centre, 2 right; anything else reads as 1.
+int CoverAlignment(const TJson& cover);
+/// Cover "imageMode": "text", "image", "illustration" or "background"; anything else is "text".
+QString CoverImageMode(const TJson& cover);
+/// Cover "imageFit": "fill" or "fit" (every other value).
+QString CoverImageFit(const TJson& cover);
+/// Cover "titleSize" as stored (default 36); the cover drawing clamps it to 12..100.
+int CoverTitleSize(const TJson& cover);
+/// Cover "imageWidthPercent" as stored (default 70).
+int CoverImageWidthPercent(const TJson& cover);
+/// Cover "imageWidthPercent" clamped to 20..100, as every renderer uses it.
+int CoverImageWidthPercentClamped(const TJson& cover);
+/// Cover "font" (default "Segoe UI").
+QString CoverFont(const TJson& cover);
+/// Cover "duplexPrint" (default false).
+bool CoverDuplexPrint(const TJson& cover);
+
+/// Song "keyIndex": 0..23; anything else reads as 21 (A minor).
+int SongKeyIndex(const TJson& song);
+/// Song "notation" as read: "H/B" or "B/Bb" (every other value).
+QString SongNotation(const TJson& song);
+/// True when the song's chords are written in the H/B system.
+bool SongUseH(const TJson& song);
+/// Song "diagramPlacement": "left", "right", "bottom" or "hidden"; anything else is "bottom".
+QString SongDiagramPlacement(const TJson& song);
+/// Song "diagramWidthMM" as stored (default 20).
+int SongDiagramWidthMM(const TJson& song);
+/// Song "diagramWidthMM" clamped to 14..30, as the renderers use it.
+int SongDiagramWidthMMClamped(const TJson& song);
+/// Song "showBassNote" (default false).
+bool SongShowBassNote(const TJson& song);
+/// Song "sameAuthor" (default false).
+bool SongSameAuthor(const TJson& song);
+/// Song "diagrams": the stored object, or an empty object when absent or not an object.
+const TJson& SongDiagrams(const TJson& song);
+/// Song "customDiagrams": the stored object, or an empty object when absent or not an object.
+const TJson& SongCustomDiagrams(const TJson& song);

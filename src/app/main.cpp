@@ -1,0 +1,32 @@
+#include "cli/CommandLine.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    if (IsCommandLineInvocation(args)) {
+        // Commands are headless: they draw into images and PDFs, never onto a screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        const int code = RunCommandLine(args, out, err);
+        out.flush();
+        err.flush();
+        return code;
+    }
+
+    QApplication app(argc, argv);
+    // The main window arrives with the window issues; until then the commands are the program.
+    QTextStream err(stderr);
+    RunCommandLine({QStringLiteral("--help")}, err, err);
+    return 0;
+}

@@ -1,0 +1,112 @@
+#include "cli/CommandLine.h"
+
+#include "app/AppLanguage.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<TCommand>& Commands() {
+    static std::vector<TCommand> commands;
+    return commands;
+}
+
+const TCommand* FindCommand(const QString& name) {
+    for (const TCommand& c : Commands())
+        if (c.Name == name)
+            return &c;
+    return nullptr;
+}
+
+void PrintHelp(QTextStream& out) {
+    std::vector<const TCommand*> sorted;
+    for (const TCommand& c : Commands())
+        sorted.push_back(&c);
+    std::sort(sorted.begin(), sorted.end(), [](const TCommand* a, const TCommand* b) {
+        return a->Order != b->Order ? a->Order < b->Order : a->Name < b->Name;
+    });
+    out << Tr("Использование:", "Usage:") << '\n';
+    out << "  cantiloom [PROJECT.cbk]\n";
+    for (const TCommand* c : sorted)
+        out << "  cantiloom " << c->Usage << '\n';
+    out << '\n' << Tr("Параметры:", "Options:") << '\n';
+    out << "  --lang ru|en   " << Tr("язык сообщений", "language of messages") << '\n';
+    out << "  --help         " << Tr("эта справка", "this help") << '\n';
+    out << "  --version      " << Tr("версия программы", "program version") << '\n';
+}
+
+int UsageError(QTextStream& err, const QString& message) {
+    err << message << '\n'
+        << Tr("Подробнее: cantiloom --help", "See: cantiloom --help") << '\n';
+    return ExitUsage;
+}
+
+} // namespace
+
+TCommandRegistration::TCommandRegistration(TCommand command) {
+    Commands().push_back(std::move(command));
+}
+
+bool IsCommandLineInvocation(const QStringList& args) {
+    if (args.isEmpty())
+        return false;
+    // A single non-option argument that is not a command is a project to open in the window.
+    return !(args.size() == 1 && !args.front().startsWith(QLatin1String("--")) &&
+             !FindCommand(args.front()));
+}
+
+int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) {
+    TCommandArgs parsed;
+    parsed.Out = &out;
+    parsed.Err = &err;
+    QString lang;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (optionsEnded || !a.startsWith(QLatin1String("--")) || a == QLatin1String("-")) {
+            parsed.Positional << a;
+        } else if (a == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (a == QLatin1String("--lang")) {
+            if (i + 1 >= args.size())
+                return UsageError(err, Tr("Не указан язык: --lang ru|en",
+                                          "Missing language: --lang ru|en"));
+            lang = args[++i];
+        } else if (a.startsWith(QLatin1String("--lang="))) {
+            lang = a.mid(7);
+        } else {
+            parsed.Flags << a.mid(2);
+        }
+    }
+
+    UseEnglish = LanguageSettingIsEnglish();
+    if (!lang.isNull()) {
+        if (lang != QLatin1String("ru") && lang != QLatin1String("en"))
+            return UsageError(err, Tr("Неизвестный язык: %1 (ru или en)",
+                                      "Unknown language: %1 (ru or en)")
+                                       .arg(lang));
+        UseEnglish = lang == QLatin1String("en");
+    }
+
+    if (parsed.Flags.contains(QStringLiteral("help"))) {
+        PrintHelp(out);
+        return ExitOk;
+    }
+    if (parsed.Flags.contains(QStringLiteral("version"))) {
+        out << "cantiloom " << CANTILOOM_VERSION << '\n';
+        return ExitOk;
+    }
+    if (parsed.Positional.isEmpty())
+        return UsageError(err, Tr("Не указана команда.", "No command given."));
+
+    const QString name = parsed.Positional.takeFirst();
+    const TCommand* command = FindCommand(name);
+    if (!command)
+        return UsageError(err, Tr("Неизвестная команда: %1", "Unknown command: %1").arg(name));
+    for (const QString& flag : std::as_const(parsed.Flags))
+        if (!command->AcceptedFlags.contains(flag))
+            return UsageError(err, Tr("Неизвестный параметр: --%1", "Unknown option: --%1")
+                                       .arg(flag));
+    return command->Run(parsed);
+}

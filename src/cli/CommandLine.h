@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+// The headless commands of the executable. Each command lives in its own file and registers
+// itself with a static TCommandRegistration, so adding one touches no shared table.
+
+/// Exit codes of every command.
+enum TExitCode : int { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+
+/// The parsed arguments handed to a command.
+struct TCommandArgs {
+    QStringList Positional; ///< the arguments after the command name, options removed
+    QSet<QString> Flags;    ///< options without value, without the leading "--" ("json", "hb")
+    QTextStream* Out = nullptr;
+    QTextStream* Err = nullptr;
+
+    /// True when the flag was given.
+    bool Has(const QString& flag) const { return Flags.contains(flag); }
+};
+
+/// One command: its name, the flags it accepts, a one-line usage and what it does.
+struct TCommand {
+    QString Name;
+    QStringList AcceptedFlags;
+    QString Usage;                       ///< e.g. "info [--json] PROJECT.cbk"
+    int Order = 100;                     ///< position in --help
+    int (*Run)(const TCommandArgs& args) = nullptr;
+};
+
+/// Registers a command at static-initialisation time.
+struct TCommandRegistration {
+    explicit TCommandRegistration(TCommand command);
+};
+
+/// True when `args` (without the program name) ask for a command rather than the window.
+bool IsCommandLineInvocation(const QStringList& args);
+
+/// Runs the command line `args` (without the program name) and returns the exit code.
+/// Options may stand anywhere: --help, --version, --lang ru|en and each command's flags.
+int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err);

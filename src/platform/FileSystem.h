@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The thin layer over POSIX file calls. Everything that writes a user's file goes through
+// WriteFileAtomically so that a failed write never damages the file that was there before.
+
+/// A new GUID in registry form: 38 characters, braces, upper-case hex in 8-4-4-4-12 groups.
+QString NewGuidString();
+
+/// The temporary name used while writing `target`: target + "." + GUID + ".tmp".
+QString TemporaryNameFor(const QString& target);
+
+/// Flushes `temp` to disk, renames it over `target` and flushes the folder.
+/// Throws EAppError with the system's message when the rename fails.
+void ReplaceFile(const QString& temp, const QString& target);
+
+/// Writes `bytes` under a temporary name beside `target`, then replaces `target` in one step.
+/// The temporary file is removed on every path; on failure `target` is left as it was and
+/// EAppError carries the system's message.
+void WriteFileAtomically(const QString& target, const QByteArray& bytes);
+
+/// Reads a whole file. Throws EAppError with the system's message when it cannot be read, and
+/// when it is larger than `maxBytes` (so that a huge file is refused before it is read).
+QByteArray ReadWholeFile(const QString& path, qint64 maxBytes);
