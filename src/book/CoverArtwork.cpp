@@ -1,0 +1,150 @@
+#include "book/CoverArtwork.h"
+
+#include "app/AppLanguage.h"
+#include "platform/AppError.h"
+#include "platform/FileSystem.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/// Qt refuses to allocate images above its own limit (128 MB by default). Our limit is the pixel
+/// count, so allow the largest buffer a 60-megapixel image can need (8 bytes a pixel for 16-bit
+/// PNGs) and let CheckImageDimensions be the one that refuses.
+constexpr int kReaderAllocationLimitMB = 512;
+
+/// Keeps a filled rectangle's arithmetic inside int however thin the image is.
+constexpr double kMaxFitSide = 1 << 28;
+
+[[noreturn]] void RaiseImageError(const QString& detail) {
+    throw EAppError(
+        Tr("Не удалось прочитать изображение: %1", "Cannot read the image: %1").arg(detail));
+}
+
+/// Reads an image from memory: the format from the content unless `format` names one. The size
+/// in the header, where the format has one, is checked before any pixel is decoded, so a forged
+/// header cannot make us allocate a huge image.
+QImage ReadCheckedImage(const QByteArray& bytes, const char* format, QByteArray* foundFormat) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    if (format)
+        reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(kReaderAllocationLimitMB);
+    if (!reader.canRead())
+        RaiseImageError(reader.errorString());
+    const QSize headerSize = reader.size();
+    if (headerSize.isValid())
+        CheckImageDimensions(headerSize.width(), headerSize.height());
+    if (foundFormat)
+        *foundFormat = reader.format();
+    QImage image = reader.read();
+    if (image.isNull())
+        RaiseImageError(reader.errorString());
+    CheckImageDimensions(image.width(), image.height());
+    return image;
+}
+
+/// The image as 24-bit RGB, transparent parts flattened onto white.
+QImage FlattenOntoWhite(const QImage& image) {
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB888);
+    QImage flat(image.size(), QImage::Format_RGB888);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
+
+QByteArray PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        throw EAppError(
+            Tr("Не удалось записать изображение PNG: %1", "Cannot write the PNG image: %1")
+                .arg(writer.errorString()));
+    return bytes;
+}
+
+int RoundedSide(double value) {
+    return int(std::clamp(std::nearbyint(value), 1.0, kMaxFitSide)); // halves to even
+}
+
+} // namespace
+
+void CheckImageDimensions(int width, int height) {
+    if (width <= 0 || height <= 0 || qint64(width) * qint64(height) > kMaxCoverPixels)
+        throw EAppError(Tr("Недопустимый размер изображения (максимум 60 мегапикселей).",
+                           "Invalid image dimensions (maximum 60 megapixels)."));
+}
+
+QString EncodeCoverImageFile(const QString& fileName) {
+    // Refuse a huge file by its size before reading any of it.
+    const QFileInfo info(fileName);
+    if (info.isFile() && info.size() > kMaxCoverFileBytes)
+        throw EAppError(Tr("Файл изображения слишком большой (максимум 64 МБ).",
+                           "The image file is too large (maximum 64 MB)."));
+    const QByteArray fileBytes = ReadWholeFile(fileName, kMaxCoverFileBytes);
+
+    QByteArray format;
+    const QImage picture = ReadCheckedImage(fileBytes, nullptr, &format);
+    const QByteArray png = PngBytes(format == "png" ? picture : FlattenOntoWhite(picture));
+    if (png.size() > kMaxCoverFileBytes)
+        throw EAppError(Tr("Изображение слишком большое. Уменьшите его разрешение.",
+                           "The image is too large. Reduce its resolution."));
+    return EncodeBase64Lines(png);
+}
+
+QString EncodeBase64Lines(const QByteArray& bytes) {
+    constexpr qsizetype kLine = 76;
+    const QByteArray text = bytes.toBase64();
+    QString lines;
+    lines.reserve(text.size() + text.size() / kLine * 2);
+    for (qsizetype at = 0; at < text.size(); at += kLine) {
+        const qsizetype length = std::min(kLine, text.size() - at);
+        lines += QLatin1StringView(text.constData() + at, length);
+        // A last line that is full only thanks to "=" padding ends without a break: the break
+        // follows each complete run of 57 input bytes.
+        const bool last = at + length == text.size();
+        if (length == kLine && (!last || bytes.size() % 57 == 0))
+            lines += QLatin1StringView("\r\n");
+    }
+    return lines;
+}
+
+QImage DecodeCoverImage(const QString& imageData) {
+    if (imageData.isEmpty())
+        return QImage();
+    if (imageData.size() > kMaxCoverTextChars)
+        throw EAppError(
+            Tr("Изображение обложки слишком большое.", "The cover image is too large."));
+    // The default decoding skips every character outside the alphabet (line breaks included);
+    // toLatin1 turns anything beyond Latin-1 into "?", which is skipped as well.
+    const QByteArray png = QByteArray::fromBase64(imageData.toLatin1());
+    return ReadCheckedImage(png, "png", nullptr);
+}
+
+QRect FitImageRect(int imageWidth, int imageHeight, const QRect& box, bool fill) {
+    if (imageWidth <= 0 || imageHeight <= 0 || box.width() <= 0 || box.height() <= 0)
+        return box;
+    const double scaleX = double(box.width()) / imageWidth;
+    const double scaleY = double(box.height()) / imageHeight;
+    const double scale = fill ? std::max(scaleX, scaleY) : std::min(scaleX, scaleY);
+    const int width = RoundedSide(imageWidth * scale);
+    const int height = RoundedSide(imageHeight * scale);
+    // Integer division truncates toward zero, so an overflowing side is halved toward zero.
+    const qint64 left = box.left() + (qint64(box.width()) - width) / 2;
+    const qint64 top = box.top() + (qint64(box.height()) - height) / 2;
+    return QRect(int(left), int(top), width, height);
+}
