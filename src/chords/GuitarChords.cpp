@@ -1,0 +1,154 @@
+#include "chords/GuitarChords.h"
+
+#include "music/MusicTheory.h"
+#include "platform/AppError.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::array<const char*, 12> kCanonicalNames = {"C",  "C#", "D",  "Eb", "E",  "F",
+                                                         "F#", "G",  "Ab", "A",  "Bb", "B"};
+
+// Trims what the chord readers treat as blank: spaces and control characters at both ends.
+QStringView TrimBlank(QStringView s) {
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s[from].unicode() <= 0x20)
+        ++from;
+    while (to > from && s[to - 1].unicode() <= 0x20)
+        --to;
+    return s.sliced(from, to - from);
+}
+
+QString NormalizedQuality(const QString& suffix) {
+    if (suffix == QLatin1String("min"))
+        return QStringLiteral("m");
+    if (suffix == QLatin1String("min7"))
+        return QStringLiteral("m7");
+    if (suffix == QLatin1String("M7"))
+        return QStringLiteral("maj7");
+    return suffix;
+}
+
+} // namespace
+
+TFingering MakeFingering(const QString& id, const QString& chord, std::span<const int> frets,
+                         int barreFret, int barreFrom, int barreTo) {
+    if (frets.size() != 6)
+        throw EAppError(QStringLiteral("Six strings required"));
+    TFingering f;
+    f.ID = id;
+    f.Chord = chord;
+    std::copy(frets.begin(), frets.end(), f.Frets.begin());
+    f.BarreFret = barreFret;
+    f.BarreFrom = barreFrom;
+    f.BarreTo = barreTo;
+
+    f.BassPitch = -1;
+    for (int s = 0; s < 6; ++s) {
+        if (f.Frets[s] >= 0) {
+            f.BassPitch = (kOpenStringPitches[s] + f.Frets[s]) % 12;
+            break;
+        }
+    }
+    int maxFret = 0;
+    int minPressed = 99;
+    for (const int fret : f.Frets) {
+        maxFret = std::max(maxFret, fret);
+        if (fret > 0)
+            minPressed = std::min(minPressed, fret);
+    }
+    f.FirstFret = maxFret <= 5 ? 1 : minPressed;
+    return f;
+}
+
+TFingering MakeFingering(const QString& id, const QString& chord, std::initializer_list<int> frets,
+                         int barreFret, int barreFrom, int barreTo) {
+    return MakeFingering(id, chord, std::span<const int>(frets.begin(), frets.size()), barreFret,
+                         barreFrom, barreTo);
+}
+
+bool IsFullBarre(const TFingering& f) {
+    return f.BarreFret > 0 && f.BarreTo - f.BarreFrom >= 4;
+}
+
+QString ChordPitchName(int pitch, bool useH) {
+    const int p = ((pitch % 12) + 12) % 12;
+    if (useH && p == 10)
+        return QStringLiteral("B");
+    if (useH && p == 11)
+        return QStringLiteral("H");
+    return QLatin1String(kCanonicalNames[p]);
+}
+
+int ParseRoot(QStringView text, QString* rest) {
+    if (text.isEmpty())
+        return -1;
+    static constexpr int kLetterPitch[] = {9, 11, 0, 2, 4, 5, 7}; // A..G
+    const char16_t first = text[0].unicode();
+    if (first < u'A' || first > u'G')
+        return -1;
+    int pitch = kLetterPitch[first - u'A'];
+    qsizetype i = 1;
+    for (; i < text.size(); ++i) {
+        // Kept within 0..11 at every step, so no run of accidentals can overflow the sum.
+        if (text[i] == u'#')
+            pitch = (pitch + 1) % 12;
+        else if (text[i] == u'b')
+            pitch = (pitch + 11) % 12;
+        else
+            break;
+    }
+    if (rest)
+        *rest = text.sliced(i).toString();
+    return pitch;
+}
+
+QString ChordKey(const QString& symbol, bool useH) {
+    QString s = TrimBlank(symbol).toString();
+    if (useH)
+        s = ConvertSlashChordNotation(s, true, false);
+
+    QString bassSuffix;
+    const qsizetype slash = s.indexOf(u'/');
+    if (slash >= 0) {
+        QString afterNote;
+        const int bass = ParseRoot(QStringView(s).sliced(slash + 1), &afterNote);
+        if (bass < 0 || !afterNote.isEmpty())
+            return QString();
+        bassSuffix = u'/' + ChordPitchName(bass, false);
+        s.truncate(slash);
+    }
+    QString quality;
+    const int root = ParseRoot(s, &quality);
+    if (root < 0)
+        return QString();
+    return ChordPitchName(root, false) + NormalizedQuality(quality) + bassSuffix;
+}
+
+QString DisplayChordName(const QString& key, bool useH) {
+    return useH ? ConvertSlashChordNotation(key, false, true) : key;
+}
+
+void CollectSongChords(const QString& lyrics, bool useH, QStringList& names, QStringList& keys) {
+    names.clear();
+    keys.clear();
+    QSet<QString> seen;
+    const QStringView text(lyrics);
+    ForEachChordMark(text, [&](qsizetype open, qsizetype close) {
+        const QString chord = TrimBlank(text.sliced(open + 1, close - open - 1)).toString();
+        if (chord.isEmpty())
+            return;
+        QString key = ChordKey(chord, useH);
+        if (key.isEmpty())
+            key = u'?' + chord;
+        if (seen.contains(key))
+            return;
+        seen.insert(key);
+        keys << key;
+        names << chord;
+    });
+}
