@@ -39,6 +39,40 @@ QByteArray Ref(int object) {
     return QByteArray::number(object) + " 0 R";
 }
 
+/// One Deflate compressor (zlib format, default level, 32 KB window) reused for every stream of
+/// a file: resetting it is much cheaper than setting up a new one, and the scratch buffer stays
+/// warm, so compression costs about what deflating the bytes alone costs.
+class TDeflater {
+public:
+    TDeflater() {
+        if (deflateInit(&FStream, Z_DEFAULT_COMPRESSION) != Z_OK)
+            throw EAppError(QStringLiteral("Cannot compress a PDF stream"));
+    }
+    ~TDeflater() { deflateEnd(&FStream); }
+    TDeflater(const TDeflater&) = delete;
+    TDeflater& operator=(const TDeflater&) = delete;
+
+    /// Compresses data into the scratch buffer; valid until the next call.
+    QByteArrayView Compress(const QByteArray& data) {
+        deflateReset(&FStream);
+        const uLong bound = deflateBound(&FStream, uLong(data.size()));
+        if (FScratch.size() < bound)
+            FScratch.resize(bound);
+        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        FStream.avail_in = uInt(data.size());
+        FStream.next_out = FScratch.data();
+        FStream.avail_out = uInt(FScratch.size());
+        if (deflate(&FStream, Z_FINISH) != Z_STREAM_END)
+            throw EAppError(QStringLiteral("Cannot compress a PDF stream"));
+        return QByteArrayView(reinterpret_cast<const char*>(FScratch.data()),
+                              qsizetype(FStream.total_out));
+    }
+
+private:
+    z_stream FStream{};
+    std::vector<Bytef> FScratch;
+};
+
 /// The indirect objects of the file, numbered from 1 in the order they are added.
 class TObjectList {
 public:
@@ -47,22 +81,14 @@ public:
         return int(FBodies.size());
     }
 
-    /// Compresses data (zlib format, default level, 32 KB window) straight into the body of a
-    /// stream object, so the compressed bytes are never copied again.
+    /// Appends a Flate-compressed stream object with the extra dictionary entries.
     int AddStream(const QByteArray& data, const QByteArray& extra) {
-        uLongf bound = compressBound(uLong(data.size()));
-        const QByteArray head = "<< /Length ";
-        QByteArray body;
-        body.resize(qsizetype(bound));
-        if (compress2(reinterpret_cast<Bytef*>(body.data()), &bound,
-                      reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()),
-                      Z_DEFAULT_COMPRESSION) != Z_OK)
-            throw EAppError(QStringLiteral("Cannot compress a PDF stream"));
-        body.resize(qsizetype(bound));
-        const QByteArray dict = head + QByteArray::number(qint64(bound)) +
+        const QByteArrayView compressed = FDeflater.Compress(data);
+        const QByteArray dict = "<< /Length " + QByteArray::number(compressed.size()) +
                                 " /Filter /FlateDecode " + extra + " >>\nstream\n";
-        body.prepend(dict);
-        body.append("\nendstream");
+        QByteArray body;
+        body.reserve(dict.size() + compressed.size() + 10);
+        body.append(dict).append(compressed).append("\nendstream");
         return AddObject(std::move(body));
     }
 
@@ -71,6 +97,7 @@ public:
     const std::vector<QByteArray>& Bodies() const { return FBodies; }
 
 private:
+    TDeflater FDeflater;
     std::vector<QByteArray> FBodies;
 };
 
