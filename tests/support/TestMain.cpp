@@ -1,5 +1,7 @@
 // Every test program runs with an offscreen QApplication and its own settings folder, so tests
 // neither need a display nor touch the user's settings.
+#include "platform/FontService.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
+    InstallQtFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
