@@ -1,0 +1,185 @@
+// Per-song diagram choices and custom fingerings, and the one rule that resolves a chord of a
+// song to the fingering every consumer draws. Stored content is read defensively: whatever a
+// file holds, these functions never throw.
+#include "chords/GuitarChords.h"
+
+#include "app/SongbookProject.h"
+
+#include <climits>
+
+namespace {
+
+constexpr int kNotANumber = INT_MIN;
+
+// An array element read by the same rules as an integer member (numbers and numeric strings).
+int ElementInt(const TJson& element) {
+    if (!element.is_number() && !element.is_string())
+        return kNotANumber;
+    TJson holder = TJson::object();
+    holder["v"] = element;
+    return ReadInt(holder, "v", kNotANumber);
+}
+
+std::string KeyName(const QString& key) {
+    return key.toStdString();
+}
+
+// The member `key` of `custom` when it is an array, else nullptr.
+const TJson* CustomArray(const TJson* custom, const QString& key) {
+    if (!custom || !custom->is_object())
+        return nullptr;
+    const auto it = custom->find(KeyName(key));
+    return it != custom->end() && it->is_array() ? &*it : nullptr;
+}
+
+// Removes, from the last element to the first, every object whose "id" is `id`.
+bool RemoveByID(TJson& array, const QString& id) {
+    bool removed = false;
+    for (std::size_t i = array.size(); i-- > 0;) {
+        const TJson& element = array[i];
+        if (element.is_object() && HasMember(element, "id") && ReadStr(element, "id") == id) {
+            array.erase(i);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+bool InRange(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+} // namespace
+
+TJson CustomFingeringToJSON(const TFingering& f) {
+    TJson object = TJson::object();
+    object["id"] = JsonString(f.ID);
+    TJson frets = TJson::array();
+    for (const int fret : f.Frets)
+        frets.push_back(fret);
+    object["frets"] = std::move(frets);
+    object["barreFret"] = f.BarreFret;
+    object["barreFrom"] = f.BarreFrom;
+    object["barreTo"] = f.BarreTo;
+    return object;
+}
+
+bool TryReadCustomFingering(const QString& key, const TJson& value, TFingering& result) {
+    if (!value.is_object())
+        return false;
+    const QString id = ReadStr(value, "id");
+    if (id.isEmpty())
+        return false;
+
+    const auto fretsIt = value.find("frets");
+    if (fretsIt == value.end() || !fretsIt->is_array() || fretsIt->size() != 6)
+        return false;
+    TFretArray frets;
+    for (int s = 0; s < 6; ++s) {
+        frets[s] = ElementInt((*fretsIt)[s]);
+        if (!InRange(frets[s], -1, 24))
+            return false;
+    }
+
+    const int barreFret = ReadInt(value, "barreFret", 0);
+    const int barreFrom = ReadInt(value, "barreFrom", 0);
+    const int barreTo = ReadInt(value, "barreTo", 5);
+    if (!InRange(barreFret, 0, 24) || !InRange(barreFrom, 0, 5) || !InRange(barreTo, 0, 5))
+        return false;
+    if (barreFret > 0) {
+        if (barreFrom >= barreTo)
+            return false;
+        for (int s = barreFrom; s <= barreTo; ++s)
+            if (frets[s] < barreFret)
+                return false;
+    }
+
+    TFingering f = MakeFingering(id, key, frets, barreFret, barreFrom, barreTo);
+    if (f.BassPitch < 0)
+        return false;
+    result = std::move(f);
+    return true;
+}
+
+QList<TFingering> AllVariants(const QString& key, const TJson* custom) {
+    QList<TFingering> variants = BuiltInVariants(key);
+    if (const TJson* array = CustomArray(custom, key)) {
+        for (const TJson& element : *array) {
+            TFingering f;
+            if (TryReadCustomFingering(key, element, f))
+                variants << std::move(f);
+        }
+    }
+    return variants;
+}
+
+bool ResolveFingering(const QString& key, const QString& choice, const TJson* custom,
+                      TFingering& result) {
+    const QList<TFingering> variants = AllVariants(key, custom);
+    if (variants.isEmpty())
+        return false;
+    if (choice.isEmpty()) {
+        result = variants.front();
+        return true;
+    }
+    for (const TFingering& f : variants) {
+        if (f.ID == choice) {
+            result = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+void StoreCustomFingering(TJson& custom, const QString& key, const TFingering& f) {
+    if (!custom.is_object())
+        custom = TJson::object();
+    const std::string name = KeyName(key);
+    auto it = custom.find(name);
+    if (it == custom.end() || !it->is_array()) {
+        SetMember(custom, name, TJson::array());
+        it = custom.find(name);
+    }
+    RemoveByID(*it, f.ID);
+    it->push_back(CustomFingeringToJSON(f));
+}
+
+bool DeleteCustomFingering(TJson* custom, const QString& key, const QString& id) {
+    if (!custom || !custom->is_object() || !id.startsWith(QLatin1String(kCustomIDPrefix)))
+        return false;
+    const std::string name = KeyName(key);
+    const auto it = custom->find(name);
+    if (it == custom->end() || !it->is_array())
+        return false;
+    const bool removed = RemoveByID(*it, id);
+    if (it->empty())
+        RemoveMember(*custom, name);
+    return removed;
+}
+
+QString SongDiagramChoice(const TJson& song, const QString& key) {
+    return ReadStr(SongDiagrams(song), KeyName(key));
+}
+
+QList<TSongChord> ResolveSongChords(const TJson& song) {
+    const bool useH = SongUseH(song);
+    const bool showBass = SongShowBassNote(song);
+    const TJson& custom = SongCustomDiagrams(song);
+    QStringList names;
+    QStringList keys;
+    CollectSongChords(ReadStr(song, "lyrics"), useH, names, keys);
+
+    QList<TSongChord> chords;
+    chords.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        TSongChord chord;
+        chord.Name = names[i];
+        chord.Key = keys[i];
+        chord.Found = ResolveFingering(chord.Key, SongDiagramChoice(song, chord.Key), &custom,
+                                       chord.Fingering);
+        chord.Caption =
+            chord.Found ? DiagramCaption(chord.Name, chord.Fingering, useH, showBass) : chord.Name;
+        chords << std::move(chord);
+    }
+    return chords;
+}
