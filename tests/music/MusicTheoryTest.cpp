@@ -180,3 +180,54 @@ TEST(ForEachChordMark, ReportsEachMarkOnceEvenInLinesOfUnmatchedBrackets) {
     EXPECT_EQ(marks[0].first, 5001);
     EXPECT_EQ(marks[0].second, 5003);
 }
+
+namespace {
+
+// The conversion pass written the plain way: rescan from every "[" to its line end. Quadratic
+// on bad input, but obviously right; the real pass must agree with it on any text.
+QString ConvertLyricsByRescanning(const QString& text, bool fromH, bool toH) {
+    QString result;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'[') {
+            result += text.mid(i, 2);
+            i += 2;
+            continue;
+        }
+        if (text[i] == u'[') {
+            qsizetype j = i + 1;
+            while (j < text.size() && text[j] != u']' && text[j] != u'\r' && text[j] != u'\n')
+                ++j;
+            if (j < text.size() && text[j] == u']') {
+                result +=
+                    u'[' + ConvertSlashChordNotation(text.mid(i + 1, j - i - 1), fromH, toH) + u']';
+                i = j + 1;
+                continue;
+            }
+        }
+        result += text[i];
+        ++i;
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(ConvertLyricsNotation, AgreesWithAPlainRescanOnRandomMarkup) {
+    const QString alphabet = QStringLiteral("[]\\\r\n HBAbh#/m7 ");
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u; // fixed sequence, so failures reproduce
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = int(next() % 40);
+        for (int k = 0; k < length; ++k)
+            text += alphabet[next() % alphabet.size()];
+        for (const bool fromH : {true, false})
+            ASSERT_EQ(ConvertLyricsNotation(text, fromH, !fromH),
+                      ConvertLyricsByRescanning(text, fromH, !fromH))
+                << text.toStdString();
+    }
+}

@@ -1,0 +1,48 @@
+// `cantiloom chords`: the fingerings the program offers for one chord symbol.
+#include "cli/CommandLine.h"
+
+#include "app/AppLanguage.h"
+#include "chords/GuitarChords.h"
+
+namespace {
+
+int RunChords(const TCommandArgs& args) {
+    QTextStream& out = *args.Out;
+    QTextStream& err = *args.Err;
+    if (args.Positional.size() != 1) {
+        err << Tr("Укажите ровно один аккорд: cantiloom chords [--hb] [--bass] [--all] АККОРД",
+                  "Give exactly one chord: cantiloom chords [--hb] [--bass] [--all] CHORD")
+            << '\n';
+        return ExitUsage;
+    }
+    const QString symbol = args.Positional.front();
+    const bool useH = args.Has(QStringLiteral("hb"));
+    const bool showBass = args.Has(QStringLiteral("bass"));
+
+    const QString key = ChordKey(symbol, useH);
+    QList<TFingering> variants;
+    if (args.Has(QStringLiteral("all")))
+        variants = LibraryEntries(key.isEmpty() ? symbol.trimmed() : key);
+    else if (!key.isEmpty())
+        variants = BuiltInVariants(key);
+
+    if (variants.isEmpty()) {
+        err << Tr("Для аккорда «%1» нет аппликатур.", "No fingerings for the chord \"%1\".")
+                   .arg(symbol)
+            << '\n';
+        return ExitOk;
+    }
+    for (const TFingering& f : std::as_const(variants))
+        out << f.ID << '\t' << FretPattern(f) << '\t' << VariantDescription(f, useH, showBass)
+            << '\n';
+    return ExitOk;
+}
+
+const TCommandRegistration
+    kRegistration({QStringLiteral("chords"),
+                   {QStringLiteral("hb"), QStringLiteral("bass"), QStringLiteral("all")},
+                   QStringLiteral("chords [--hb] [--bass] [--all] CHORD"),
+                   40,
+                   &RunChords});
+
+} // namespace

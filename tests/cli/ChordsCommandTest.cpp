@@ -1,0 +1,70 @@
+#include "cli/CommandLine.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun {
+    int Code;
+    QString Out;
+    QString Err;
+};
+
+// Runs the built executable: the command registers itself in the program, which is what a
+// user runs.
+TRun RunChordsLine(const QStringList& args) {
+    const TProcessResult result = RunCantiloom(args);
+    return {result.ExitCode, QString::fromUtf8(result.Out), QString::fromUtf8(result.Err)};
+}
+
+} // namespace
+
+TEST(ChordsCommand, ListsTheNormalSelectionBestFirst) {
+    const TRun run = RunChordsLine({"chords", "--lang", "en", "Am"});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Out, QString::fromUtf8("am-open\tx 0 2 2 1 0\t5 strings · no barre\n"
+                                         "am-e-bass\t0 0 2 2 1 0\t6 strings · no barre\n"
+                                         "e-minor-9\t5 7 7 5 5 5\t6 strings · full barre\n"));
+    EXPECT_TRUE(run.Err.isEmpty());
+}
+
+TEST(ChordsCommand, ReadsTheSymbolInHAndShowsTheBass) {
+    const TRun run = RunChordsLine({"chords", "--hb", "--bass", "--lang", "ru", "Hm"});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Out,
+              QString::fromUtf8("bm-four\tx x 4 4 3 2\t4 струн · без баррэ · Hm/F#\n"
+                                "bm-a-shape\t2 2 4 4 3 2\t6 струн · полное баррэ · Hm/F#\n"));
+}
+
+TEST(ChordsCommand, AllListsEveryLibraryEntryOfTheChord) {
+    const TRun run = RunChordsLine({"chords", "--all", "--lang", "en", "C"});
+    EXPECT_EQ(run.Code, 0);
+    QStringList ids;
+    for (const QString& line : run.Out.split(u'\n', Qt::SkipEmptyParts))
+        ids << line.section(u'\t', 0, 0);
+    EXPECT_EQ(ids, QStringList({"c-open", "c-g-bass", "c-six-open", "e-major-0", "a-major-0"}));
+}
+
+TEST(ChordsCommand, ChordsWithoutFingeringsPrintANoteAndSucceed) {
+    for (const char* chord : {"Cdim", "N.C.", "H7", "C/G7"}) {
+        const TRun run = RunChordsLine({"chords", "--lang", "en", chord});
+        EXPECT_EQ(run.Code, 0) << chord;
+        EXPECT_TRUE(run.Out.isEmpty()) << chord;
+        EXPECT_TRUE(run.Err.contains(QLatin1String("No fingerings"))) << chord;
+    }
+}
+
+TEST(ChordsCommand, WrongUsageExitsWithTwo) {
+    EXPECT_EQ(RunChordsLine({"chords"}).Code, 2);
+    EXPECT_EQ(RunChordsLine({"chords", "Am", "C"}).Code, 2);
+    EXPECT_EQ(RunChordsLine({"chords", "--json", "Am"}).Code, 2);
+}
+
+TEST(ChordsCommand, ExecutableWritesUtf8Lines) {
+    const TProcessResult result = RunCantiloom({"chords", "--lang", "en", "D/F#"});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Out, QByteArray("d-fsharp\t2 x 0 2 3 2\t5 strings \xC2\xB7 no barre\n"
+                                     "c-major-2\t2 5 4 2 3 2\t6 strings \xC2\xB7 full barre\n"));
+}
