@@ -1,3 +1,5 @@
+#include "app/AppLanguage.h"
+#include "app/AppLanguageUi.h"
 #include "cli/CommandLine.h"
 
 #include <QApplication>
@@ -25,6 +27,8 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
+    UseEnglish = LanguageSettingIsEnglish();
+    InstallQtMessageBox();
     // The main window arrives with the window issues; until then the commands are the program.
     QTextStream err(stderr);
     RunCommandLine({QStringLiteral("--help")}, err, err);

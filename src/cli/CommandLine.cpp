@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "app/AppLanguage.h"
+#include "platform/AppError.h"
 
 #include <algorithm>
 #include <vector>
@@ -48,6 +49,19 @@ TCommandRegistration::TCommandRegistration(TCommand command) {
     Commands().push_back(std::move(command));
 }
 
+int CommandUsageError(const TCommandArgs& args, const QString& message) {
+    return UsageError(*args.Err, message);
+}
+
+int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const EAppError& e) {
+        *args.Err << e.Message() << '\n';
+        return ExitFailure;
+    }
+}
+
 bool IsCommandLineInvocation(const QStringList& args) {
     if (args.isEmpty())
         return false;
@@ -60,6 +74,8 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
     TCommandArgs parsed;
     parsed.Out = &out;
     parsed.Err = &err;
+    // The setting first, so that even a usage error about --lang is in the user's language.
+    UseEnglish = LanguageSettingIsEnglish();
     QString lang;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -80,7 +96,6 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
         }
     }
 
-    UseEnglish = LanguageSettingIsEnglish();
     if (!lang.isNull()) {
         if (lang != QLatin1String("ru") && lang != QLatin1String("en"))
             return UsageError(err, Tr("Неизвестный язык: %1 (ru или en)",
@@ -97,16 +112,18 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
         out << "cantiloom " << CANTILOOM_VERSION << '\n';
         return ExitOk;
     }
-    if (parsed.Positional.isEmpty())
-        return UsageError(err, Tr("Не указана команда.", "No command given."));
-
-    const QString name = parsed.Positional.takeFirst();
-    const TCommand* command = FindCommand(name);
-    if (!command)
-        return UsageError(err, Tr("Неизвестная команда: %1", "Unknown command: %1").arg(name));
+    const TCommand* command = nullptr;
+    if (!parsed.Positional.isEmpty()) {
+        const QString name = parsed.Positional.takeFirst();
+        command = FindCommand(name);
+        if (!command)
+            return UsageError(err, Tr("Неизвестная команда: %1", "Unknown command: %1").arg(name));
+    }
     for (const QString& flag : std::as_const(parsed.Flags))
-        if (!command->AcceptedFlags.contains(flag))
+        if (!command || !command->AcceptedFlags.contains(flag))
             return UsageError(err, Tr("Неизвестный параметр: --%1", "Unknown option: --%1")
                                        .arg(flag));
+    if (!command)
+        return UsageError(err, Tr("Не указана команда.", "No command given."));
     return command->Run(parsed);
 }
