@@ -92,4 +92,6 @@ TMsgResult ShowQtMessageBox(const QString& text, TMsgKind kind, TMsgButtons butt
     return MessageBoxAnswer(*box);
 }
 
-void InstallQtMessageBox() { SetMessageBoxHandler(&ShowQtMessageBox); }
+void InstallQtMessageBox() {
+    SetMessageBoxHandler(&ShowQtMessageBox);
+}

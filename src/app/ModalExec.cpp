@@ -13,4 +13,6 @@ TModalExecHandler SetModalExecHandler(TModalExecHandler handler) {
     return previous;
 }
 
-int ExecModal(QDialog& dialog) { return Handler() ? Handler()(dialog) : dialog.exec(); }
+int ExecModal(QDialog& dialog) {
+    return Handler() ? Handler()(dialog) : dialog.exec();
+}

@@ -26,8 +26,8 @@ constexpr qint64 kMaxValues = qint64(4) << 20;
 }
 
 [[noreturn]] void RaiseMissingCoverOrSongs() {
-    throw EAppError(
-        Tr("В файле отсутствуют обложка или список песен.", "The file is missing its cover or song list."));
+    throw EAppError(Tr("В файле отсутствуют обложка или список песен.",
+                       "The file is missing its cover or song list."));
 }
 
 /// Scans the text outside strings: false when brackets nest deeper than kMaxNesting or the text
@@ -135,7 +135,9 @@ const TJson& BookSongs(const TJson& book) {
     return *songs;
 }
 
-TJson& BookSongs(TJson& book) { return const_cast<TJson&>(BookSongs(std::as_const(book))); }
+TJson& BookSongs(TJson& book) {
+    return const_cast<TJson&>(BookSongs(std::as_const(book)));
+}
 
 const TJson& BookCover(const TJson& book) {
     const TJson* cover = ReadObj(book, "cover");
@@ -144,9 +146,13 @@ const TJson& BookCover(const TJson& book) {
     return *cover;
 }
 
-TJson& BookCover(TJson& book) { return const_cast<TJson&>(BookCover(std::as_const(book))); }
+TJson& BookCover(TJson& book) {
+    return const_cast<TJson&>(BookCover(std::as_const(book)));
+}
 
-TJson CloneJSON(const TJson& value) { return TJson(value); }
+TJson CloneJSON(const TJson& value) {
+    return TJson(value);
+}
 
 TJson ParseBookBytes(const QByteArray& bytes) {
     QByteArray text = bytes;
@@ -230,20 +236,28 @@ QString CoverImageMode(const TJson& cover) {
 
 QString CoverImageFit(const TJson& cover) {
     return ReadStr(cover, "imageFit") == QLatin1String("fill") ? QStringLiteral("fill")
-                                                              : QStringLiteral("fit");
+                                                               : QStringLiteral("fit");
 }
 
-int CoverTitleSize(const TJson& cover) { return ReadInt(cover, "titleSize", 36); }
+int CoverTitleSize(const TJson& cover) {
+    return ReadInt(cover, "titleSize", 36);
+}
 
-int CoverImageWidthPercent(const TJson& cover) { return ReadInt(cover, "imageWidthPercent", 70); }
+int CoverImageWidthPercent(const TJson& cover) {
+    return ReadInt(cover, "imageWidthPercent", 70);
+}
 
 int CoverImageWidthPercentClamped(const TJson& cover) {
     return std::clamp(CoverImageWidthPercent(cover), 20, 100);
 }
 
-QString CoverFont(const TJson& cover) { return ReadStr(cover, "font", QStringLiteral("Segoe UI")); }
+QString CoverFont(const TJson& cover) {
+    return ReadStr(cover, "font", QStringLiteral("Segoe UI"));
+}
 
-bool CoverDuplexPrint(const TJson& cover) { return ReadBool(cover, "duplexPrint", false); }
+bool CoverDuplexPrint(const TJson& cover) {
+    return ReadBool(cover, "duplexPrint", false);
+}
 
 int SongKeyIndex(const TJson& song) {
     const int k = ReadInt(song, "keyIndex", 21);
@@ -256,7 +270,9 @@ QString SongNotation(const TJson& song) {
                : QStringLiteral("B/Bb");
 }
 
-bool SongUseH(const TJson& song) { return SongNotation(song) == QLatin1String("H/B"); }
+bool SongUseH(const TJson& song) {
+    return SongNotation(song) == QLatin1String("H/B");
+}
 
 QString SongDiagramPlacement(const TJson& song) {
     const QString p = ReadStr(song, "diagramPlacement", QStringLiteral("bottom"));
@@ -266,15 +282,21 @@ QString SongDiagramPlacement(const TJson& song) {
     return QStringLiteral("bottom");
 }
 
-int SongDiagramWidthMM(const TJson& song) { return ReadInt(song, "diagramWidthMM", 20); }
+int SongDiagramWidthMM(const TJson& song) {
+    return ReadInt(song, "diagramWidthMM", 20);
+}
 
 int SongDiagramWidthMMClamped(const TJson& song) {
     return std::clamp(SongDiagramWidthMM(song), 14, 30);
 }
 
-bool SongShowBassNote(const TJson& song) { return ReadBool(song, "showBassNote", false); }
+bool SongShowBassNote(const TJson& song) {
+    return ReadBool(song, "showBassNote", false);
+}
 
-bool SongSameAuthor(const TJson& song) { return ReadBool(song, "sameAuthor", false); }
+bool SongSameAuthor(const TJson& song) {
+    return ReadBool(song, "sameAuthor", false);
+}
 
 const TJson& SongDiagrams(const TJson& song) {
     const TJson* d = ReadObj(song, "diagrams");

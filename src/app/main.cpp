@@ -8,6 +8,20 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+QtMessageHandler DefaultQtMessageHandler = nullptr;
+
+/// A command's stderr carries its own messages; Qt's notice about a missing XDG_RUNTIME_DIR
+/// (usual in containers and CI) is noise there.
+void CommandLineQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: ")))
+        return;
+    DefaultQtMessageHandler(type, context, text);
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
@@ -17,6 +31,7 @@ int main(int argc, char* argv[]) {
         // Commands are headless: they draw into images and PDFs, never onto a screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        DefaultQtMessageHandler = qInstallMessageHandler(&CommandLineQtMessages);
         QGuiApplication app(argc, argv);
         QTextStream out(stdout);
         QTextStream err(stderr);

@@ -38,8 +38,7 @@ void PrintHelp(QTextStream& out) {
 }
 
 int UsageError(QTextStream& err, const QString& message) {
-    err << message << '\n'
-        << Tr("Подробнее: cantiloom --help", "See: cantiloom --help") << '\n';
+    err << message << '\n' << Tr("Подробнее: cantiloom --help", "See: cantiloom --help") << '\n';
     return ExitUsage;
 }
 
@@ -86,8 +85,8 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
             optionsEnded = true;
         } else if (a == QLatin1String("--lang")) {
             if (i + 1 >= args.size())
-                return UsageError(err, Tr("Не указан язык: --lang ru|en",
-                                          "Missing language: --lang ru|en"));
+                return UsageError(
+                    err, Tr("Не указан язык: --lang ru|en", "Missing language: --lang ru|en"));
             lang = args[++i];
         } else if (a.startsWith(QLatin1String("--lang="))) {
             lang = a.mid(7);
@@ -98,9 +97,9 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
 
     if (!lang.isNull()) {
         if (lang != QLatin1String("ru") && lang != QLatin1String("en"))
-            return UsageError(err, Tr("Неизвестный язык: %1 (ru или en)",
-                                      "Unknown language: %1 (ru or en)")
-                                       .arg(lang));
+            return UsageError(
+                err, Tr("Неизвестный язык: %1 (ru или en)", "Unknown language: %1 (ru or en)")
+                         .arg(lang));
         UseEnglish = lang == QLatin1String("en");
     }
 
@@ -121,8 +120,8 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
     }
     for (const QString& flag : std::as_const(parsed.Flags))
         if (!command || !command->AcceptedFlags.contains(flag))
-            return UsageError(err, Tr("Неизвестный параметр: --%1", "Unknown option: --%1")
-                                       .arg(flag));
+            return UsageError(err,
+                              Tr("Неизвестный параметр: --%1", "Unknown option: --%1").arg(flag));
     if (!command)
         return UsageError(err, Tr("Не указана команда.", "No command given."));
     return command->Run(parsed);

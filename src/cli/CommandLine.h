@@ -28,8 +28,8 @@ struct TCommandArgs {
 struct TCommand {
     QString Name;
     QStringList AcceptedFlags;
-    QString Usage;                       ///< e.g. "info [--json] PROJECT.cbk"
-    int Order = 100;                     ///< position in --help
+    QString Usage;   ///< e.g. "info [--json] PROJECT.cbk"
+    int Order = 100; ///< position in --help
     int (*Run)(const TCommandArgs& args) = nullptr;
 };
 

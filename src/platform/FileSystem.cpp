@@ -14,7 +14,9 @@
 
 namespace {
 
-QString SystemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString SystemMessage(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 QString FileErrorText(const QString& path, const QString& reason, bool writing) {
     const QString name = QFileInfo(path).fileName();
@@ -66,7 +68,9 @@ void SyncFolderOf(const QString& path) {
 
 } // namespace
 
-QString NewGuidString() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+QString NewGuidString() {
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
 
 QString TemporaryNameFor(const QString& target) {
     return target + QLatin1Char('.') + NewGuidString() + QStringLiteral(".tmp");
@@ -124,7 +128,8 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
     if (S_ISDIR(st.st_mode))
         RaiseFileError(path, EISDIR, false);
     if (!S_ISREG(st.st_mode))
-        throw EAppError(FileErrorText(path, Tr("это не обычный файл", "not a regular file"), false));
+        throw EAppError(
+            FileErrorText(path, Tr("это не обычный файл", "not a regular file"), false));
     if (st.st_size > maxBytes)
         RaiseTooLarge(path);
     QByteArray data;
