@@ -36,10 +36,13 @@ TEST(AppLanguage, OnlyExactlyEnInTheSettingsGivesEnglish) {
     };
     const QString path = SettingsFilePath();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    int padding = 0;
     for (const TCase& c : cases) {
         QFile::remove(path);
+        // QSettings caches a file by its size and time stamp; a different size per case makes it
+        // read each one afresh.
         if (!c.Content.isNull()) {
-            ASSERT_TRUE(WriteFileBytes(path, c.Content));
+            ASSERT_TRUE(WriteFileBytes(path, c.Content + QByteArray(++padding, '\n')));
         }
         EXPECT_EQ(LanguageSettingIsEnglish(), c.English) << c.Name;
     }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -340,4 +342,19 @@ TEST(BookTextForm, WritesNumbersBooleansNullAndNestingCompactly) {
                                           "b" : { } , "c" : [ ] , "d" : 18446744073709551615 } )");
     EXPECT_EQ(JsonText(value),
               R"({"a":[1,-2,0,true,false,null],"b":{},"c":[],"d":18446744073709551615})");
+}
+
+TEST_F(ProjectFileTest, DemoSongbookLoadsAndSavesByteForByte) {
+    const QString demo = SourcePath(QStringLiteral("examples/demo.cbk"));
+    const QByteArray original = ReadFileBytes(demo);
+    ASSERT_FALSE(original.isEmpty());
+    const TJson book = LoadBook(demo);
+    const TJson& songs = BookSongs(book);
+    ASSERT_GE(songs.size(), 3u);
+    ASSERT_LE(songs.size(), 5u);
+    EXPECT_TRUE(
+        std::any_of(songs.begin(), songs.end(), [](const TJson& s) { return !SongUseH(s); }));
+    const QString out = PathOf("demo.cbk");
+    WriteBookFile(out, book);
+    EXPECT_EQ(ReadFileBytes(out), original);
 }
