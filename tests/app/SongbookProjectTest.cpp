@@ -3,10 +3,13 @@
 #include "platform/AppError.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -357,4 +360,20 @@ TEST_F(ProjectFileTest, DemoSongbookLoadsAndSavesByteForByte) {
     const QString out = PathOf("demo.cbk");
     WriteBookFile(out, book);
     EXPECT_EQ(ReadFileBytes(out), original);
+}
+
+TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    const QString target = PathOf("book.cbk");
+    WriteBookFile(target, NewBook());
+    const QByteArray old = ReadFileBytes(target);
+    const QString folderTarget = PathOf("folder.cbk");
+    ASSERT_TRUE(QDir().mkpath(folderTarget));
+    try {
+        WriteBookFile(folderTarget, NewBook());
+        FAIL() << "wrote over a folder";
+    } catch (const EAppError& e) {
+        EXPECT_EQ(e.Message(), QString::fromLocal8Bit(std::strerror(EISDIR)));
+    }
+    EXPECT_EQ(ReadFileBytes(target), old);
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }
