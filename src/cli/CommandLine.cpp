@@ -28,9 +28,13 @@ void PrintHelp(QTextStream& out) {
         return a->Order != b->Order ? a->Order < b->Order : a->Name < b->Name;
     });
     out << Tr("Использование:", "Usage:") << '\n';
-    out << "  cantiloom [PROJECT.cbk]\n";
-    for (const TCommand* c : sorted)
+    out << "  cantiloom [PROJECT.cbk]\n"
+        << "      " << Tr("открыть окно программы", "open the program window") << '\n';
+    for (const TCommand* c : sorted) {
         out << "  cantiloom " << c->Usage << '\n';
+        if (c->Summary)
+            out << "      " << c->Summary() << '\n';
+    }
     out << '\n' << Tr("Параметры:", "Options:") << '\n';
     out << "  --lang ru|en   " << Tr("язык сообщений", "language of messages") << '\n';
     out << "  --help         " << Tr("эта справка", "this help") << '\n';

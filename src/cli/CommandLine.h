@@ -31,6 +31,7 @@ struct TCommand {
     QString Usage;   ///< e.g. "info [--json] PROJECT.cbk"
     int Order = 100; ///< position in --help
     int (*Run)(const TCommandArgs& args) = nullptr;
+    QString (*Summary)() = nullptr; ///< one line for --help, in the current language
 };
 
 /// Registers a command at static-initialisation time.

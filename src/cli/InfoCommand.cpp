@@ -50,10 +50,12 @@ int RunInfo(const TCommandArgs& args) {
     });
 }
 
-const TCommandRegistration registration({QStringLiteral("info"),
-                                         {QStringLiteral("json")},
-                                         QStringLiteral("info [--json] PROJECT.cbk"),
-                                         10,
-                                         &RunInfo});
+const TCommandRegistration
+    registration({QStringLiteral("info"),
+                  {QStringLiteral("json")},
+                  QStringLiteral("info [--json] PROJECT.cbk"),
+                  10,
+                  &RunInfo,
+                  [] { return Tr("обложка и песни проекта", "the project's cover and songs"); }});
 
 } // namespace
