@@ -32,7 +32,7 @@ constexpr qint64 kMaxValues = qint64(4) << 20;
 
 /// Scans the text outside strings: false when brackets nest deeper than kMaxNesting or the text
 /// holds more than kMaxValues values (counted by their separators and openers).
-bool StructureWithinLimits(const QByteArray& text) {
+bool StructureWithinLimits(QByteArrayView text) {
     int depth = 0;
     qint64 values = 0;
     bool inString = false;
@@ -155,15 +155,15 @@ TJson CloneJSON(const TJson& value) {
 }
 
 TJson ParseBookBytes(const QByteArray& bytes) {
-    QByteArray text = bytes;
+    QByteArrayView text(bytes);
     if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
+        text = text.sliced(3);
     if (!StructureWithinLimits(text))
         RaiseInvalidFile();
 
     TJson root;
     try {
-        root = TJson::parse(text.constBegin(), text.constEnd());
+        root = TJson::parse(text.begin(), text.end());
     } catch (const TJson::exception&) {
         RaiseInvalidFile();
     }
