@@ -235,6 +235,10 @@ void SetMember(TJson& obj, std::string_view name, const QString& value) {
     SetMember(obj, name, JsonString(value));
 }
 
+void SetMember(TJson& obj, std::string_view name, const char* value) {
+    SetMember(obj, name, TJson(value));
+}
+
 TJson JsonString(const QString& value) {
     return TJson(value.toStdString());
 }

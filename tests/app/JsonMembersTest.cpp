@@ -127,10 +127,11 @@ TEST(MemberWriting, ReplacedMemberMovesToTheEndAndNewOneIsAppended) {
     TJson obj = TJson::parse(R"({"a":1,"b":2,"c":3})");
     SetMember(obj, "a", TJson(9));
     SetMember(obj, "d", QStringLiteral("x"));
-    EXPECT_EQ(JsonText(obj), R"({"b":2,"c":3,"a":9,"d":"x"})");
+    SetMember(obj, "b", "Ё");
+    EXPECT_EQ(JsonText(obj), R"({"c":3,"a":9,"d":"x","b":"\u0401"})");
     RemoveMember(obj, "c");
     RemoveMember(obj, "absent");
-    EXPECT_EQ(JsonText(obj), R"({"b":2,"a":9,"d":"x"})");
+    EXPECT_EQ(JsonText(obj), R"({"a":9,"d":"x","b":"\u0401"})");
     EXPECT_TRUE(HasMember(obj, "b"));
     EXPECT_FALSE(HasMember(obj, "c"));
 }
