@@ -8,7 +8,9 @@
 
 bool UseEnglish = false;
 
-QString Tr(const QString& russian, const QString& english) { return UseEnglish ? english : russian; }
+QString Tr(const QString& russian, const QString& english) {
+    return UseEnglish ? english : russian;
+}
 
 QString Tr(const char* russian, const char* english) {
     return QString::fromUtf8(UseEnglish ? english : russian);
@@ -47,7 +49,9 @@ QString MessageBoxButtonCaption(TMsgButton button) {
     return Tr("Нет", "No");
 }
 
-TMsgButton MessageBoxDefaultButton(TMsgButtons buttons) { return (buttons & mbOK) ? mbOK : mbYes; }
+TMsgButton MessageBoxDefaultButton(TMsgButtons buttons) {
+    return (buttons & mbOK) ? mbOK : mbYes;
+}
 
 namespace {
 TMessageBoxHandler& Handler() {

@@ -33,13 +33,27 @@ void AppendString(std::string& out, const std::string& s) {
         const unsigned c = *p;
         if (c < 0x80) {
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case 0x08: out += "\\b"; break;
-            case 0x09: out += "\\t"; break;
-            case 0x0A: out += "\\n"; break;
-            case 0x0C: out += "\\f"; break;
-            case 0x0D: out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case 0x08:
+                out += "\\b";
+                break;
+            case 0x09:
+                out += "\\t";
+                break;
+            case 0x0A:
+                out += "\\n";
+                break;
+            case 0x0C:
+                out += "\\f";
+                break;
+            case 0x0D:
+                out += "\\r";
+                break;
             default:
                 if (c < 0x20)
                     AppendHex4(out, c);
@@ -198,7 +212,9 @@ TJson* ReadObj(TJson& obj, std::string_view name) {
     return const_cast<TJson*>(ReadObj(std::as_const(obj), name));
 }
 
-bool HasMember(const TJson& obj, std::string_view name) { return Find(obj, name) != nullptr; }
+bool HasMember(const TJson& obj, std::string_view name) {
+    return Find(obj, name) != nullptr;
+}
 
 void RemoveMember(TJson& obj, std::string_view name) {
     if (obj.is_object()) {
@@ -219,7 +235,13 @@ void SetMember(TJson& obj, std::string_view name, const QString& value) {
     SetMember(obj, name, JsonString(value));
 }
 
-TJson JsonString(const QString& value) { return TJson(value.toStdString()); }
+void SetMember(TJson& obj, std::string_view name, const char* value) {
+    SetMember(obj, name, TJson(value));
+}
+
+TJson JsonString(const QString& value) {
+    return TJson(value.toStdString());
+}
 
 std::string JsonText(const TJson& value) {
     std::string out;

@@ -41,6 +41,8 @@ bool HasMember(const TJson& obj, std::string_view name);
 void SetMember(TJson& obj, std::string_view name, TJson value);
 /// Same, for a string value.
 void SetMember(TJson& obj, std::string_view name, const QString& value);
+/// Same, for a UTF-8 string literal (which would otherwise match both overloads above).
+void SetMember(TJson& obj, std::string_view name, const char* value);
 
 /// Removes the member `name` when present.
 void RemoveMember(TJson& obj, std::string_view name);

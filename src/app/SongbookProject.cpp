@@ -8,20 +8,33 @@
 
 namespace {
 
-// A project holds at most a few cover images as Base64; anything far beyond that is not a
-// project the program wrote, and reading it whole would only exhaust memory.
-constexpr qint64 kMaxProjectFileBytes = qint64(1) << 30;
+// The largest legitimate project holds one cover image of at most 100 MiB of Base64 text (the
+// cover image limit) plus its songs; a file well beyond that is refused before it is read, and
+// parsing stays within memory.
+constexpr qint64 kMaxProjectFileBytes = qint64(160) << 20;
 
-// Stored books nest four levels deep; the limit keeps hostile files from exhausting the stack
-// of the recursive copy and writer.
+// Stored books nest a handful of levels deep; the limit keeps hostile files from exhausting the
+// stack of the recursive copy and writer.
 constexpr int kMaxNesting = 512;
+
+// A parsed value costs tens of bytes, so a file of nothing but tiny values would grow tenfold in
+// memory. Real books hold far fewer values than this (about fifty a song).
+constexpr qint64 kMaxValues = qint64(4) << 20;
 
 [[noreturn]] void RaiseInvalidFile() {
     throw EAppError(Tr("Некорректный файл проекта.", "Invalid project file."));
 }
 
-bool NestingWithinLimit(const QByteArray& text) {
+[[noreturn]] void RaiseMissingCoverOrSongs() {
+    throw EAppError(Tr("В файле отсутствуют обложка или список песен.",
+                       "The file is missing its cover or song list."));
+}
+
+/// Scans the text outside strings: false when brackets nest deeper than kMaxNesting or the text
+/// holds more than kMaxValues values (counted by their separators and openers).
+bool StructureWithinLimits(QByteArrayView text) {
     int depth = 0;
+    qint64 values = 0;
     bool inString = false;
     bool escaped = false;
     for (const char c : text) {
@@ -34,13 +47,26 @@ bool NestingWithinLimit(const QByteArray& text) {
                 inString = false;
             continue;
         }
-        if (c == '"')
+        switch (c) {
+        case '"':
             inString = true;
-        else if (c == '[' || c == '{') {
+            break;
+        case '[':
+        case '{':
             if (++depth > kMaxNesting)
                 return false;
-        } else if (c == ']' || c == '}')
+            [[fallthrough]];
+        case ',':
+            if (++values > kMaxValues)
+                return false;
+            break;
+        case ']':
+        case '}':
             --depth;
+            break;
+        default:
+            break;
+        }
     }
     return true;
 }
@@ -48,6 +74,14 @@ bool NestingWithinLimit(const QByteArray& text) {
 const TJson& EmptyObject() {
     static const TJson empty = TJson::object();
     return empty;
+}
+
+/// The "songs" array of an object, or nullptr when it is missing or not an array.
+const TJson* FindSongs(const TJson& book) {
+    if (!book.is_object())
+        return nullptr;
+    const auto it = book.find("songs");
+    return it == book.end() || !it->is_array() ? nullptr : &*it;
 }
 
 } // namespace
@@ -95,41 +129,41 @@ TJson NewBook() {
 }
 
 const TJson& BookSongs(const TJson& book) {
-    if (!book.is_object()) {
-        throw EAppError(Tr("В файле отсутствуют обложка или список песен.",
-                           "The file is missing its cover or song list."));
-    }
-    const auto it = book.find("songs");
-    if (it == book.end() || !it->is_array())
-        throw EAppError(Tr("В файле отсутствуют обложка или список песен.",
-                           "The file is missing its cover or song list."));
-    return *it;
+    const TJson* songs = FindSongs(book);
+    if (!songs)
+        RaiseMissingCoverOrSongs();
+    return *songs;
 }
 
-TJson& BookSongs(TJson& book) { return const_cast<TJson&>(BookSongs(std::as_const(book))); }
+TJson& BookSongs(TJson& book) {
+    return const_cast<TJson&>(BookSongs(std::as_const(book)));
+}
 
 const TJson& BookCover(const TJson& book) {
     const TJson* cover = ReadObj(book, "cover");
     if (!cover)
-        throw EAppError(Tr("В файле отсутствуют обложка или список песен.",
-                           "The file is missing its cover or song list."));
+        RaiseMissingCoverOrSongs();
     return *cover;
 }
 
-TJson& BookCover(TJson& book) { return const_cast<TJson&>(BookCover(std::as_const(book))); }
+TJson& BookCover(TJson& book) {
+    return const_cast<TJson&>(BookCover(std::as_const(book)));
+}
 
-TJson CloneJSON(const TJson& value) { return TJson(value); }
+TJson CloneJSON(const TJson& value) {
+    return TJson(value);
+}
 
 TJson ParseBookBytes(const QByteArray& bytes) {
-    QByteArray text = bytes;
+    QByteArrayView text(bytes);
     if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
-    if (!NestingWithinLimit(text))
+        text = text.sliced(3);
+    if (!StructureWithinLimits(text))
         RaiseInvalidFile();
 
     TJson root;
     try {
-        root = TJson::parse(text.constBegin(), text.constEnd());
+        root = TJson::parse(text.begin(), text.end());
     } catch (const TJson::exception&) {
         RaiseInvalidFile();
     }
@@ -152,12 +186,10 @@ TJson ParseBookBytes(const QByteArray& bytes) {
         return book;
     }
     if (version == 3 || version == 4) {
-        const TJson* cover = ReadObj(root, "cover");
-        const auto songsIt = root.find("songs");
-        if (!cover || songsIt == root.end() || !songsIt->is_array())
-            throw EAppError(Tr("В файле отсутствуют обложка или список песен.",
-                               "The file is missing its cover or song list."));
-        if (std::any_of(songsIt->begin(), songsIt->end(),
+        const TJson* songs = FindSongs(root);
+        if (!ReadObj(root, "cover") || !songs)
+            RaiseMissingCoverOrSongs();
+        if (std::any_of(songs->begin(), songs->end(),
                         [](const TJson& s) { return !s.is_object(); }))
             throw EAppError(Tr("Некорректная запись песни.", "Invalid song entry."));
         SetMember(root, "version", kBookVersion);
@@ -167,7 +199,13 @@ TJson ParseBookBytes(const QByteArray& bytes) {
 }
 
 TJson LoadBook(const QString& path) {
-    return ParseBookBytes(ReadWholeFile(path, kMaxProjectFileBytes));
+    QByteArray bytes;
+    try {
+        bytes = ReadWholeFile(path, kMaxProjectFileBytes);
+    } catch (const EFileTooLarge&) {
+        RaiseInvalidFile();
+    }
+    return ParseBookBytes(bytes);
 }
 
 QByteArray BookFileBytes(const TJson& book) {
@@ -198,20 +236,28 @@ QString CoverImageMode(const TJson& cover) {
 
 QString CoverImageFit(const TJson& cover) {
     return ReadStr(cover, "imageFit") == QLatin1String("fill") ? QStringLiteral("fill")
-                                                              : QStringLiteral("fit");
+                                                               : QStringLiteral("fit");
 }
 
-int CoverTitleSize(const TJson& cover) { return ReadInt(cover, "titleSize", 36); }
+int CoverTitleSize(const TJson& cover) {
+    return ReadInt(cover, "titleSize", 36);
+}
 
-int CoverImageWidthPercent(const TJson& cover) { return ReadInt(cover, "imageWidthPercent", 70); }
+int CoverImageWidthPercent(const TJson& cover) {
+    return ReadInt(cover, "imageWidthPercent", 70);
+}
 
 int CoverImageWidthPercentClamped(const TJson& cover) {
     return std::clamp(CoverImageWidthPercent(cover), 20, 100);
 }
 
-QString CoverFont(const TJson& cover) { return ReadStr(cover, "font", QStringLiteral("Segoe UI")); }
+QString CoverFont(const TJson& cover) {
+    return ReadStr(cover, "font", QStringLiteral("Segoe UI"));
+}
 
-bool CoverDuplexPrint(const TJson& cover) { return ReadBool(cover, "duplexPrint", false); }
+bool CoverDuplexPrint(const TJson& cover) {
+    return ReadBool(cover, "duplexPrint", false);
+}
 
 int SongKeyIndex(const TJson& song) {
     const int k = ReadInt(song, "keyIndex", 21);
@@ -224,7 +270,9 @@ QString SongNotation(const TJson& song) {
                : QStringLiteral("B/Bb");
 }
 
-bool SongUseH(const TJson& song) { return SongNotation(song) == QLatin1String("H/B"); }
+bool SongUseH(const TJson& song) {
+    return SongNotation(song) == QLatin1String("H/B");
+}
 
 QString SongDiagramPlacement(const TJson& song) {
     const QString p = ReadStr(song, "diagramPlacement", QStringLiteral("bottom"));
@@ -234,15 +282,21 @@ QString SongDiagramPlacement(const TJson& song) {
     return QStringLiteral("bottom");
 }
 
-int SongDiagramWidthMM(const TJson& song) { return ReadInt(song, "diagramWidthMM", 20); }
+int SongDiagramWidthMM(const TJson& song) {
+    return ReadInt(song, "diagramWidthMM", 20);
+}
 
 int SongDiagramWidthMMClamped(const TJson& song) {
     return std::clamp(SongDiagramWidthMM(song), 14, 30);
 }
 
-bool SongShowBassNote(const TJson& song) { return ReadBool(song, "showBassNote", false); }
+bool SongShowBassNote(const TJson& song) {
+    return ReadBool(song, "showBassNote", false);
+}
 
-bool SongSameAuthor(const TJson& song) { return ReadBool(song, "sameAuthor", false); }
+bool SongSameAuthor(const TJson& song) {
+    return ReadBool(song, "sameAuthor", false);
+}
 
 const TJson& SongDiagrams(const TJson& song) {
     const TJson* d = ReadObj(song, "diagrams");

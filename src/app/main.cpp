@@ -1,3 +1,5 @@
+#include "app/AppLanguage.h"
+#include "app/AppLanguageUi.h"
 #include "cli/CommandLine.h"
 #include "platform/FontService.h"
 
@@ -8,12 +10,20 @@
 #include <memory>
 
 namespace {
-// Commands print only their own results and messages; the toolkit's diagnostics (such as the
-// missing runtime folder of a headless session) would read as errors to the user.
-void QuietToolkitMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
+
+QtMessageHandler DefaultQtMessageHandler = nullptr;
+
+/// A command's stderr carries its own messages; Qt's notice about a missing XDG_RUNTIME_DIR
+/// (usual in containers and CI) is noise there.
+void CommandLineQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: ")))
+        return;
+    if (DefaultQtMessageHandler)
+        DefaultQtMessageHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
 }
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -25,7 +35,7 @@ int main(int argc, char* argv[]) {
         // Commands are headless: they draw into images and PDFs, never onto a screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(QuietToolkitMessages);
+        DefaultQtMessageHandler = qInstallMessageHandler(&CommandLineQtMessages);
         QGuiApplication app(argc, argv);
         InstallQtFontSubstitutions();
         QTextStream out(stdout);
@@ -38,6 +48,8 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     InstallQtFontSubstitutions();
+    UseEnglish = LanguageSettingIsEnglish();
+    InstallQtMessageBox();
     // The main window arrives with the window issues; until then the commands are the program.
     QTextStream err(stderr);
     RunCommandLine({QStringLiteral("--help")}, err, err);

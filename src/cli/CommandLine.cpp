@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "app/AppLanguage.h"
+#include "platform/AppError.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,9 +28,13 @@ void PrintHelp(QTextStream& out) {
         return a->Order != b->Order ? a->Order < b->Order : a->Name < b->Name;
     });
     out << Tr("Использование:", "Usage:") << '\n';
-    out << "  cantiloom [PROJECT.cbk]\n";
-    for (const TCommand* c : sorted)
+    out << "  cantiloom [PROJECT.cbk]\n"
+        << "      " << Tr("открыть окно программы", "open the program window") << '\n';
+    for (const TCommand* c : sorted) {
         out << "  cantiloom " << c->Usage << '\n';
+        if (c->Summary)
+            out << "      " << c->Summary() << '\n';
+    }
     out << '\n' << Tr("Параметры:", "Options:") << '\n';
     out << "  --lang ru|en   " << Tr("язык сообщений", "language of messages") << '\n';
     out << "  --help         " << Tr("эта справка", "this help") << '\n';
@@ -37,8 +42,7 @@ void PrintHelp(QTextStream& out) {
 }
 
 int UsageError(QTextStream& err, const QString& message) {
-    err << message << '\n'
-        << Tr("Подробнее: cantiloom --help", "See: cantiloom --help") << '\n';
+    err << message << '\n' << Tr("Подробнее: cantiloom --help", "See: cantiloom --help") << '\n';
     return ExitUsage;
 }
 
@@ -46,6 +50,19 @@ int UsageError(QTextStream& err, const QString& message) {
 
 TCommandRegistration::TCommandRegistration(TCommand command) {
     Commands().push_back(std::move(command));
+}
+
+int CommandUsageError(const TCommandArgs& args, const QString& message) {
+    return UsageError(*args.Err, message);
+}
+
+int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const EAppError& e) {
+        *args.Err << e.Message() << '\n';
+        return ExitFailure;
+    }
 }
 
 bool IsCommandLineInvocation(const QStringList& args) {
@@ -60,6 +77,8 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
     TCommandArgs parsed;
     parsed.Out = &out;
     parsed.Err = &err;
+    // The setting first, so that even a usage error about --lang is in the user's language.
+    UseEnglish = LanguageSettingIsEnglish();
     QString lang;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -70,8 +89,8 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
             optionsEnded = true;
         } else if (a == QLatin1String("--lang")) {
             if (i + 1 >= args.size())
-                return UsageError(err, Tr("Не указан язык: --lang ru|en",
-                                          "Missing language: --lang ru|en"));
+                return UsageError(
+                    err, Tr("Не указан язык: --lang ru|en", "Missing language: --lang ru|en"));
             lang = args[++i];
         } else if (a.startsWith(QLatin1String("--lang="))) {
             lang = a.mid(7);
@@ -80,12 +99,11 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
         }
     }
 
-    UseEnglish = LanguageSettingIsEnglish();
     if (!lang.isNull()) {
         if (lang != QLatin1String("ru") && lang != QLatin1String("en"))
-            return UsageError(err, Tr("Неизвестный язык: %1 (ru или en)",
-                                      "Unknown language: %1 (ru or en)")
-                                       .arg(lang));
+            return UsageError(
+                err, Tr("Неизвестный язык: %1 (ru или en)", "Unknown language: %1 (ru or en)")
+                         .arg(lang));
         UseEnglish = lang == QLatin1String("en");
     }
 
@@ -97,16 +115,18 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
         out << "cantiloom " << CANTILOOM_VERSION << '\n';
         return ExitOk;
     }
-    if (parsed.Positional.isEmpty())
-        return UsageError(err, Tr("Не указана команда.", "No command given."));
-
-    const QString name = parsed.Positional.takeFirst();
-    const TCommand* command = FindCommand(name);
-    if (!command)
-        return UsageError(err, Tr("Неизвестная команда: %1", "Unknown command: %1").arg(name));
+    const TCommand* command = nullptr;
+    if (!parsed.Positional.isEmpty()) {
+        const QString name = parsed.Positional.takeFirst();
+        command = FindCommand(name);
+        if (!command)
+            return UsageError(err, Tr("Неизвестная команда: %1", "Unknown command: %1").arg(name));
+    }
     for (const QString& flag : std::as_const(parsed.Flags))
-        if (!command->AcceptedFlags.contains(flag))
-            return UsageError(err, Tr("Неизвестный параметр: --%1", "Unknown option: --%1")
-                                       .arg(flag));
+        if (!command || !command->AcceptedFlags.contains(flag))
+            return UsageError(err,
+                              Tr("Неизвестный параметр: --%1", "Unknown option: --%1").arg(flag));
+    if (!command)
+        return UsageError(err, Tr("Не указана команда.", "No command given."));
     return command->Run(parsed);
 }

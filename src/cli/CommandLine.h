@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
+
 // The headless commands of the executable. Each command lives in its own file and registers
 // itself with a static TCommandRegistration, so adding one touches no shared table.
 
@@ -26,9 +28,10 @@ struct TCommandArgs {
 struct TCommand {
     QString Name;
     QStringList AcceptedFlags;
-    QString Usage;                       ///< e.g. "info [--json] PROJECT.cbk"
-    int Order = 100;                     ///< position in --help
+    QString Usage;   ///< e.g. "info [--json] PROJECT.cbk"
+    int Order = 100; ///< position in --help
     int (*Run)(const TCommandArgs& args) = nullptr;
+    QString (*Summary)() = nullptr; ///< one line for --help, in the current language
 };
 
 /// Registers a command at static-initialisation time.
@@ -42,3 +45,10 @@ bool IsCommandLineInvocation(const QStringList& args);
 /// Runs the command line `args` (without the program name) and returns the exit code.
 /// Options may stand anywhere: --help, --version, --lang ru|en and each command's flags.
 int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err);
+
+/// Prints a wrong-usage message with a pointer to --help and returns ExitUsage.
+int CommandUsageError(const TCommandArgs& args, const QString& message);
+
+/// Runs `body`; an EAppError it raises is printed on the error stream as the message alone and
+/// gives ExitFailure. Otherwise returns what `body` returns.
+int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& body);

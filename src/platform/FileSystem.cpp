@@ -14,15 +14,24 @@
 
 namespace {
 
-QString SystemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString SystemMessage(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
-[[noreturn]] void RaiseFileError(const QString& path, int error, bool writing) {
+QString FileErrorText(const QString& path, const QString& reason, bool writing) {
     const QString name = QFileInfo(path).fileName();
     if (writing)
-        throw EAppError(Tr("Не удалось записать файл «%1»: %2", "Cannot write file \"%1\": %2")
-                            .arg(name, SystemMessage(error)));
-    throw EAppError(Tr("Не удалось открыть файл «%1»: %2", "Cannot open file \"%1\": %2")
-                        .arg(name, SystemMessage(error)));
+        return Tr("Не удалось записать файл «%1»: %2", "Cannot write file \"%1\": %2")
+            .arg(name, reason);
+    return Tr("Не удалось открыть файл «%1»: %2", "Cannot open file \"%1\": %2").arg(name, reason);
+}
+
+[[noreturn]] void RaiseFileError(const QString& path, int error, bool writing) {
+    throw EAppError(FileErrorText(path, SystemMessage(error), writing));
+}
+
+[[noreturn]] void RaiseTooLarge(const QString& path) {
+    throw EFileTooLarge(FileErrorText(path, SystemMessage(EFBIG), false));
 }
 
 /// Closes a descriptor on scope exit; the write path closes explicitly to see close errors.
@@ -59,7 +68,9 @@ void SyncFolderOf(const QString& path) {
 
 } // namespace
 
-QString NewGuidString() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+QString NewGuidString() {
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
 
 QString TemporaryNameFor(const QString& target) {
     return target + QLatin1Char('.') + NewGuidString() + QStringLiteral(".tmp");
@@ -82,7 +93,8 @@ void WriteFileAtomically(const QString& target, const QByteArray& bytes) {
     const QString temp = TemporaryNameFor(target);
     const QByteArray tempName = QFile::encodeName(temp);
     try {
-        int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // O_EXCL: the name is new, so an existing file or link there is never written through.
+        int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
             RaiseFileError(target, errno, true);
         const bool written = WriteAll(fd, bytes.constData(), bytes.size());
@@ -106,7 +118,8 @@ void WriteFileAtomically(const QString& target, const QByteArray& bytes) {
 
 QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
     const QByteArray name = QFile::encodeName(path);
-    TFd fd{::open(name.constData(), O_RDONLY | O_CLOEXEC)};
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
+    TFd fd{::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (fd.Fd < 0)
         RaiseFileError(path, errno, false);
     struct stat st {};
@@ -114,8 +127,11 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
         RaiseFileError(path, errno, false);
     if (S_ISDIR(st.st_mode))
         RaiseFileError(path, EISDIR, false);
+    if (!S_ISREG(st.st_mode))
+        throw EAppError(
+            FileErrorText(path, Tr("это не обычный файл", "not a regular file"), false));
     if (st.st_size > maxBytes)
-        RaiseFileError(path, EFBIG, false);
+        RaiseTooLarge(path);
     QByteArray data;
     data.reserve(qsizetype(st.st_size));
     char buffer[1 << 16];
@@ -129,7 +145,7 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
         if (n == 0)
             break;
         if (data.size() + n > maxBytes)
-            RaiseFileError(path, EFBIG, false);
+            RaiseTooLarge(path);
         data.append(buffer, n);
     }
     return data;

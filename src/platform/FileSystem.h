@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AppError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,6 +23,14 @@ void ReplaceFile(const QString& temp, const QString& target);
 /// EAppError carries the system's message.
 void WriteFileAtomically(const QString& target, const QByteArray& bytes);
 
-/// Reads a whole file. Throws EAppError with the system's message when it cannot be read, and
-/// when it is larger than `maxBytes` (so that a huge file is refused before it is read).
+/// Raised by ReadWholeFile for a file above its size limit, so that a caller can word the refusal
+/// in its own terms.
+class EFileTooLarge : public EAppError {
+public:
+    using EAppError::EAppError;
+};
+
+/// Reads a whole regular file. Throws EAppError with the system's message when it cannot be read
+/// or is not a regular file (a pipe or device could block or never end), and EFileTooLarge when
+/// it is larger than `maxBytes` (so that a huge file is refused before it is read).
 QByteArray ReadWholeFile(const QString& path, qint64 maxBytes);

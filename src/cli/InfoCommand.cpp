@@ -1,0 +1,61 @@
+// `cantiloom info [--json] PROJECT.cbk`: loads a project (migrating older versions) and lists
+// what it holds, as a short summary or as one JSON object for scripts.
+#include "app/AppLanguage.h"
+#include "app/SongbookProject.h"
+#include "cli/CommandLine.h"
+
+namespace {
+
+/// The JSON summary; every value is read through the member accessors, so defaults apply.
+TJson InfoJson(const TJson& book) {
+    TJson cover = TJson::object();
+    SetMember(cover, "title", ReadStr(BookCover(book), "title"));
+    TJson songs = TJson::array();
+    for (const TJson& song : BookSongs(book)) {
+        TJson entry = TJson::object();
+        SetMember(entry, "title", ReadStr(song, "title"));
+        SetMember(entry, "notation", SongNotation(song));
+        SetMember(entry, "keyIndex", SongKeyIndex(song));
+        songs.push_back(std::move(entry));
+    }
+    TJson info = TJson::object();
+    SetMember(info, "version", ReadInt(book, "version", 0));
+    SetMember(info, "cover", std::move(cover));
+    SetMember(info, "songs", std::move(songs));
+    return info;
+}
+
+void PrintSummary(const TJson& book, QTextStream& out) {
+    const TJson& songs = BookSongs(book);
+    out << Tr("Песенник: ", "Songbook: ") << ReadStr(BookCover(book), "title") << '\n';
+    out << Tr("Песен: ", "Songs: ") << songs.size() << '\n';
+    int number = 0;
+    for (const TJson& song : songs) {
+        out << "  " << ++number << ". " << ReadStr(song, "title") << "  ("
+            << Tr("тональность ", "key ") << SongKeyIndex(song) << ", " << SongNotation(song)
+            << ")\n";
+    }
+}
+
+int RunInfo(const TCommandArgs& args) {
+    if (args.Positional.size() != 1)
+        return CommandUsageError(args, Tr("Укажите один файл проекта.", "Give one project file."));
+    return RunReportingErrors(args, [&] {
+        const TJson book = LoadBook(args.Positional.front());
+        if (args.Has(QStringLiteral("json")))
+            *args.Out << QString::fromStdString(JsonText(InfoJson(book))) << '\n';
+        else
+            PrintSummary(book, *args.Out);
+        return int(ExitOk);
+    });
+}
+
+const TCommandRegistration
+    registration({QStringLiteral("info"),
+                  {QStringLiteral("json")},
+                  QStringLiteral("info [--json] PROJECT.cbk"),
+                  10,
+                  &RunInfo,
+                  [] { return Tr("обложка и песни проекта", "the project's cover and songs"); }});
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "app/JsonMembers.h"
+#include "app/SongbookProject.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+/// One read rule: a member as stored (JSON text of a one-member object, or "{}" for absent) and
+/// what the accessor makes of it.
+struct TReadCase {
+    const char* Stored;
+    std::function<QString(const TJson&)> Read;
+    const char* Expected;
+};
+
+QString Num(int value) {
+    return QString::number(value);
+}
+QString Bool(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+TEST(MemberReadRules, DefaultsConversionsAndOutOfRangeValues) {
+    const auto key = [](const TJson& o) { return Num(SongKeyIndex(o)); };
+    const auto notation = [](const TJson& o) { return SongNotation(o); };
+    const auto placement = [](const TJson& o) { return SongDiagramPlacement(o); };
+    const auto width = [](const TJson& o) { return Num(SongDiagramWidthMM(o)); };
+    const auto widthClamped = [](const TJson& o) { return Num(SongDiagramWidthMMClamped(o)); };
+    const auto alignment = [](const TJson& o) { return Num(CoverAlignment(o)); };
+    const auto mode = [](const TJson& o) { return CoverImageMode(o); };
+    const auto fit = [](const TJson& o) { return CoverImageFit(o); };
+    const auto percent = [](const TJson& o) { return Num(CoverImageWidthPercentClamped(o)); };
+    const auto size = [](const TJson& o) { return Num(CoverTitleSize(o)); };
+    const auto font = [](const TJson& o) { return CoverFont(o); };
+    const auto bass = [](const TJson& o) { return Bool(SongShowBassNote(o)); };
+    const auto duplex = [](const TJson& o) { return Bool(CoverDuplexPrint(o)); };
+    const auto title = [](const TJson& o) { return ReadStr(o, "title"); };
+    const auto diagrams = [](const TJson& o) {
+        return QString::fromStdString(JsonText(SongDiagrams(o)));
+    };
+    const auto custom = [](const TJson& o) {
+        return QString::fromStdString(JsonText(SongCustomDiagrams(o)));
+    };
+
+    const TReadCase cases[] = {
+        {"{}", key, "21"},
+        {R"({"keyIndex":0})", key, "0"},
+        {R"({"keyIndex":23})", key, "23"},
+        {R"({"keyIndex":24})", key, "21"},
+        {R"({"keyIndex":-1})", key, "21"},
+        {R"({"keyIndex":"5"})", key, "5"},
+        {R"({"keyIndex":" 5"})", key, "21"},
+        {R"({"keyIndex":"5x"})", key, "21"},
+        {R"({"keyIndex":true})", key, "1"},
+        {R"({"keyIndex":null})", key, "21"},
+        {R"({"keyIndex":[3]})", key, "21"},
+        {R"({"keyIndex":4294967299})", key, "21"},
+        {"{}", notation, "H/B"},
+        {R"({"notation":"B/Bb"})", notation, "B/Bb"},
+        {R"({"notation":"h/b"})", notation, "B/Bb"},
+        {R"({"notation":null})", notation, "H/B"},
+        {R"({"notation":5})", notation, "B/Bb"},
+        {"{}", placement, "bottom"},
+        {R"({"diagramPlacement":"left"})", placement, "left"},
+        {R"({"diagramPlacement":"hidden"})", placement, "hidden"},
+        {R"({"diagramPlacement":"top"})", placement, "bottom"},
+        {"{}", width, "20"},
+        {R"({"diagramWidthMM":40})", width, "40"},
+        {R"({"diagramWidthMM":40})", widthClamped, "30"},
+        {R"({"diagramWidthMM":2})", widthClamped, "14"},
+        {R"({"diagramWidthMM":"22"})", widthClamped, "22"},
+        {"{}", alignment, "1"},
+        {R"({"alignment":0})", alignment, "0"},
+        {R"({"alignment":2})", alignment, "2"},
+        {R"({"alignment":3})", alignment, "1"},
+        {R"({"alignment":false})", alignment, "0"},
+        {"{}", mode, "text"},
+        {R"({"imageMode":"background"})", mode, "background"},
+        {R"({"imageMode":"Image"})", mode, "text"},
+        {"{}", fit, "fit"},
+        {R"({"imageFit":"fill"})", fit, "fill"},
+        {R"({"imageFit":"crop"})", fit, "fit"},
+        {"{}", percent, "70"},
+        {R"({"imageWidthPercent":150})", percent, "100"},
+        {R"({"imageWidthPercent":5})", percent, "20"},
+        {"{}", size, "36"},
+        {R"({"titleSize":"abc"})", size, "36"},
+        {"{}", font, "Segoe UI"},
+        {R"({"font":""})", font, ""},
+        {"{}", bass, "false"},
+        {R"({"showBassNote":true})", bass, "true"},
+        {R"({"showBassNote":"TRUE"})", bass, "true"},
+        {R"({"showBassNote":"yes"})", bass, "false"},
+        {R"({"duplexPrint":{}})", duplex, "false"},
+        {"{}", title, ""},
+        {R"({"title":12})", title, "12"},
+        {R"({"title":-3})", title, "-3"},
+        {R"({"title":true})", title, "true"},
+        {R"({"title":null})", title, ""},
+        {R"({"title":["a"]})", title, ""},
+        {R"({"title":"\u0401"})", title, "Ё"},
+        {"{}", diagrams, "{}"},
+        {R"({"diagrams":[1]})", diagrams, "{}"},
+        {R"({"diagrams":{"Am":"x"}})", diagrams, R"({"Am":"x"})"},
+        {R"({"customDiagrams":"x"})", custom, "{}"},
+    };
+    for (const TReadCase& c : cases) {
+        const TJson obj = TJson::parse(c.Stored);
+        EXPECT_EQ(c.Read(obj), QString::fromUtf8(c.Expected)) << c.Stored;
+    }
+}
+
+TEST(MemberReadRules, AccessorsReadNonObjectsAsAbsent) {
+    for (const char* text : {"null", "[]", "3", "\"s\""}) {
+        const TJson value = TJson::parse(text);
+        EXPECT_EQ(SongKeyIndex(value), 21) << text;
+        EXPECT_EQ(ReadStr(value, "title", QStringLiteral("d")), QStringLiteral("d")) << text;
+        EXPECT_TRUE(SongDiagrams(value).empty()) << text;
+    }
+}
+
+TEST(MemberWriting, ReplacedMemberMovesToTheEndAndNewOneIsAppended) {
+    TJson obj = TJson::parse(R"({"a":1,"b":2,"c":3})");
+    SetMember(obj, "a", TJson(9));
+    SetMember(obj, "d", QStringLiteral("x"));
+    SetMember(obj, "b", "Ё");
+    EXPECT_EQ(JsonText(obj), R"({"c":3,"a":9,"d":"x","b":"\u0401"})");
+    RemoveMember(obj, "c");
+    RemoveMember(obj, "absent");
+    EXPECT_EQ(JsonText(obj), R"({"a":9,"d":"x","b":"\u0401"})");
+    EXPECT_TRUE(HasMember(obj, "b"));
+    EXPECT_FALSE(HasMember(obj, "c"));
+}
