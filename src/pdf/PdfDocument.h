@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TFontFace;
+
+/// A real number as the PDF writer writes it: the picture "0.###" with "." whatever the locale,
+/// the value's shortest decimal form rounded to thousandths with halves away from zero, no
+/// exponent, no "-0". Non-finite values are written as 0 so that the file stays readable.
+QString FormatPdfNumber(double value);
+
+/// Appends FormatPdfNumber(value) to an ASCII buffer without an intermediate string.
+void AppendPdfNumber(QByteArray& out, double value);
+
+/// Appends a 16-bit value as exactly four upper-case hexadecimal digits.
+void AppendPdfHex4(QByteArray& out, unsigned value);
+
+/// The family with every space removed, then "-Bold" and/or "-Italic": a font's name in the
+/// file and its key in the document.
+QString PdfFontName(const QString& Family, bool Bold, bool Italic);
+
+/// One glyph a font has handed out: its id, its advance width in 1/1000 em and the UTF-16 code
+/// unit that first produced it.
+struct TPdfGlyph {
+    int Glyph;
+    int Width;
+    char16_t Unicode;
+};
+
+/// One installed TrueType face as the PDF writer embeds it: whole file, glyph ids as character
+/// codes, and a record of every glyph used so that the file can carry widths and a ToUnicode map.
+class TPdfFont {
+public:
+    /// Opens the face for a family (substituted through the font service), weight 400/700 and
+    /// roman/italic. Throws "Font embedding is restricted: " + Family when the face forbids
+    /// embedding, "Cannot read TrueType font: " + Family when it has no usable file.
+    TPdfFont(const QString& Family, bool Bold, bool Italic);
+    ~TPdfFont();
+    TPdfFont(const TPdfFont&) = delete;
+    TPdfFont& operator=(const TPdfFont&) = delete;
+
+    /// The advance width of S at font size Size (points when Size is in points).
+    double Width(const QString& S, double Size);
+    /// Four upper-case hex digits (the glyph id) per UTF-16 code unit of S.
+    /// Throws "Unsupported character: U+XXXX" for a code unit the face has no glyph for.
+    QByteArray Encode(const QString& S);
+
+    /// The complete font file that is embedded.
+    const QByteArray& Data() const;
+    /// Every glyph used so far, ordered by glyph id.
+    std::vector<TPdfGlyph> UsedGlyphs() const;
+    /// The file the face was read from.
+    QString FilePath() const;
+
+    /// The family without spaces, then "-Bold" and/or "-Italic": the font's name in the file
+    /// and its key in the document.
+    QString Name;
+
+private:
+    int GlyphIndex(char16_t Ch);
+
+    std::unique_ptr<TFontFace> FFace;
+    // Character → glyph, filled lazily; 0 means not looked up yet (glyph 0 is never cached).
+    std::vector<quint16> FCharGlyph;
+    // Glyph → width in 1/1000 em and the first character, indexed by glyph id; -1 = unused.
+    std::vector<int> FWidths;
+    std::vector<char16_t> FUnicode;
+};
+
+/// One placed image in the form it is embedded: 8-bit RGB samples, top row first, no padding.
+struct TPdfBitmap {
+    int Width = 0;
+    int Height = 0;
+    QByteArray Pixels;
+};
+
+/// The in-memory PDF builder: pages of one size, text in embedded TrueType fonts, lines,
+/// circles and images. Positions are points from the page's top-left corner, y downward.
+class TPdfDocument {
+public:
+    /// Page size in points, used for every page. No page exists yet.
+    TPdfDocument(double Width, double Height);
+    ~TPdfDocument();
+    TPdfDocument(const TPdfDocument&) = delete;
+    TPdfDocument& operator=(const TPdfDocument&) = delete;
+
+    /// Appends a page, selects it and returns its zero-based index.
+    int NewPage();
+    /// Selects an existing page for the following drawing; throws for an index out of range.
+    void SelectPage(int Index);
+    /// The number of pages.
+    int PageCount() const { return int(FPages.size()); }
+
+    /// The advance width of S in points in the given face; creates the font on first use.
+    double TextWidth(const QString& S, const QString& Family, double Size, bool Bold, bool Italic);
+    /// Draws S with the top of a box one font size tall at Y and its left edge at X.
+    void Text(double X, double Y, const QString& S, const QString& Family, double Size, bool Bold,
+              bool Italic);
+    /// A straight stroked line of the given thickness in points.
+    void Line(double X1, double Y1, double X2, double Y2, double Thickness);
+    /// A filled circle, or one stroked with a 0.5 point line.
+    void Circle(double X, double Y, double Radius, bool Filled);
+    /// Places an image stretched to the box; transparency is composited over white.
+    /// Throws "Invalid PDF bitmap" for a null or empty image and "PDF bitmap is too large"
+    /// above 60 000 000 pixels.
+    void BitmapImage(double X, double Y, double Width, double Height, const QImage& Bitmap);
+
+    /// Writes the document as a PDF 1.4 file, replacing FileName in one step.
+    void Save(const QString& FileName) const;
+    /// The complete file image that Save writes.
+    QByteArray FileImage() const;
+
+    /// The content stream of a page as drawn so far.
+    const QByteArray& PageContent(int Index) const;
+    /// The fonts created so far, in order of first use (index i is resource /Fi).
+    int FontCount() const { return int(FFonts.size()); }
+    const TPdfFont& Font(int Index) const { return *FFonts.at(size_t(Index)); }
+    /// The images placed so far (index j is resource /Imj).
+    int ImageCount() const { return int(FImages.size()); }
+    const TPdfBitmap& Image(int Index) const { return *FImages.at(size_t(Index)); }
+
+private:
+    int FontIndex(const QString& Family, bool Bold, bool Italic);
+    void AppendLine(const QByteArray& Value);
+    QByteArray& SelectedPage();
+
+    std::vector<std::unique_ptr<TPdfFont>> FFonts;
+    std::vector<std::unique_ptr<TPdfBitmap>> FImages;
+    std::vector<QByteArray> FPages;
+    int FPage = -1;
+    double FWidth;
+    double FHeight;
+};

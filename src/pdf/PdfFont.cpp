@@ -1,0 +1,87 @@
+#include "pdf/PdfDocument.h"
+
+#include "platform/AppError.h"
+#include "platform/FontService.h"
+
+namespace {
+
+/// Restricted-licence embedding and bitmap-only embedding: the outlines may not go into a file.
+constexpr quint16 EmbeddingForbiddenBits = 0x0002 | 0x0200;
+
+} // namespace
+
+QString PdfFontName(const QString& Family, bool Bold, bool Italic) {
+    QString name = Family;
+    name.remove(QLatin1Char(' '));
+    if (Bold)
+        name += QStringLiteral("-Bold");
+    if (Italic)
+        name += QStringLiteral("-Italic");
+    return name;
+}
+
+TPdfFont::TPdfFont(const QString& Family, bool Bold, bool Italic)
+    : Name(PdfFontName(Family, Bold, Italic)) {
+    FFace = TFontFace::Open(Family, Bold, Italic);
+    const std::optional<quint16> fsType = FFace->FsType();
+    if (fsType && (*fsType & EmbeddingForbiddenBits) != 0)
+        throw EAppError(QStringLiteral("Font embedding is restricted: ") + Family);
+    if (FFace->Data().isEmpty())
+        throw EAppError(QStringLiteral("Cannot read TrueType font: ") + Family);
+}
+
+TPdfFont::~TPdfFont() = default;
+
+int TPdfFont::GlyphIndex(char16_t Ch) {
+    if (FCharGlyph.empty())
+        FCharGlyph.assign(0x10000, 0);
+    int glyph = FCharGlyph[Ch];
+    if (glyph != 0)
+        return glyph;
+    glyph = FFace->GlyphIndex(Ch);
+    if (glyph <= 0 || glyph >= 0xFFFF)
+        throw EAppError(
+            QStringLiteral("Unsupported character: U+") +
+            QString::fromLatin1(QByteArray::number(int(Ch), 16).toUpper().rightJustified(4, '0')));
+    if (size_t(glyph) >= FWidths.size()) {
+        FWidths.resize(size_t(glyph) + 1, -1);
+        FUnicode.resize(size_t(glyph) + 1, 0);
+    }
+    if (FWidths[size_t(glyph)] < 0) {
+        FWidths[size_t(glyph)] = FFace->AdvanceWidth(glyph);
+        FUnicode[size_t(glyph)] = Ch;
+    }
+    FCharGlyph[Ch] = quint16(glyph);
+    return glyph;
+}
+
+double TPdfFont::Width(const QString& S, double Size) {
+    double total = 0;
+    for (const QChar ch : S)
+        total += FWidths[size_t(GlyphIndex(ch.unicode()))] * Size / 1000.0;
+    return total;
+}
+
+QByteArray TPdfFont::Encode(const QString& S) {
+    QByteArray out;
+    out.reserve(S.size() * 4);
+    for (const QChar ch : S)
+        AppendPdfHex4(out, unsigned(GlyphIndex(ch.unicode())));
+    return out;
+}
+
+const QByteArray& TPdfFont::Data() const {
+    return FFace->Data();
+}
+
+QString TPdfFont::FilePath() const {
+    return FFace->FilePath();
+}
+
+std::vector<TPdfGlyph> TPdfFont::UsedGlyphs() const {
+    std::vector<TPdfGlyph> glyphs;
+    for (size_t g = 0; g < FWidths.size(); ++g)
+        if (FWidths[g] >= 0)
+            glyphs.push_back({int(g), FWidths[g], FUnicode[g]});
+    return glyphs;
+}

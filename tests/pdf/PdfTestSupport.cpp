@@ -1,0 +1,88 @@
+#include "PdfTestSupport.h"
+
+#include "platform/AppError.h"
+#include "platform/FontService.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+std::map<int, TPdfObject> ReadPdfObjects(const QByteArray& file) {
+    std::map<int, TPdfObject> objects;
+    const qsizetype startxref = file.lastIndexOf("startxref\n");
+    if (startxref < 0) {
+        ADD_FAILURE() << "no startxref";
+        return objects;
+    }
+    const qsizetype xref = file.mid(startxref + 10).split('\n').value(0).toLongLong();
+    if (file.mid(xref, 7) != "xref\n0 ") {
+        ADD_FAILURE() << "startxref does not point at the xref table";
+        return objects;
+    }
+    const qsizetype countEnd = file.indexOf('\n', xref + 7);
+    const int count = file.mid(xref + 7, countEnd - xref - 7).toInt();
+    const qsizetype entries = countEnd + 1;
+    EXPECT_EQ(file.mid(entries, 20), QByteArray("0000000000 65535 f \n"));
+    for (int n = 1; n < count; ++n) {
+        const QByteArray entry = file.mid(entries + qsizetype(n) * 20, 20);
+        EXPECT_TRUE(entry.endsWith(" 00000 n \n")) << entry.constData();
+        const qsizetype offset = entry.left(10).toLongLong();
+        const QByteArray opening = QByteArray::number(n) + " 0 obj\n";
+        EXPECT_EQ(file.mid(offset, opening.size()), opening) << "object " << n;
+        const qsizetype bodyStart = offset + opening.size();
+        const qsizetype end = file.indexOf("\nendobj\n", bodyStart);
+        TPdfObject object;
+        object.Offset = offset;
+        const qsizetype stream = file.indexOf(" >>\nstream\n", bodyStart);
+        if (stream >= 0 && stream < end) {
+            object.Dictionary = file.mid(bodyStart, stream + 3 - bodyStart);
+            const QRegularExpression length(QStringLiteral("/Length (\\d+) "));
+            const qsizetype size =
+                length.match(QString::fromLatin1(object.Dictionary)).captured(1).toLongLong();
+            object.Stream = file.mid(stream + 11, size);
+            EXPECT_EQ(file.mid(stream + 11 + size, 18), QByteArray("\nendstream\nendobj\n"));
+        } else {
+            object.Dictionary = file.mid(bodyStart, end - bodyStart);
+        }
+        objects[n] = object;
+    }
+    const QByteArray trailer =
+        "trailer << /Size " + QByteArray::number(count) + " /Root 1 0 R >>\n";
+    EXPECT_EQ(file.mid(entries + qsizetype(count) * 20, trailer.size()), trailer);
+    EXPECT_TRUE(file.endsWith("startxref\n" + QByteArray::number(xref) + "\n%%EOF\n"));
+    return objects;
+}
+
+QString ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EAppError& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QByteArray Inflate(const QByteArray& compressed) {
+    QByteArray out;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return {};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
+    z.avail_in = uInt(compressed.size());
+    char buffer[1 << 16];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : QByteArray();
+}
+
+QByteArray GlyphHex(const QString& family, bool bold, bool italic, char16_t ch) {
+    const auto face = TFontFace::Open(family, bold, italic);
+    return QByteArray::number(face->GlyphIndex(ch), 16).toUpper().rightJustified(4, '0');
+}

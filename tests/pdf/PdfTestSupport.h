@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+/// One indirect object of a written PDF file, found through the cross-reference table.
+struct TPdfObject {
+    qsizetype Offset = 0;
+    QByteArray Dictionary; // the body up to "stream" (or the whole body without a stream)
+    QByteArray Stream;     // the raw stream bytes, empty without a stream
+};
+
+/// The objects of a file by number, read through its xref table. Adds a test failure when an
+/// xref entry does not point at "N 0 obj" or the trailer is malformed.
+std::map<int, TPdfObject> ReadPdfObjects(const QByteArray& file);
+
+/// The message of the EAppError that `action` throws, or "<no error>".
+QString ErrorOf(const std::function<void()>& action);
+
+/// Inflates a zlib stream; empty when it is not valid zlib data.
+QByteArray Inflate(const QByteArray& compressed);
+
+/// The glyph id the installed face for a family gives a character, as four hex digits.
+QByteArray GlyphHex(const QString& family, bool bold, bool italic, char16_t ch);
+
+#include <ostream>
+
+/// Readable failure output for byte strings and texts.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.toStdString() << '"';
+}
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
