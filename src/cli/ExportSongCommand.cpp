@@ -1,0 +1,96 @@
+// cantiloom export-song PROJECT.cbk N OUT — one song of a project as an image or a PDF, the
+// format chosen by OUT's extension.
+#include "cli/CommandLine.h"
+
+#include "app/AppLanguage.h"
+#include "app/SongbookProject.h"
+#include "export/SongImageExport.h"
+#include "platform/AppError.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+/// The kinds of song export, by the target's extension.
+enum class TSongExportKind { Png, Pdf };
+
+std::optional<TSongExportKind> SongExportKindOf(const QString& target) {
+    const QString extension = QFileInfo(target).suffix().toLower();
+    if (extension == QLatin1String("png"))
+        return TSongExportKind::Png;
+    if (extension == QLatin1String("pdf"))
+        return TSongExportKind::Pdf;
+    return std::nullopt;
+}
+
+// The one place that hands a song to the exporter of its kind.
+void ExportSong(const TJson& song, const QString& target, TSongExportKind kind) {
+    switch (kind) {
+    case TSongExportKind::Png:
+        ExportSongPNG(song, target);
+        return;
+    case TSongExportKind::Pdf:
+        throw EAppError(Tr("Экспорт в PDF пока недоступен.", "PDF export is not available yet."));
+    }
+}
+
+int UsageError(const TCommandArgs& args, const QString& message) {
+    *args.Err << message << '\n'
+              << Tr("Использование: cantiloom export-song ПРОЕКТ.cbk N ФАЙЛ.png|ФАЙЛ.pdf",
+                    "Usage: cantiloom export-song PROJECT.cbk N OUT.png|OUT.pdf")
+              << '\n';
+    return ExitUsage;
+}
+
+int Failure(const TCommandArgs& args, const QString& message) {
+    *args.Err << Tr("Не удалось экспортировать песню: ", "Could not export the song: ") << message
+              << '\n';
+    return ExitFailure;
+}
+
+int RunExportSong(const TCommandArgs& args) {
+    if (args.Positional.size() != 3)
+        return UsageError(args, Tr("Нужны три аргумента: проект, номер песни и файл.",
+                                   "Three arguments are needed: project, song number and file."));
+    const QString& project = args.Positional[0];
+    const QString& target = args.Positional[2];
+    bool isNumber = false;
+    const int number = args.Positional[1].toInt(&isNumber);
+    if (!isNumber || number < 1)
+        return UsageError(args, Tr("Номер песни должен быть целым числом от 1: %1",
+                                   "The song number must be a whole number from 1: %1")
+                                    .arg(args.Positional[1]));
+    const std::optional<TSongExportKind> kind = SongExportKindOf(target);
+    if (!kind)
+        return UsageError(args, Tr("Формат файла выбирается расширением: .png или .pdf",
+                                   "The file format is chosen by its extension: .png or .pdf"));
+
+    try {
+        const TJson book = LoadBook(project);
+        const TJson& songs = BookSongs(book);
+        if (qsizetype(number) > qsizetype(songs.size()))
+            return UsageError(args, Tr("В проекте нет песни %1 (песен: %2).",
+                                       "The project has no song %1 (songs: %2).")
+                                        .arg(number)
+                                        .arg(songs.size()));
+        ExportSong(songs[size_t(number - 1)], target, *kind);
+    } catch (const EAppError& e) {
+        return Failure(args, e.Message());
+    } catch (const std::exception& e) {
+        return Failure(args, QString::fromLocal8Bit(e.what()));
+    }
+    return ExitOk;
+}
+
+const TCommandRegistration registration({
+    QStringLiteral("export-song"),
+    {},
+    QStringLiteral("export-song PROJECT.cbk N OUT.png|OUT.pdf"),
+    30,
+    &RunExportSong,
+});
+
+} // namespace

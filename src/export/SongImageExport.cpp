@@ -1,0 +1,511 @@
+#include "export/SongImageExport.h"
+
+#include "app/AppLanguage.h"
+#include "app/SongbookProject.h"
+#include "diagrams/ChordDrawing.h"
+#include "platform/AppError.h"
+#include "platform/FileSystem.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// Fixed quantities in pixels of the 300 dpi image.
+constexpr int kMargin = 118;          // 10 mm on all four sides
+constexpr int kGap = 35;              // 3 mm between diagrams, and between diagrams and text
+constexpr int kAfterTitle = 35;       // 3 mm
+constexpr int kAfterAuthors = 47;     // 4 mm
+constexpr int kBeforeDate = 47;       // 4 mm
+constexpr int kHeadingLineExtra = 12; // 1 mm after each heading or date line
+constexpr int kChordSpacing = 18;     // 1.5 mm from one chord to the next on a row
+
+// Row heights of the lyrics: 16, 12 and 26 pt; lyric characters of a chord row stand 10 pt low.
+constexpr int kTextRow = 67;
+constexpr int kBlankRow = 50;
+constexpr int kChordRow = 108;
+constexpr int kChordRowLyricOffset = 42;
+
+constexpr int kTitleSize = 18;
+constexpr int kAuthorSize = 11;
+constexpr int kLyricSize = 11;
+constexpr int kChordSize = 10;
+constexpr int kDateSize = 10;
+
+// No image of the largest size shows more characters than this (each needs far more than
+// 40 pixels); the bound keeps text of characters without width from growing the list forever.
+constexpr size_t kMaxTextItems = size_t(kSongImageMaxPixels / 40);
+// No heading or date piece in a 1512 px line holds more characters; the bound keeps measuring
+// linear for text of characters without width.
+constexpr qsizetype kMaxPieceLength = 1000;
+
+const QString kSansFont = QStringLiteral("Segoe UI");
+const QString kMonoFont = QStringLiteral("Consolas");
+
+// Font size in points to character height in pixels: an integer multiply-divide rounding halves
+// away from zero.
+int PointsToPixels(int points) {
+    const qint64 scaled = qint64(points) * 300;
+    return int(scaled >= 0 ? (scaled + 36) / 72 : (scaled - 36) / 72);
+}
+
+QFont ItemFont(const QString& name, int size, TFontStyles style) {
+    QFont font(name);
+    font.setPixelSize(std::max(PointsToPixels(size), 1));
+    font.setBold(style & fsBold);
+    font.setItalic(style & fsItalic);
+    font.setUnderline(style & fsUnderline);
+    font.setStrikeOut(style & fsStrikeOut);
+    return font;
+}
+
+bool IsBlank(QChar c) {
+    return c.unicode() <= 0x20;
+}
+
+QString Trimmed(const QString& s) {
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && IsBlank(s[from]))
+        ++from;
+    while (to > from && IsBlank(s[to - 1]))
+        --to;
+    return s.mid(from, to - from);
+}
+
+QString TrimmedRight(const QString& s) {
+    qsizetype to = s.size();
+    while (to > 0 && IsBlank(s[to - 1]))
+        --to;
+    return s.left(to);
+}
+
+// Length of the character at `p` in UTF-16 units: a surrogate pair stays together, so that a
+// character outside the basic plane is never split over two items or rows.
+qsizetype CharLength(const QString& s, qsizetype p) {
+    return p + 1 < s.size() && s[p].isHighSurrogate() && s[p + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// Lines at CR LF, CR or LF; a break at the very end adds no empty line.
+QStringList SplitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype p = 0; p < text.size(); ++p) {
+        if (text[p] != u'\r' && text[p] != u'\n')
+            continue;
+        lines << text.mid(start, p - start);
+        if (text[p] == u'\r' && p + 1 < text.size() && text[p + 1] == u'\n')
+            ++p;
+        start = p + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+[[noreturn]] void RaiseTooLarge() {
+    throw EAppError(
+        Tr("Песня слишком велика для одного изображения.", "The song is too large for one image."));
+}
+
+// A font of the layout with its metrics taken on the measuring bitmap.
+struct TMeasureFont {
+    TMeasureFont(const QString& name, int size, TFontStyles style, const QImage& device)
+        : Name(name), Size(size), Style(style), Metrics(ItemFont(name, size, style), &device) {}
+
+    QString Name;
+    int Size;
+    TFontStyles Style;
+    QFontMetrics Metrics;
+
+    int Width(const QString& text) const { return Metrics.horizontalAdvance(text); }
+};
+
+// The layout phase: one set of state per export.
+class TSongImageLayouter {
+public:
+    explicit TSongImageLayouter(const TJson& song)
+        : FSong(song), FMeasure(1, 1, QImage::Format_RGB888),
+          FTitleFont(kSansFont, kTitleSize, fsBold, FMeasure),
+          FAuthorFont(kSansFont, kAuthorSize, fsItalic, FMeasure),
+          FLyricFont(kMonoFont, kLyricSize, 0, FMeasure),
+          FChordFont(kMonoFont, kChordSize, 0, FMeasure),
+          FDateFont(kSansFont, kDateSize, fsItalic, FMeasure) {}
+
+    TSongImageLayout Run();
+
+private:
+    void AddText(const QString& text, const TMeasureFont& font, int x, int y);
+    QStringList BreakText(const QString& text, const TMeasureFont& font, int limit) const;
+    void LayoutHeadingLine(const QString& text, const TMeasureFont& font);
+    void LayoutLyricLine(const QString& line);
+    void PlaceCharacter(QStringView c, const QString& chord);
+    void NewRow();
+    void AdvanceTo(int y);
+    int LyricWidth(QStringView c);
+    int WordWidth(const QString& line, qsizetype p);
+    void LayoutDiagrams(const QList<TSongChord>& chords, const QString& placement);
+
+    const TJson& FSong;
+    QImage FMeasure;
+    TMeasureFont FTitleFont, FAuthorFont, FLyricFont, FChordFont, FDateFont;
+    QHash<char32_t, int> FLyricWidths;
+    TSongImageLayout FLayout;
+
+    int FY = 0;         // top of the current row
+    int FLeft = 0;      // text column
+    int FRight = 0;     // text column, exclusive
+    int FTextX = 0;     // x of the next lyric character
+    int FChordX = 0;    // leftmost x where the next chord may start
+    int FRowHeight = 0; // height of the current row
+    int FLineRowHeight = 0;
+    bool FChordLine = false;
+    int FTextTop = 0;
+    int FTextBottom = 0;
+    int FDiagramWidth = 0;
+    int FDiagramHeight = 0;
+};
+
+// Moves the current y on, refusing as soon as the text alone is taller than the largest image
+// allows, so that a huge song never builds millions of items before it is rejected.
+void TSongImageLayouter::AdvanceTo(int y) {
+    FY = y;
+    if (qint64(kSongImageWidth) * (qint64(FY) + kMargin) > kSongImageMaxPixels)
+        RaiseTooLarge();
+}
+
+void TSongImageLayouter::AddText(const QString& text, const TMeasureFont& font, int x, int y) {
+    if (text.isEmpty())
+        return;
+    if (FLayout.Items.size() >= kMaxTextItems)
+        RaiseTooLarge();
+    TPrintItem item;
+    item.Bounds = {x, y, x, y};
+    item.Text = text;
+    item.FontName = font.Name;
+    item.Size = font.Size;
+    item.Style = font.Style;
+    FLayout.Items.push_back(std::move(item));
+}
+
+// Breaks a heading or date text into pieces no wider than `limit`: a piece that does not hold
+// the rest of the text ends after its last space, or, without a space, after the characters
+// that fit (at least one).
+QStringList TSongImageLayouter::BreakText(const QString& text, const TMeasureFont& font,
+                                          int limit) const {
+    QStringList pieces;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        qsizetype lastSpace = -1;
+        while (end < text.size() && end - start < kMaxPieceLength) {
+            const qsizetype next = end + CharLength(text, end);
+            if (font.Width(text.mid(start, next - start)) > limit)
+                break;
+            if (text[end] == u' ')
+                lastSpace = end;
+            end = next;
+        }
+        if (end < text.size()) {
+            if (end == start)
+                end = start + CharLength(text, start);
+            if (lastSpace > start)
+                end = lastSpace + 1;
+        }
+        pieces << text.mid(start, end - start);
+        start = end;
+    }
+    return pieces;
+}
+
+void TSongImageLayouter::LayoutHeadingLine(const QString& text, const TMeasureFont& font) {
+    const int lineHeight = font.Metrics.height() + kHeadingLineExtra;
+    for (const QString& piece : BreakText(text, font, kSongImageWidth - 2 * kMargin)) {
+        AddText(piece, font, kMargin, FY);
+        AdvanceTo(FY + lineHeight);
+    }
+}
+
+int TSongImageLayouter::LyricWidth(QStringView c) {
+    if (c.isEmpty())
+        return 0;
+    const char32_t code = c.size() == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : c[0].unicode();
+    auto found = FLyricWidths.constFind(code);
+    if (found == FLyricWidths.constEnd())
+        found = FLyricWidths.insert(code, FLyricFont.Width(c.toString()));
+    return *found;
+}
+
+// The width of the word that starts at `p`, as its characters will be placed one by one. Stops
+// counting once the word is wider than the column: such a word never moves to a new row whole.
+int TSongImageLayouter::WordWidth(const QString& line, qsizetype p) {
+    int width = 0;
+    while (p < line.size() && line[p] != u' ' && line[p] != u'[' && width <= FRight - FLeft) {
+        const qsizetype length = CharLength(line, p);
+        width += LyricWidth(QStringView(line).sliced(p, length));
+        p += length;
+    }
+    return width;
+}
+
+void TSongImageLayouter::NewRow() {
+    AdvanceTo(FY + FRowHeight);
+    FTextX = FChordX = FLeft;
+    FRowHeight = FLineRowHeight;
+}
+
+// Places one lyric character (possibly empty) with the chord written before it (possibly
+// empty). Only a character that carries a chord is moved right, so that chords on one row keep
+// their distance.
+void TSongImageLayouter::PlaceCharacter(QStringView c, const QString& chord) {
+    const int cw = LyricWidth(c);
+    const int kw = chord.isEmpty() ? 0 : FChordFont.Width(chord);
+    if (!chord.isEmpty())
+        FTextX = std::max(FTextX, FChordX);
+    const int w = std::max(cw, kw);
+    if (FTextX + w > FRight && FTextX > FLeft)
+        NewRow();
+    if (w > FRight - FLeft)
+        throw EAppError(Tr("Название аккорда слишком длинное для строки.",
+                           "The chord name is too long for the line."));
+    const int lyricY = FY + (FChordLine ? kChordRowLyricOffset : 0);
+    if (!chord.isEmpty()) {
+        AddText(chord, FChordFont, FTextX, FY);
+        FChordX = FTextX + kw + kChordSpacing;
+    }
+    AddText(c.toString(), FLyricFont, FTextX, lyricY);
+    FTextX += cw;
+    if (FChordLine)
+        FRowHeight = kChordRow;
+}
+
+void TSongImageLayouter::LayoutLyricLine(const QString& line) {
+    const qsizetype n = line.size();
+    const auto escapedBracket = [&](qsizetype p) {
+        return line[p] == u'\\' && p + 1 < n && line[p + 1] == u'[';
+    };
+    const auto closingBracket = [&](qsizetype p) {
+        return line[p] == u'[' ? line.indexOf(u']', p + 1) : qsizetype(-1);
+    };
+
+    FTextX = FChordX = FLeft;
+    FLineRowHeight = Trimmed(line).isEmpty() ? kBlankRow : kTextRow;
+    FRowHeight = FLineRowHeight;
+
+    FChordLine = false;
+    for (qsizetype p = 0; p < n && !FChordLine;) {
+        if (escapedBracket(p)) {
+            p += 2;
+        } else {
+            FChordLine = closingBracket(p) >= 0;
+            ++p;
+        }
+    }
+
+    QString pending;
+    qsizetype p = 0;
+    while (p < n) {
+        if (escapedBracket(p)) {
+            PlaceCharacter(u"[", pending);
+            pending.clear();
+            p += 2;
+            continue;
+        }
+        if (const qsizetype q = closingBracket(p); q >= 0) {
+            if (!pending.isEmpty())
+                pending += u' ';
+            pending += line.mid(p + 1, q - p - 1);
+            p = q + 1;
+            continue;
+        }
+        const bool startsWord =
+            line[p] != u' ' && (p == 0 || line[p - 1] == u' ' || !pending.isEmpty());
+        if (startsWord) {
+            const int width = WordWidth(line, p);
+            if (width <= FRight - FLeft && FTextX + width > FRight)
+                NewRow();
+        }
+        const qsizetype length = CharLength(line, p);
+        PlaceCharacter(QStringView(line).sliced(p, length), pending);
+        pending.clear();
+        p += length;
+    }
+    if (!pending.isEmpty())
+        PlaceCharacter(QStringView(), pending);
+    NewRow();
+}
+
+void TSongImageLayouter::LayoutDiagrams(const QList<TSongChord>& chords, const QString& placement) {
+    const bool beside = placement == QLatin1String("left") || placement == QLatin1String("right");
+    const int columns =
+        beside ? 1 : std::max((kSongImageWidth - 2 * kMargin + kGap) / (FDiagramWidth + kGap), 1);
+    for (qsizetype n = 0; n < chords.size(); ++n) {
+        const TSongChord& chord = chords[n];
+        int x = kMargin + int(n % columns) * (FDiagramWidth + kGap);
+        if (placement == QLatin1String("left"))
+            x = kMargin;
+        else if (placement == QLatin1String("right"))
+            x = kSongImageWidth - kMargin - FDiagramWidth;
+        const qint64 y64 = beside
+                               ? FTextTop + qint64(n) * (FDiagramHeight + kGap)
+                               : FTextBottom + kGap + qint64(n / columns) * (FDiagramHeight + kGap);
+        if (qint64(kSongImageWidth) * (y64 + FDiagramHeight + kMargin) > kSongImageMaxPixels)
+            RaiseTooLarge();
+        const int y = int(y64);
+
+        TPrintItem item;
+        item.Bounds = {x, y, x + FDiagramWidth, y + FDiagramHeight};
+        item.Diagram = true;
+        item.Missing = !chord.Found;
+        item.Text = chord.Found ? chord.Caption : chord.Name;
+        if (chord.Found)
+            item.Fingering = chord.Fingering;
+        FLayout.Items.push_back(std::move(item));
+    }
+}
+
+TSongImageLayout TSongImageLayouter::Run() {
+    // 1. Set-up: diagram size and the song chord list, none when diagrams are hidden.
+    const QString placement = SongDiagramPlacement(FSong);
+    FDiagramWidth = MMToPixels(SongDiagramWidthMMClamped(FSong));
+    FDiagramHeight =
+        (FDiagramWidth * kNominalDiagramHeight + kNominalDiagramWidth / 2) / kNominalDiagramWidth;
+    QList<TSongChord> chords;
+    if (placement != QLatin1String("hidden"))
+        chords = ResolveSongChords(FSong);
+
+    // 2. Heading: title, then the author lines, each broken to the full width.
+    FY = kMargin;
+    LayoutHeadingLine(ReadStr(FSong, "title"), FTitleFont);
+    AdvanceTo(FY + kAfterTitle);
+    const QString authors = Trimmed(ReadStr(FSong, "authors"));
+    const QString composer = Trimmed(ReadStr(FSong, "composer"));
+    if (SongSameAuthor(FSong)) {
+        if (!authors.isEmpty())
+            LayoutHeadingLine(Tr("Слова и музыка: ", "Words and music: ") + authors, FAuthorFont);
+    } else {
+        if (!authors.isEmpty())
+            LayoutHeadingLine(Tr("Слова: ", "Words: ") + authors, FAuthorFont);
+        if (!composer.isEmpty())
+            LayoutHeadingLine(Tr("Музыка: ", "Music: ") + composer, FAuthorFont);
+    }
+    AdvanceTo(FY + kAfterAuthors);
+    FTextTop = FY;
+
+    // 3. Text column, narrowed by a diagram column beside it.
+    FLeft = kMargin;
+    FRight = kSongImageWidth - kMargin;
+    if (!chords.isEmpty() && placement == QLatin1String("left"))
+        FLeft += FDiagramWidth + kGap;
+    else if (!chords.isEmpty() && placement == QLatin1String("right"))
+        FRight -= FDiagramWidth + kGap;
+
+    // 4. Lyrics.
+    for (const QString& line : SplitLines(ReadStr(FSong, "lyrics")))
+        LayoutLyricLine(line);
+
+    // 5. Date and place, right-aligned in the text column.
+    const QString date = Trimmed(ReadStr(FSong, "compositionDate"));
+    if (!date.isEmpty()) {
+        AdvanceTo(FY + kBeforeDate);
+        const int lineHeight = FDateFont.Metrics.height() + kHeadingLineExtra;
+        for (const QString& piece : BreakText(date, FDateFont, FRight - FLeft)) {
+            const QString trimmed = TrimmedRight(piece);
+            AddText(trimmed, FDateFont, FRight - FDateFont.Width(trimmed), FY);
+            AdvanceTo(FY + lineHeight);
+        }
+    }
+    FTextBottom = FY;
+
+    // 6. Diagrams.
+    LayoutDiagrams(chords, placement);
+
+    // 7. Height, checked before any image of that size exists.
+    int contentBottom = FTextBottom;
+    for (const TPrintItem& item : FLayout.Items)
+        if (item.Diagram)
+            contentBottom = std::max(contentBottom, item.Bounds.Bottom);
+    const qint64 height = qint64(contentBottom) + kMargin;
+    if (qint64(kSongImageWidth) * height > kSongImageMaxPixels)
+        RaiseTooLarge();
+    FLayout.Height = std::max(kSongImageMinHeight, int(height));
+    return std::move(FLayout);
+}
+
+QByteArray EncodePNG(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        throw EAppError(writer.errorString());
+    return bytes;
+}
+
+} // namespace
+
+int MMToPixels(double mm) {
+    return RoundHalfEven(mm * 300.0 / 25.4);
+}
+
+TSongImageLayout LayoutSongImage(const TJson& song) {
+    return TSongImageLayouter(song).Run();
+}
+
+QImage PaintSongImage(const TSongImageLayout& layout) {
+    if (layout.Width <= 0 || layout.Height <= 0 ||
+        qint64(layout.Width) * layout.Height > kSongImageMaxPixels)
+        RaiseTooLarge();
+    QImage image(layout.Width, layout.Height, QImage::Format_RGB888);
+    if (image.isNull())
+        throw EAppError(Tr("Недостаточно памяти для изображения песни.",
+                           "Not enough memory for the song image."));
+    image.setDotsPerMeterX(kSongImageDotsPerMeter);
+    image.setDotsPerMeterY(kSongImageDotsPerMeter);
+    image.fill(Qt::white);
+
+    QPainter canvas(&image);
+    canvas.setBackgroundMode(Qt::TransparentMode);
+    canvas.setPen(Qt::black);
+    // Consecutive items mostly share their font; select it only when it changes.
+    QString fontName;
+    int fontSize = -1;
+    TFontStyles fontStyle = 0;
+    int ascent = 0;
+    for (const TPrintItem& item : layout.Items) {
+        const QRect box(item.Bounds.Left, item.Bounds.Top, item.Bounds.Right - item.Bounds.Left,
+                        item.Bounds.Bottom - item.Bounds.Top);
+        if (item.Diagram) {
+            if (item.Missing)
+                DrawMissing(canvas, box, item.Text);
+            else
+                DrawChordDiagram(canvas, box, item.Text, item.Fingering, false, true);
+            continue;
+        }
+        if (item.FontName != fontName || item.Size != fontSize || item.Style != fontStyle) {
+            fontName = item.FontName;
+            fontSize = item.Size;
+            fontStyle = item.Style;
+            canvas.setFont(ItemFont(fontName, fontSize, fontStyle));
+            ascent = canvas.fontMetrics().ascent();
+        }
+        canvas.drawText(item.Bounds.Left, item.Bounds.Top + ascent, item.Text);
+    }
+    canvas.end();
+    return image;
+}
+
+void ExportSongPNG(const TJson& song, const QString& target) {
+    QByteArray png;
+    {
+        const QImage image = PaintSongImage(LayoutSongImage(song));
+        png = EncodePNG(image);
+    }
+    WriteFileAtomically(target, png);
+}

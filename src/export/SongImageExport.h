@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/JsonMembers.h"
+#include "chords/GuitarChords.h"
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+// One song as one PNG image: a sheet as wide as an A5 page (148 mm) at 300 dpi, as tall as the
+// song needs. The work has two phases: the layout measures every piece of text and places it,
+// then the paint phase creates the image at its final size and paints the items in order.
+
+/// Width of the song image in pixels (148 mm at 300 dpi).
+inline constexpr int kSongImageWidth = 1748;
+/// The smallest image height in pixels (40 mm).
+inline constexpr int kSongImageMinHeight = 472;
+/// The largest image, in pixels (width x height).
+inline constexpr qint64 kSongImageMaxPixels = 80'000'000;
+/// Pixels per metre of the image's physical size record (300 dpi).
+inline constexpr int kSongImageDotsPerMeter = 11811;
+
+/// Font styles of a laid-out text; combine with |.
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+/// A set of TFontStyle values.
+using TFontStyles = unsigned;
+
+/// A laid-out box. For text only Left and Top count (the text's top-left corner, Right = Left,
+/// Bottom = Top); for a diagram right and bottom are exclusive.
+struct TItemBounds {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+/// One laid-out element of the image: a piece of text or a chord diagram.
+struct TPrintItem {
+    TItemBounds Bounds;
+    QString Text;     ///< the text; for a diagram its caption
+    QString FontName; ///< "Segoe UI" or "Consolas"; empty for a diagram
+    int Size = 0;     ///< font size in points; 0 for a diagram
+    TFontStyles Style = 0;
+    bool Diagram = false;
+    bool Missing = false; ///< a diagram whose chord has no fingering
+    TFingering Fingering; ///< the fingering of a diagram that is not missing
+};
+
+/// The result of the layout phase.
+struct TSongImageLayout {
+    int Width = kSongImageWidth;
+    int Height = kSongImageMinHeight; ///< the final image height, at least the minimum
+    std::vector<TPrintItem> Items;    ///< in paint order
+};
+
+/// Millimetres to pixels at 300 dpi, rounded to nearest with halves to even.
+int MMToPixels(double mm);
+
+/// Lays out the song object (only read). Throws EAppError with a message in the interface
+/// language when a chord or character is wider than the text column or when the image would
+/// exceed the largest size; the check happens before any image is allocated.
+TSongImageLayout LayoutSongImage(const TJson& song);
+
+/// Paints a layout onto a new white 24-bit image of its size, with the 300 dpi record set.
+/// Throws EAppError when the image cannot be allocated.
+QImage PaintSongImage(const TSongImageLayout& layout);
+
+/// Lays out, paints and writes the song as a PNG file through a temporary file, so that on any
+/// failure (EAppError) the target is left as it was and no temporary file remains.
+void ExportSongPNG(const TJson& song, const QString& target);

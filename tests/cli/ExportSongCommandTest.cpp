@@ -1,0 +1,98 @@
+#include "app/SongbookProject.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExportSongCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        TJson book = NewBook();
+        TJson& songs = BookSongs(book);
+        songs[0]["title"] = "First";
+        songs[0]["lyrics"] = "[Am]la la\r\n[Dm]la";
+        TJson big = NewSong();
+        std::string lyrics;
+        for (int i = 0; i < 700; ++i)
+            lyrics += "la\r\n";
+        big["lyrics"] = lyrics;
+        songs.push_back(big);
+        WriteBookFile(Project(), book);
+    }
+
+    QString Project() const { return FDir.filePath("book.cbk"); }
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(ExportSongCommandTest, WritesTheSongAsPngChosenByTheExtension) {
+    for (const QString name : {"song.png", "SONG2.PNG"}) {
+        const TProcessResult r = RunCantiloom({"export-song", Project(), "1", Path(name)});
+        EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        const QImage image(Path(name));
+        ASSERT_FALSE(image.isNull()) << name.toStdString();
+        EXPECT_EQ(image.width(), 1748);
+        EXPECT_GT(image.height(), 472);
+    }
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(ExportSongCommandTest, WrongUsageExitsWithTwoAndWritesNothing) {
+    const QStringList cases[] = {
+        {"export-song", Project(), "1"},                  // missing output
+        {"export-song", Project(), "0", Path("a.png")},   // numbers start at 1
+        {"export-song", Project(), "one", Path("a.png")}, // not a number
+        {"export-song", Project(), "3", Path("a.png")},   // the book has two songs
+        {"export-song", Project(), "1", Path("a.jpg")},   // no exporter for the extension
+    };
+    for (const QStringList& args : cases) {
+        const TProcessResult r = RunCantiloom(args);
+        EXPECT_EQ(r.ExitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.Err.isEmpty()) << args.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("a.png")));
+    EXPECT_FALSE(QFile::exists(Path("a.jpg")));
+}
+
+TEST_F(ExportSongCommandTest, FailureIsReportedInTheChosenLanguageAndKeepsTheOldFile) {
+    const QString target = Path("keep.png");
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    const struct {
+        QStringList Args;
+        const char* Message;
+    } cases[] = {
+        {{"--lang", "en", "export-song", Project(), "2", target},
+         "Could not export the song: The song is too large for one image."},
+        {{"--lang", "ru", "export-song", Project(), "2", target},
+         "Не удалось экспортировать песню: Песня слишком велика для одного изображения."},
+        {{"--lang", "en", "export-song", Path("missing.cbk"), "1", target},
+         "Could not export the song: "},
+    };
+    for (const auto& c : cases) {
+        const TProcessResult r = RunCantiloom(c.Args);
+        EXPECT_EQ(r.ExitCode, 1) << c.Args.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.Err).contains(QString::fromUtf8(c.Message)))
+            << r.Err.toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(ExportSongCommandTest, PdfIsNotAvailableYet) {
+    const QString target = Path("song.pdf");
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    const TProcessResult r = RunCantiloom({"--lang", "en", "export-song", Project(), "1", target});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains("Could not export the song: PDF export is not available yet."))
+        << r.Err.toStdString();
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
+}
+
+} // namespace
