@@ -1,5 +1,6 @@
 #include "PdfTestSupport.h"
 
+#include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
 #include "platform/FontService.h"
 
@@ -85,4 +86,29 @@ QByteArray Inflate(const QByteArray& compressed) {
 QByteArray GlyphHex(const QString& family, bool bold, bool italic, char16_t ch) {
     const auto face = TFontFace::Open(family, bold, italic);
     return QByteArray::number(face->GlyphIndex(ch), 16).toUpper().rightJustified(4, '0');
+}
+
+QList<TDrawnText> DrawnTexts(const TPdfDocument& doc, int page, double pageHeight) {
+    static const QRegularExpression text(
+        QStringLiteral("^BT /F(\\d+) (\\S+) Tf 1 0 0 1 (\\S+) (\\S+) Tm <([0-9A-F]*)> Tj ET$"));
+    QList<TDrawnText> result;
+    for (const QByteArray& line : doc.PageContent(page).split('\n')) {
+        const auto m = text.match(QString::fromLatin1(line));
+        if (!m.hasMatch())
+            continue;
+        const TPdfFont& font = doc.Font(m.captured(1).toInt());
+        std::map<int, char16_t> chars;
+        for (const TPdfGlyph& g : font.UsedGlyphs())
+            chars[g.Glyph] = g.Unicode;
+        TDrawnText drawn;
+        drawn.Size = m.captured(2).toDouble();
+        drawn.X = m.captured(3).toDouble();
+        drawn.Top = pageHeight - m.captured(4).toDouble() - drawn.Size;
+        drawn.Font = font.Name;
+        const QString hex = m.captured(5);
+        for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+            drawn.Text += QChar(chars[hex.mid(i, 4).toInt(nullptr, 16)]);
+        result << drawn;
+    }
+    return result;
 }

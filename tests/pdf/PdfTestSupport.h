@@ -23,6 +23,21 @@ QString ErrorOf(const std::function<void()>& action);
 /// Inflates a zlib stream; empty when it is not valid zlib data.
 QByteArray Inflate(const QByteArray& compressed);
 
+class TPdfDocument;
+
+/// One text object of a page as a reader sees it.
+struct TDrawnText {
+    double X = 0;
+    double Top = 0; // the top of the one-size box, y downward as the caller gave it
+    double Size = 0;
+    QString Font; // the font's name
+    QString Text;
+};
+
+/// The text objects of a page of a document with the given page height, in drawing order,
+/// decoded through the fonts' glyph records.
+QList<TDrawnText> DrawnTexts(const TPdfDocument& doc, int page, double pageHeight);
+
 /// The glyph id the installed face for a family gives a character, as four hex digits.
 QByteArray GlyphHex(const QString& family, bool bold, bool italic, char16_t ch);
 

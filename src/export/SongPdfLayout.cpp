@@ -1,0 +1,252 @@
+#include "export/SongPdfLayout.h"
+
+#include "app/AppLanguage.h"
+#include "pdf/PdfDocument.h"
+#include "platform/AppError.h"
+
+#include <cmath>
+
+namespace {
+
+const QString SansFamily = QStringLiteral("Segoe UI");
+const QString MonoFamily = QStringLiteral("Consolas");
+
+/// A document never grows beyond this many pages, whatever a song or a book asks for.
+constexpr int MaxPdfPages = 10000;
+
+/// Lengths within this much of a limit still count as fitting (rounding of summed widths).
+constexpr double Tolerance = 0.001;
+
+bool IsBlank(QChar ch) {
+    return ch.unicode() <= 0x20;
+}
+
+/// S without trailing spaces and control characters; leading ones stay.
+QString TrimRight(const QString& S) {
+    qsizetype end = S.size();
+    while (end > 0 && IsBlank(S[end - 1]))
+        --end;
+    return S.left(end);
+}
+
+bool IsBlankText(const QString& S) {
+    for (const QChar ch : S)
+        if (!IsBlank(ch))
+            return false;
+    return true;
+}
+
+/// The profile, once it has passed the check (for use in member initialisers).
+const TPdfPageProfile& Checked(const TPdfPageProfile& Profile) {
+    CheckPageProfile(Profile);
+    return Profile;
+}
+
+} // namespace
+
+TPdfPageProfile DefaultPageProfile() {
+    return TPdfPageProfile{};
+}
+
+double MMToPoints(double mm) {
+    return mm * 72 / 25.4;
+}
+
+bool IsValidPageProfile(const TPdfPageProfile& Profile) {
+    const double values[] = {Profile.WidthMM,       Profile.HeightMM,    Profile.LeftMarginMM,
+                             Profile.RightMarginMM, Profile.TopMarginMM, Profile.BottomMarginMM};
+    for (const double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return Profile.WidthMM >= 80 && Profile.HeightMM >= 100 && Profile.LeftMarginMM >= 0 &&
+           Profile.RightMarginMM >= 0 && Profile.TopMarginMM >= 0 && Profile.BottomMarginMM >= 0 &&
+           Profile.WidthMM - Profile.LeftMarginMM - Profile.RightMarginMM >= 50 &&
+           Profile.HeightMM - Profile.TopMarginMM - Profile.BottomMarginMM >= 60;
+}
+
+void CheckPageProfile(const TPdfPageProfile& Profile) {
+    if (!IsValidPageProfile(Profile))
+        throw EAppError(QStringLiteral("Invalid PDF page profile"));
+}
+
+TSongPdfLayout::TSongPdfLayout(TPdfDocument& Document, const TPdfPageProfile& Profile)
+    : Document(Document), FirstPage(Document.PageCount()),
+      PageWidth(MMToPoints(Checked(Profile).WidthMM)), LeftMargin(MMToPoints(Profile.LeftMarginMM)),
+      RightMargin(MMToPoints(Profile.RightMarginMM)), TopY(MMToPoints(Profile.TopMarginMM)),
+      BottomY(MMToPoints(Profile.HeightMM - Profile.BottomMarginMM)), Gap(MMToPoints(3)),
+      TextLeft(LeftMargin), TextRight(PageWidth - RightMargin), Y(TopY), X(TextLeft),
+      ChordX(TextLeft) {}
+
+int TSongPdfLayout::CurrentPage() const {
+    return Document.PageCount() - FirstPage - 1;
+}
+
+void TSongPdfLayout::StartPage() {
+    if (HeaderPhase && !PageTops.empty())
+        PageTops.back() = BottomY;
+    // Refused before the page is added, so the document itself never exceeds the limit.
+    if (Document.PageCount() >= MaxPdfPages)
+        throw EAppError(QStringLiteral("Too many PDF pages"));
+    Document.NewPage();
+    Y = TopY;
+    if (Document.PageCount() > FirstPage + 1) {
+        QString running = Title;
+        const double width = PageWidth - LeftMargin - RightMargin;
+        while (!running.isEmpty() &&
+               Document.TextWidth(running, SansFamily, 9, true, false) > width)
+            running.chop(1);
+        Document.Text(LeftMargin, Y, running, SansFamily, 9, true, false);
+        Y += 18;
+    }
+    PageTops.push_back(Y);
+}
+
+void TSongPdfLayout::EnsureSpace(double H) {
+    if (H > BottomY - TopY - 20)
+        throw EAppError(QStringLiteral("Content block exceeds page height"));
+    if (Y + H > BottomY + Tolerance)
+        StartPage();
+}
+
+void TSongPdfLayout::AddTextArea(double Top, double Bottom, double Right) {
+    TextAreas.push_back({CurrentPage(), Top, Bottom, Right});
+}
+
+int TSongPdfLayout::WrappedLineLength(const QString& S, qsizetype Start, double Size, bool Bold,
+                                      bool Italic, double Width) {
+    // Summing the widths of single characters in order gives exactly the width of the growing
+    // prefix (the document sums the same terms in the same order), in linear time.
+    const qsizetype length = S.size();
+    qsizetype i = Start;
+    qsizetype lastSpace = -1;
+    double prefix = 0;
+    while (i < length) {
+        prefix += Document.TextWidth(S.mid(i, 1), SansFamily, Size, Bold, Italic);
+        if (prefix > Width)
+            break;
+        if (S[i] == QLatin1Char(' '))
+            lastSpace = i;
+        ++i;
+    }
+    qsizetype count = std::max<qsizetype>(1, i - Start);
+    if (i < length && lastSpace > Start)
+        count = lastSpace - Start + 1;
+    return int(count);
+}
+
+void TSongPdfLayout::DrawParagraph(const QString& S, double Size, bool Bold, bool Italic,
+                                   bool AlignRight, double Left, double Right) {
+    qsizetype start = 0;
+    while (start < S.size()) {
+        const int count = WrappedLineLength(S, start, Size, Bold, Italic, Right - Left);
+        const QString line = TrimRight(S.mid(start, count));
+        EnsureSpace(Size + 5);
+        const double width = Document.TextWidth(line, SansFamily, Size, Bold, Italic);
+        const double lx = AlignRight ? Right - width : Left;
+        Document.Text(lx, Y, line, SansFamily, Size, Bold, Italic);
+        AddTextArea(Y, Y + Size + 5, lx + width);
+        Y += Size + 5;
+        start += count;
+    }
+}
+
+double TSongPdfLayout::DateBlockHeight(const QString& S) {
+    if (S.isEmpty())
+        return 0;
+    int lines = 0;
+    for (qsizetype start = 0; start < S.size(); ++lines)
+        start += WrappedLineLength(S, start, 10, false, true, TextRight - TextLeft);
+    return MMToPoints(4) + 15.0 * lines;
+}
+
+void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
+    const double tw = Document.TextWidth(Text, MonoFamily, 11, false, false);
+    const double cw = Document.TextWidth(Chord, MonoFamily, 10, false, false);
+    const double w = std::max(tw, cw);
+    if (!Chord.isEmpty())
+        X = std::max(X, ChordX);
+    if (X + w > TextRight + Tolerance && !Row.empty())
+        FlushRow();
+    if (w > TextRight - TextLeft)
+        throw EAppError(Tr("Название аккорда слишком длинное для строки.",
+                           "The chord name is too long for the line."));
+    Row.push_back({X, Text, Chord});
+    if (!Chord.isEmpty())
+        ChordX = X + cw + MMToPoints(1.5);
+    X += tw;
+}
+
+void TSongPdfLayout::FlushRow() {
+    double rowHeight = 16;
+    double chordOffset = 0;
+    if (Row.empty() || IsBlankText(CurrentLine))
+        rowHeight = 12;
+    if (LineHasChords && !Row.empty()) {
+        chordOffset = 10;
+        rowHeight = 26;
+    }
+    EnsureSpace(rowHeight);
+    for (const TRowCell& cell : Row)
+        Document.Text(cell.X, Y, cell.Chord, MonoFamily, 10, false, false);
+    double right = TextLeft;
+    for (const TRowCell& cell : Row) {
+        Document.Text(cell.X, Y + chordOffset, cell.Text, MonoFamily, 11, false, false);
+        right =
+            std::max({right, cell.X + Document.TextWidth(cell.Text, MonoFamily, 11, false, false),
+                      cell.X + Document.TextWidth(cell.Chord, MonoFamily, 10, false, false)});
+    }
+    if (right > TextLeft)
+        AddTextArea(Y, Y + rowHeight, right);
+    Y += rowHeight;
+    Row.clear();
+    X = TextLeft;
+    ChordX = TextLeft;
+}
+
+void TSongPdfLayout::PlanRightSlots() {
+    const size_t n = size_t(ChordTexts.size());
+    const size_t pages = PageTops.size();
+    double slotY = 0;
+    const auto hasRoom = [&] { return Slots.size() < n && BottomY >= slotY + DiagramHeight; };
+    const auto addSlot = [&](int page, double x) {
+        Slots.push_back({page, x, slotY});
+        slotY += DiagramHeight + Gap;
+    };
+
+    const double x1 = PageWidth - RightMargin - DiagramWidth;
+    for (size_t p = 0; p < pages; ++p) {
+        slotY = PageTops[p];
+        while (hasRoom())
+            addSlot(int(p), x1);
+    }
+
+    const double x2 = PageWidth - RightMargin - 2 * DiagramWidth - Gap;
+    if (x2 - Gap >= TextLeft) {
+        for (size_t p = 0; p < pages; ++p) {
+            slotY = PageTops[p];
+            while (hasRoom()) {
+                double free = slotY;
+                for (const TTextArea& a : TextAreas)
+                    if (a.Page == int(p) && a.Right + Gap > x2 &&
+                        a.Top < slotY + DiagramHeight + Gap && a.Bottom + Gap > slotY)
+                        free = std::max(free, a.Bottom + Gap);
+                if (free > slotY + Tolerance)
+                    slotY = free;
+                else
+                    addSlot(int(p), x2);
+            }
+        }
+    }
+
+    while (Slots.size() < n) {
+        StartPage();
+        const int p = CurrentPage();
+        slotY = PageTops[size_t(p)];
+        const size_t before = Slots.size();
+        while (hasRoom())
+            addSlot(p, x1);
+        // A diagram taller than an empty page would otherwise add pages without end.
+        if (Slots.size() == before)
+            throw EAppError(QStringLiteral("Content block exceeds page height"));
+    }
+}

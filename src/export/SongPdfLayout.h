@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TPdfDocument;
+
+/// Page size and margins of the PDF exports, in millimetres.
+struct TPdfPageProfile {
+    double WidthMM = 148;
+    double HeightMM = 210;
+    double LeftMarginMM = 12;
+    double RightMarginMM = 12;
+    double TopMarginMM = 12;
+    double BottomMarginMM = 14;
+    bool PageNumbers = true;
+};
+
+/// The A5 portrait profile both exports use.
+TPdfPageProfile DefaultPageProfile();
+
+/// Millimetres to points (mm × 72 / 25.4), never rounded.
+double MMToPoints(double mm);
+
+/// Whether a profile leaves room for a song: at least 80 × 100 mm, margins not negative, at
+/// least 50 mm of width and 60 mm of height between them, every value finite.
+bool IsValidPageProfile(const TPdfPageProfile& Profile);
+
+/// Throws "Invalid PDF page profile" unless IsValidPageProfile.
+void CheckPageProfile(const TPdfPageProfile& Profile);
+
+/// One lyric character of a row being built, with the chord set above it.
+struct TRowCell {
+    double X = 0;
+    QString Text;  // one character, or empty for a chord at the end of a line
+    QString Chord; // the chord text above this character, or empty
+};
+
+/// Where a paragraph line or lyric row was placed, for keeping diagrams clear of it.
+struct TTextArea {
+    int Page = 0; // relative to the song's first page
+    double Top = 0;
+    double Bottom = 0;
+    double Right = 0;
+};
+
+/// A planned diagram position for diagrams placed at the right.
+struct TDiagramSlot {
+    int Page = 0; // relative to the song's first page
+    double X = 0;
+    double Y = 0;
+};
+
+/// The page flow of one song: a cursor moving down the pages of a document, starting a new
+/// page (with the running title) when a block does not fit. Lengths are points, y downward.
+/// The flow only ever writes on the last page of the document.
+class TSongPdfLayout {
+public:
+    /// Starts a song at the end of Document. Throws "Invalid PDF page profile".
+    TSongPdfLayout(TPdfDocument& Document, const TPdfPageProfile& Profile);
+
+    /// Appends a page, draws the running title on continuation pages and records the page top.
+    /// Throws "Too many PDF pages" when the document already holds 10 000 pages.
+    void StartPage();
+    /// Starts a new page unless a block of height H fits below Y.
+    /// Throws "Content block exceeds page height" for a block no page can hold.
+    void EnsureSpace(double H);
+    /// Records placed text on the current page.
+    void AddTextArea(double Top, double Bottom, double Right);
+    /// Draws S in "Segoe UI" as word-wrapped lines between Left and Right, advancing Y.
+    void DrawParagraph(const QString& S, double Size, bool Bold, bool Italic, bool AlignRight,
+                       double Left, double Right);
+    /// The height the composition-date block will take (0 for an empty date).
+    double DateBlockHeight(const QString& S);
+    /// Appends one lyric character with the chord pending before it, wrapping a full row.
+    /// Throws the translated "chord name too long" message for a cell wider than the column.
+    void AddCell(const QString& Text, const QString& Chord);
+    /// Draws the current row (chords above the characters) and advances Y.
+    void FlushRow();
+    /// Fills Slots with one position per chord for diagrams at the right: down the outer
+    /// column of every page, then the inner column beside short lines, then on new pages.
+    void PlanRightSlots();
+
+    /// The page index relative to the song's first page of the page being written.
+    int CurrentPage() const;
+
+    TPdfDocument& Document;
+    int FirstPage;
+    double PageWidth;
+    double LeftMargin;
+    double RightMargin;
+    double TopY;
+    double BottomY;
+    double Gap;
+    double DiagramWidth = 0;
+    double DiagramHeight = 0;
+    double TextLeft;
+    double TextRight;
+    double Y;
+    double X;
+    double ChordX;
+    std::vector<TRowCell> Row;
+    QString CurrentLine;
+    bool LineHasChords = false;
+    QString Title;
+    bool HeaderPhase = false;
+    std::vector<double> PageTops;
+    std::vector<TTextArea> TextAreas;
+    std::vector<TDiagramSlot> Slots;
+    QStringList ChordTexts;
+    QStringList ChordKeys;
+
+private:
+    int WrappedLineLength(const QString& S, qsizetype Start, double Size, bool Bold, bool Italic,
+                          double Width);
+};
