@@ -331,6 +331,12 @@ TEST(SongPdfPages, TitleAndCreditsComeFirstInTheirLanguage) {
             EXPECT_NEAR(texts[1 + i].Top, laid.A5.Top + 23 + MMToPoints(3) + 16 * double(i), kEps);
         }
     }
+    // An empty title draws nothing but keeps its gap below the title position.
+    song["title"] = "";
+    song["sameAuthor"] = false;
+    const TLaidOut untitled(song);
+    EXPECT_EQ(untitled.Content.Texts[0].Font, "SegoeUI-Italic");
+    EXPECT_NEAR(untitled.Content.Texts[0].Top, untitled.A5.Top + MMToPoints(3), kEps);
     // Same author with no authors prints no credit at all, even with a composer.
     song["sameAuthor"] = true;
     song["authors"] = "";
@@ -575,6 +581,32 @@ TEST(SongPdfDiagrams, PlacementDecidesTheLyricsColumnAndWhereDiagramsGo) {
                 }
             }
         }
+    }
+}
+
+TEST(SongPdfDiagrams, DiagramWidthIsClampedTo14To30Millimetres) {
+    const struct {
+        int Stored;
+        double Drawn;
+    } cases[] = {{5, 14}, {14, 14}, {22, 22}, {30, 30}, {40, 30}};
+    for (const auto& c : cases) {
+        TJson song = SongWith("[Am]la");
+        song["diagramWidthMM"] = c.Stored;
+        song["diagramPlacement"] = "bottom";
+        const TLaidOut laid(song);
+        const double width = MMToPoints(c.Drawn);
+        const auto boxes = DiagramBoxes(laid.Content, width);
+        ASSERT_EQ(boxes.size(), 1u) << c.Stored;
+        // The grid's strings span 90 of the 160 units of the box width.
+        double left = 1e9, right = 0;
+        for (const TPlacedLine& l : laid.Content.Lines) {
+            if (l.X1 == l.X2) {
+                left = std::min(left, l.X1);
+                right = std::max(right, l.X1);
+            }
+        }
+        EXPECT_NEAR(right - left, 90 * width / 160, kEps) << c.Stored;
+        EXPECT_NEAR(left, boxes[0].X + 35 * width / 160, kEps) << c.Stored;
     }
 }
 
