@@ -112,7 +112,8 @@ void DrawChordDiagram(QPainter& canvas, const QRect& rect, const QString& captio
     int maxFret = 0;
     for (const int fret : f.Frets)
         maxFret = std::max(maxFret, fret);
-    const int n = std::max(maxFret - f.FirstFret + 1, 5);
+    // No playable fingering spans more than 24 frets; the bound keeps a damaged record cheap.
+    const int n = std::clamp(maxFret - f.FirstFret + 1, 5, 24);
     const int d = Scaled(18, s, print ? 2 : 8);
     const int h = std::max(RoundHalfEven(120 * s / n), 3);
     const int gw = 5 * d;

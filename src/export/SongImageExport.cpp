@@ -42,8 +42,8 @@ constexpr int kDateSize = 10;
 // 40 pixels); the bound keeps text of characters without width from growing the list forever.
 constexpr size_t kMaxTextItems = size_t(kSongImageMaxPixels / 40);
 // No heading or date piece in a 1512 px line holds more characters; the bound keeps measuring
-// linear for text of characters without width.
-constexpr qsizetype kMaxPieceLength = 1000;
+// cheap for text of characters without width.
+constexpr qsizetype kMaxPieceLength = 400;
 
 const QString kSansFont = QStringLiteral("Segoe UI");
 const QString kMonoFont = QStringLiteral("Consolas");
@@ -57,6 +57,8 @@ int PointsToPixels(int points) {
 
 QFont ItemFont(const QString& name, int size, TFontStyles style) {
     QFont font(name);
+    // Where the named face is missing, fall back to a face of the same kind.
+    font.setStyleHint(name == kMonoFont ? QFont::Monospace : QFont::SansSerif);
     font.setPixelSize(std::max(PointsToPixels(size), 1));
     font.setBold(style & fsBold);
     font.setItalic(style & fsItalic);
@@ -127,6 +129,63 @@ struct TMeasureFont {
     int Width(const QString& text) const { return Metrics.horizontalAdvance(text); }
 };
 
+// The end of the longest piece of `text` from `start` that is no wider than `limit` (`start`
+// when not even one character fits). Widths grow with the piece, so the end is found by
+// doubling and then halving the length rather than by measuring every length in turn.
+qsizetype FittingEnd(const QString& text, qsizetype start, const TMeasureFont& font, int limit) {
+    const qsizetype last = std::min(text.size(), start + kMaxPieceLength);
+    const auto whole = [&](qsizetype end) { // never between the two halves of a surrogate pair
+        return end > 0 && end < text.size() && text[end].isLowSurrogate() &&
+                       text[end - 1].isHighSurrogate()
+                   ? end + 1
+                   : end;
+    };
+    const auto fits = [&](qsizetype end) {
+        return font.Width(text.mid(start, end - start)) <= limit;
+    };
+    qsizetype good = start;
+    qsizetype bad = -1;
+    for (qsizetype step = 1; good < last; step *= 2) {
+        const qsizetype probe = whole(std::min(good + step, last));
+        if (!fits(probe)) {
+            bad = probe;
+            break;
+        }
+        good = probe;
+    }
+    while (bad >= 0) {
+        const qsizetype middle = whole(good + (bad - good) / 2);
+        if (middle <= good || middle >= bad)
+            break;
+        if (fits(middle))
+            good = middle;
+        else
+            bad = middle;
+    }
+    return good;
+}
+
+// Breaks a heading or date text into pieces no wider than `limit`: a piece that does not hold
+// the rest of the text ends after its last space, or, without a space, after the characters
+// that fit (at least one).
+QStringList BreakText(const QString& text, const TMeasureFont& font, int limit) {
+    QStringList pieces;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = FittingEnd(text, start, font, limit);
+        if (end < text.size()) {
+            const qsizetype lastSpace = end > start ? text.lastIndexOf(u' ', end - 1) : -1;
+            if (end == start)
+                end = start + CharLength(text, start);
+            if (lastSpace > start)
+                end = lastSpace + 1;
+        }
+        pieces << text.mid(start, end - start);
+        start = end;
+    }
+    return pieces;
+}
+
 // The layout phase: one set of state per export.
 class TSongImageLayouter {
 public:
@@ -142,7 +201,6 @@ public:
 
 private:
     void AddText(const QString& text, const TMeasureFont& font, int x, int y);
-    QStringList BreakText(const QString& text, const TMeasureFont& font, int limit) const;
     void LayoutHeadingLine(const QString& text, const TMeasureFont& font);
     void LayoutLyricLine(const QString& line);
     void PlaceCharacter(QStringView c, const QString& chord);
@@ -192,36 +250,6 @@ void TSongImageLayouter::AddText(const QString& text, const TMeasureFont& font, 
     item.Size = font.Size;
     item.Style = font.Style;
     FLayout.Items.push_back(std::move(item));
-}
-
-// Breaks a heading or date text into pieces no wider than `limit`: a piece that does not hold
-// the rest of the text ends after its last space, or, without a space, after the characters
-// that fit (at least one).
-QStringList TSongImageLayouter::BreakText(const QString& text, const TMeasureFont& font,
-                                          int limit) const {
-    QStringList pieces;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        qsizetype lastSpace = -1;
-        while (end < text.size() && end - start < kMaxPieceLength) {
-            const qsizetype next = end + CharLength(text, end);
-            if (font.Width(text.mid(start, next - start)) > limit)
-                break;
-            if (text[end] == u' ')
-                lastSpace = end;
-            end = next;
-        }
-        if (end < text.size()) {
-            if (end == start)
-                end = start + CharLength(text, start);
-            if (lastSpace > start)
-                end = lastSpace + 1;
-        }
-        pieces << text.mid(start, end - start);
-        start = end;
-    }
-    return pieces;
 }
 
 void TSongImageLayouter::LayoutHeadingLine(const QString& text, const TMeasureFont& font) {
@@ -290,8 +318,11 @@ void TSongImageLayouter::LayoutLyricLine(const QString& line) {
     const auto escapedBracket = [&](qsizetype p) {
         return line[p] == u'\\' && p + 1 < n && line[p + 1] == u'[';
     };
+    // A "[" opens a chord only when a "]" follows later in the line; knowing the last "]" keeps
+    // a line full of unclosed brackets from being searched again for each of them.
+    const qsizetype lastClose = line.lastIndexOf(u']');
     const auto closingBracket = [&](qsizetype p) {
-        return line[p] == u'[' ? line.indexOf(u']', p + 1) : qsizetype(-1);
+        return line[p] == u'[' && lastClose > p ? line.indexOf(u']', p + 1) : qsizetype(-1);
     };
 
     FTextX = FChordX = FLeft;

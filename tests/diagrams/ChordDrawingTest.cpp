@@ -244,6 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
         TGridCase{"twelve", {1, 12, -1, -1, -1, -1}, {160, 205}, 35, 56, 18, 10, 12},
         // Half size: spacing 9 and 12, grid centred.
         TGridCase{"half", {-1, 0, 2, 2, 1, 0}, {80, 205}, 17, 28, 9, 12, 5},
+        // A damaged record reaching fret 1000 is drawn with the most frets a guitar has.
+        TGridCase{"damaged", {1, 1000, -1, -1, -1, -1}, {160, 205}, 35, 56, 18, 5, 24},
         // A 300 dpi diagram of 20 mm: s = 1.475.
         TGridCase{"png", {-1, 0, 2, 2, 1, 0}, {236, 302}, 50, 82, 27, 35, 5}),
     [](const auto& info) { return std::string(info.param.Name); });

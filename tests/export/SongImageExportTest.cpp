@@ -513,13 +513,17 @@ TEST_F(SongImageExportTest, TooLargeSongIsRefusedAndLeavesTheTargetAlone) {
 }
 
 TEST_F(SongImageExportTest, HugeLyricsAreRefusedWithoutLayingOutEverything) {
-    // Ten million characters on one line: rejected by height while the layout is still young.
-    const std::string lyrics(10'000'000, 'a');
+    // Ten million characters on one line, or a line of unclosed brackets: rejected by height
+    // while the layout is still young, without scanning the line once per character.
     TLanguageScope english(true);
-    EXPECT_EQ(ErrorOf([&] {
-                  LayoutSongImage(Song({{"lyrics", lyrics}}));
-              }),
-              QString("The song is too large for one image."));
+    for (const char c : {'a', '['}) {
+        const std::string lyrics(c == 'a' ? 10'000'000 : 1'000'000, c);
+        EXPECT_EQ(ErrorOf([&] {
+                      LayoutSongImage(Song({{"lyrics", lyrics}}));
+                  }),
+                  QString("The song is too large for one image."))
+            << c;
+    }
 }
 
 TEST_F(SongImageExportTest, ExportReplacesAnExistingFileAndLeavesNoTemporaryFile) {
