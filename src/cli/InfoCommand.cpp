@@ -2,6 +2,7 @@
 // what it holds, as a short summary or as one JSON object for scripts.
 #include "app/AppLanguage.h"
 #include "app/SongbookProject.h"
+#include "chords/SongChordSummary.h"
 #include "cli/CommandLine.h"
 
 namespace {
@@ -16,6 +17,9 @@ TJson InfoJson(const TJson& book) {
         SetMember(entry, "title", ReadStr(song, "title"));
         SetMember(entry, "notation", SongNotation(song));
         SetMember(entry, "keyIndex", SongKeyIndex(song));
+        TJson chords = SongChordSummary(song);
+        SetMember(entry, "keyName", std::move(chords["keyName"]));
+        SetMember(entry, "chords", std::move(chords["chords"]));
         songs.push_back(std::move(entry));
     }
     TJson info = TJson::object();
@@ -32,8 +36,17 @@ void PrintSummary(const TJson& book, QTextStream& out) {
     int number = 0;
     for (const TJson& song : songs) {
         out << "  " << ++number << ". " << ReadStr(song, "title") << "  ("
-            << Tr("тональность ", "key ") << SongKeyIndex(song) << ", " << SongNotation(song)
+            << Tr("тональность ", "key ") << SongKeyName(song) << ", " << SongNotation(song)
             << ")\n";
+        // One line per chord: display name, chord key, and the fingering every export draws.
+        const TJson summary = SongChordSummary(song);
+        for (const TJson& chord : summary.at("chords")) {
+            const TJson& id = chord.at("fingering");
+            out << "       " << ReadStr(chord, "name") << "  [" << ReadStr(chord, "key") << "]  "
+                << (id.is_string() ? ReadStr(chord, "fingering")
+                                   : Tr("нет аппликатуры", "missing"))
+                << '\n';
+        }
     }
 }
 

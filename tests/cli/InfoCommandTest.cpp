@@ -121,6 +121,27 @@ TEST(InfoCommand, JsonIsOneObjectWhereverTheOptionsStand) {
     EXPECT_EQ(songs[3].at("notation"), "B/Bb");
     EXPECT_EQ(songs[3].at("keyIndex"), 5);
     EXPECT_EQ(songs[0].at("notation"), "H/B");
+    EXPECT_EQ(songs[3].at("keyName"), "F");
+    // Each chord is resolved as the exports resolve it: a library fingering, or null.
+    const TJson& chords = songs[0].at("chords");
+    ASSERT_FALSE(chords.empty());
+    EXPECT_EQ(chords[0], TJson::parse(R"({"name":"Am","key":"Am","fingering":"am-open",)"
+                                      R"("caption":"Am"})"));
+}
+
+TEST(InfoCommand, SummaryNamesTheKeyAndEveryChordWithItsFingering) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("song.cbk"));
+    ASSERT_TRUE(WriteFileBytes(
+        path, R"({"format":"Cantiloom","version":4,"cover":{},"songs":[)"
+              R"({"title":"T","keyIndex":2,"lyrics":"[Am]la [Xq7]la"}]})"));
+    const TProcessResult r =
+        RunCantiloom({QStringLiteral("info"), path, QStringLiteral("--lang"), QStringLiteral("en")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const QString out = QString::fromUtf8(r.Out);
+    EXPECT_TRUE(out.contains(QStringLiteral("1. T  (key D, H/B)"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Am  [Am]  am-open"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Xq7  [?Xq7]  missing"))) << out.toStdString();
 }
 
 TEST(InfoCommand, JsonAppliesReadDefaultsAndMigratesOldFiles) {
@@ -132,7 +153,8 @@ TEST(InfoCommand, JsonAppliesReadDefaultsAndMigratesOldFiles) {
                                            QStringLiteral("--lang"), QStringLiteral("en")});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     EXPECT_EQ(r.Out, QByteArray(R"({"version":4,"cover":{"title":"My songbook"},)"
-                                R"("songs":[{"title":"Old","notation":"B/Bb","keyIndex":21}]})"
+                                R"("songs":[{"title":"Old","notation":"B/Bb","keyIndex":21,"keyName":"Am",)"
+                                R"("chords":[]}]})"
                                 "\n"));
 }
 
