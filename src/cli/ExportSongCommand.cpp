@@ -1,6 +1,6 @@
 // cantiloom export-song PROJECT.cbk N OUT — one song of a project as an image or a PDF, the
 // format chosen by OUT's extension.
-#include "cli/CommandLine.h"
+#include "cli/CliSupport.h"
 
 #include "app/AppLanguage.h"
 #include "app/SongbookProject.h"
@@ -38,17 +38,10 @@ void ExportSong(const TJson& song, const QString& target, TSongExportKind kind) 
 }
 
 int UsageError(const TCommandArgs& args, const QString& message) {
-    *args.Err << message << '\n'
-              << Tr("Использование: cantiloom export-song ПРОЕКТ.cbk N ФАЙЛ.png|ФАЙЛ.pdf",
-                    "Usage: cantiloom export-song PROJECT.cbk N OUT.png|OUT.pdf")
-              << '\n';
-    return ExitUsage;
-}
-
-int Failure(const TCommandArgs& args, const QString& message) {
-    *args.Err << Tr("Не удалось экспортировать песню: ", "Could not export the song: ") << message
-              << '\n';
-    return ExitFailure;
+    return CommandUsageError(
+        args, message,
+        Tr("Использование: cantiloom export-song ПРОЕКТ.cbk N ФАЙЛ.png|ФАЙЛ.pdf",
+           "Usage: cantiloom export-song PROJECT.cbk N OUT.png|OUT.pdf"));
 }
 
 int RunExportSong(const TCommandArgs& args) {
@@ -68,21 +61,18 @@ int RunExportSong(const TCommandArgs& args) {
         return UsageError(args, Tr("Формат файла выбирается расширением: .png или .pdf",
                                    "The file format is chosen by its extension: .png or .pdf"));
 
-    try {
-        const TJson book = LoadBook(project);
-        const TJson& songs = BookSongs(book);
-        if (qsizetype(number) > qsizetype(songs.size()))
-            return UsageError(args, Tr("В проекте нет песни %1 (песен: %2).",
-                                       "The project has no song %1 (songs: %2).")
-                                        .arg(number)
-                                        .arg(songs.size()));
-        ExportSong(songs[size_t(number - 1)], target, *kind);
-    } catch (const EAppError& e) {
-        return Failure(args, e.Message());
-    } catch (const std::exception& e) {
-        return Failure(args, QString::fromLocal8Bit(e.what()));
-    }
-    return ExitOk;
+    return RunReportingFailure(
+        args, Tr("Не удалось экспортировать песню: ", "Could not export the song: "), [&] {
+            const TJson book = LoadBook(project);
+            const TJson& songs = BookSongs(book);
+            if (qsizetype(number) > qsizetype(songs.size()))
+                return UsageError(args, Tr("В проекте нет песни %1 (песен: %2).",
+                                           "The project has no song %1 (songs: %2).")
+                                            .arg(number)
+                                            .arg(songs.size()));
+            ExportSong(songs[size_t(number - 1)], target, *kind);
+            return int(ExitOk);
+        });
 }
 
 const TCommandRegistration registration({
