@@ -5,6 +5,7 @@
 #include "app/AppLanguage.h"
 #include "app/SongbookProject.h"
 #include "export/SongImageExport.h"
+#include "export/SongPdfExport.h"
 #include "platform/AppError.h"
 
 #include <QFileInfo>
@@ -33,7 +34,8 @@ void ExportSong(const TJson& song, const QString& target, TSongExportKind kind) 
         ExportSongPNG(song, target);
         return;
     case TSongExportKind::Pdf:
-        throw EAppError(Tr("Экспорт в PDF пока недоступен.", "PDF export is not available yet."));
+        ExportSongPDF(song, target, DefaultPageProfile());
+        return;
     }
 }
 

@@ -85,14 +85,4 @@ TEST_F(ExportSongCommandTest, FailureIsReportedInTheChosenLanguageAndKeepsTheOld
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }
 
-TEST_F(ExportSongCommandTest, PdfIsNotAvailableYet) {
-    const QString target = Path("song.pdf");
-    ASSERT_TRUE(WriteFileBytes(target, "old"));
-    const TProcessResult r = RunCantiloom({"--lang", "en", "export-song", Project(), "1", target});
-    EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(r.Err.contains("Could not export the song: PDF export is not available yet."))
-        << r.Err.toStdString();
-    EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
-}
-
 } // namespace

@@ -1,0 +1,138 @@
+// Costs of the song PDF composition at songbook scale: 300 songs of about 40 lines and 8 chords
+// each laid out into one document and saved, against deflating the same stream bytes alone.
+#include "app/SongbookProject.h"
+#include "export/SongPdfExport.h"
+#include "pdf/PdfDocument.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char* const kChords[] = {"Am", "Dm", "E7", "C",  "G",     "F",     "Em",    "A7",
+                               "D",  "Bm", "E",  "Gm", "Cmaj7", "Dsus4", "Fmaj7", "G7"};
+const char* const kPlacements[] = {"bottom", "right", "left", "bottom"};
+
+TJson BenchSong(int index) {
+    TJson song = NewSong();
+    song["title"] = "Песня номер " + std::to_string(index + 1) + " — the river sings along";
+    song["authors"] = "Иван Петров";
+    song["composer"] = "Пётр Иванов";
+    song["compositionDate"] = "Ленинград, 1985";
+    song["notation"] = "B/Bb";
+    song["diagramPlacement"] = kPlacements[index % 4];
+    std::string lyrics;
+    for (int line = 0; line < 40; ++line) {
+        if (line % 5 == 4) {
+            lyrics += "\n";
+            continue;
+        }
+        const char* a = kChords[(index + line) % 16];
+        const char* b = kChords[(index + line / 2 + 3) % 16];
+        if (line % 2 == 0)
+            lyrics += std::string("[") + a + "]Над рекой туман [" + b + "]ложится, and the night\n";
+        else
+            lyrics += "Листья кружат в тишине, over the silent water\n";
+    }
+    song["lyrics"] = lyrics;
+    return song;
+}
+
+const std::vector<TJson>& BenchSongs() {
+    static const std::vector<TJson> songs = [] {
+        std::vector<TJson> list;
+        for (int i = 0; i < 300; ++i)
+            list.push_back(BenchSong(i));
+        return list;
+    }();
+    return songs;
+}
+
+void LayOut(TPdfDocument& doc) {
+    const TPdfPageProfile profile = DefaultPageProfile();
+    for (const TJson& song : BenchSongs())
+        AddSongPages(&doc, song, profile, doc.PageCount() + 1);
+}
+
+std::unique_ptr<TPdfDocument> NewDocument() {
+    const TPdfPageProfile profile = DefaultPageProfile();
+    return std::make_unique<TPdfDocument>(MMToPoints(profile.WidthMM),
+                                          MMToPoints(profile.HeightMM));
+}
+
+// Peak resident memory of the process so far, in MB (Linux).
+double PeakMemoryMB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+void BM_LayOut300Songs(benchmark::State& state) {
+    BenchSongs();
+    int pages = 0;
+    for (auto _ : state) {
+        const auto doc = NewDocument();
+        LayOut(*doc);
+        pages = doc->PageCount();
+    }
+    state.counters["pages"] = pages;
+    state.counters["peakMB"] = PeakMemoryMB();
+}
+BENCHMARK(BM_LayOut300Songs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LayOutAndSave300Songs(benchmark::State& state) {
+    BenchSongs();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.pdf"));
+    for (auto _ : state) {
+        const auto doc = NewDocument();
+        LayOut(*doc);
+        doc->Save(path);
+    }
+    state.counters["fileMB"] = double(QFile(path).size()) / 1e6;
+    state.counters["peakMB"] = PeakMemoryMB();
+}
+BENCHMARK(BM_LayOutAndSave300Songs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The floor: the stream bytes of the same document (page contents, font files) deflated alone
+/// at the default level, with nothing laid out, built or written.
+void BM_Deflate300SongStreamsAlone(benchmark::State& state) {
+    const auto doc = NewDocument();
+    LayOut(*doc);
+    std::vector<QByteArray> streams;
+    qint64 bytes = 0;
+    for (int i = 0; i < doc->FontCount(); ++i)
+        streams.push_back(doc->Font(i).Data());
+    for (int p = 0; p < doc->PageCount(); ++p)
+        streams.push_back(doc->PageContent(p));
+    for (const QByteArray& s : streams)
+        bytes += s.size();
+    std::vector<Bytef> out;
+    for (auto _ : state) {
+        for (const QByteArray& s : streams) {
+            uLongf size = compressBound(uLong(s.size()));
+            if (out.size() < size)
+                out.resize(size);
+            compress2(out.data(), &size, reinterpret_cast<const Bytef*>(s.constData()),
+                      uLong(s.size()), Z_DEFAULT_COMPRESSION);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.counters["streamMB"] = double(bytes) / 1e6;
+    state.counters["peakMB"] = PeakMemoryMB();
+}
+BENCHMARK(BM_Deflate300SongStreamsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,342 @@
+#include "export/SongPdfExport.h"
+
+#include "app/AppLanguage.h"
+#include "app/SongbookProject.h"
+#include "export/SongText.h"
+#include "music/MusicTheory.h"
+#include "pdf/PdfDocument.h"
+#include "platform/AppError.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString kSansFamily = QStringLiteral("Segoe UI");
+const QString kMonoFamily = QStringLiteral("Consolas");
+
+constexpr double kTitleSize = 18;
+constexpr double kAuthorSize = 11;
+constexpr double kLyricSize = 11;
+constexpr double kChordSize = 10;
+constexpr double kDateSize = 10;
+constexpr double kPageNumberSize = 9;
+constexpr double kDateLineHeight = kDateSize + 5;
+// The tallest lyric row (a line with chords), and the rows of a line without chords.
+constexpr double kChordRowHeight = 26;
+constexpr double kTextRowHeight = 16;
+constexpr double kBlankRowHeight = 12;
+
+// The composition of one song on top of the page flow.
+class TSongComposer {
+public:
+    TSongComposer(TPdfDocument& document, const TJson& song, const TPdfPageProfile& profile)
+        : FLayout(document, profile), FDocument(document), FSong(song), FProfile(profile) {}
+
+    void Run(int firstPageNumber);
+
+private:
+    void SetUp();
+    void TitleBlock();
+    void Lyrics();
+    void LyricLine(const QString& line, bool last, double dateHeight);
+    void DateBlock();
+    void Diagrams();
+    void PageNumbers(int firstPageNumber);
+
+    TSongPdfLayout FLayout;
+    TPdfDocument& FDocument;
+    const TJson& FSong;
+    const TPdfPageProfile& FProfile;
+    QString FPlacement;
+    bool FSide = false;
+    QList<TSongChord> FChords;
+};
+
+void TSongComposer::Run(int firstPageNumber) {
+    SetUp();
+    TitleBlock();
+    Lyrics();
+    DateBlock();
+    Diagrams();
+    PageNumbers(firstPageNumber);
+}
+
+void TSongComposer::SetUp() {
+    FLayout.DiagramWidth = MMToPoints(SongDiagramWidthMMClamped(FSong));
+    FLayout.DiagramHeight = FLayout.DiagramWidth * 205 / 160;
+    FPlacement = SongDiagramPlacement(FSong);
+    if (FPlacement != QLatin1String("hidden"))
+        FChords = ResolveSongChords(FSong);
+    for (const TSongChord& chord : FChords) {
+        FLayout.ChordTexts << chord.Name;
+        FLayout.ChordKeys << chord.Key;
+    }
+    FSide = !FChords.isEmpty() &&
+            (FPlacement == QLatin1String("left") || FPlacement == QLatin1String("right"));
+    FLayout.TextLeft = FLayout.LeftMargin;
+    FLayout.TextRight = FLayout.PageWidth - FLayout.RightMargin;
+    if (FSide && FPlacement == QLatin1String("left"))
+        FLayout.TextLeft += FLayout.DiagramWidth + FLayout.Gap;
+    if (FSide && FPlacement == QLatin1String("right"))
+        FLayout.TextRight -= FLayout.DiagramWidth + FLayout.Gap;
+}
+
+void TSongComposer::TitleBlock() {
+    TSongPdfLayout& l = FLayout;
+    const double left = l.LeftMargin;
+    const double right = l.PageWidth - l.RightMargin;
+    l.Title = ReadStr(FSong, "title");
+    l.HeaderPhase = true;
+    l.StartPage();
+    // The title and the author lines span the whole width, also above a side column.
+    l.DrawParagraph(l.Title, kTitleSize, true, false, false, left, right);
+    l.Y += MMToPoints(3);
+
+    const QString authors = TrimBlank(ReadStr(FSong, "authors"));
+    const QString composer = TrimBlank(ReadStr(FSong, "composer"));
+    const auto authorLine = [&](const QString& text) {
+        l.DrawParagraph(text, kAuthorSize, false, true, false, left, right);
+    };
+    if (SongSameAuthor(FSong)) {
+        if (!authors.isEmpty())
+            authorLine(Tr("Слова и музыка: ", "Words and music: ") + authors);
+    } else {
+        if (!authors.isEmpty())
+            authorLine(Tr("Слова: ", "Words: ") + authors);
+        if (!composer.isEmpty())
+            authorLine(Tr("Музыка: ", "Music: ") + composer);
+    }
+    l.Y += MMToPoints(4);
+    l.EnsureSpace(kChordRowHeight);
+    // A side column of diagrams starts below the title block.
+    l.PageTops[size_t(l.CurrentPage())] = l.Y;
+    l.HeaderPhase = false;
+}
+
+void TSongComposer::Lyrics() {
+    const double dateHeight = FLayout.DateBlockHeight(TrimBlank(ReadStr(FSong, "compositionDate")));
+    const QStringList lines = SplitLyricLines(ReadStr(FSong, "lyrics"));
+    qsizetype last = lines.size() - 1;
+    while (last >= 0 && TrimBlank(lines[last]).isEmpty())
+        --last;
+    for (qsizetype i = 0; i <= last; ++i)
+        LyricLine(lines[i], i == last, dateHeight);
+}
+
+void TSongComposer::LyricLine(const QString& line, bool last, double dateHeight) {
+    TSongPdfLayout& l = FLayout;
+    const qsizetype n = line.size();
+    // closeAt[p] is the position of the "]" that closes a chord mark opened at p, or -1.
+    std::vector<qsizetype> closeAt(size_t(n), -1);
+    bool hasChords = false;
+    ForEachChordMark(line, [&](qsizetype open, qsizetype close) {
+        closeAt[size_t(open)] = close;
+        hasChords = true;
+    });
+    const auto escapedBracket = [&](qsizetype p) {
+        return line[p] == u'\\' && p + 1 < n && line[p + 1] == u'[';
+    };
+    // The width of the word starting at p, up to the next space or "[", or the line end.
+    const auto wordWidth = [&](qsizetype p, const QString& pending) {
+        qsizetype end = p;
+        while (end < n && line[end] != u' ' && line[end] != u'[')
+            ++end;
+        return std::max(
+            FDocument.TextWidth(line.mid(p, end - p), kMonoFamily, kLyricSize, false, false),
+            FDocument.TextWidth(pending, kMonoFamily, kChordSize, false, false));
+    };
+
+    l.CurrentLine = line;
+    l.LineHasChords = hasChords;
+    l.X = l.TextLeft;
+    l.ChordX = l.TextLeft;
+    QString pending;
+    qsizetype p = 0;
+    while (p < n) {
+        if (escapedBracket(p)) {
+            l.AddCell(QStringLiteral("["), pending);
+            pending.clear();
+            p += 2;
+            continue;
+        }
+        if (const qsizetype q = closeAt[size_t(p)]; q >= 0) {
+            // Chords written one after another stand above the same character.
+            if (!pending.isEmpty())
+                pending += u' ';
+            pending += line.mid(p + 1, q - p - 1);
+            p = q + 1;
+            continue;
+        }
+        const bool wordStart =
+            line[p] != u' ' && (p == 0 || line[p - 1] == u' ' || !pending.isEmpty());
+        if (wordStart) {
+            // A word that fits on a row is never split: it starts a new row instead.
+            const double width = wordWidth(p, pending);
+            if (!l.Row.empty() && width <= l.TextRight - l.TextLeft && l.X + width > l.TextRight)
+                l.FlushRow();
+        }
+        const qsizetype length = CharLengthAt(line, p);
+        l.AddCell(line.mid(p, length), pending);
+        pending.clear();
+        p += length;
+    }
+    if (!pending.isEmpty())
+        l.AddCell(QString(), pending);
+
+    // The song's last row and the date block stand on the same page.
+    if (last && !l.Row.empty() && dateHeight > 0 && dateHeight < l.BottomY - l.TopY - 50)
+        l.EnsureSpace(dateHeight + (hasChords ? kChordRowHeight : kTextRowHeight));
+    // A blank line that does not fit on the page is dropped rather than starting a page.
+    if (!l.Row.empty() || l.Y + kBlankRowHeight <= l.BottomY)
+        l.FlushRow();
+}
+
+void TSongComposer::DateBlock() {
+    TSongPdfLayout& l = FLayout;
+    const QString date = TrimBlank(ReadStr(FSong, "compositionDate"));
+    if (date.isEmpty())
+        return;
+    l.EnsureSpace(MMToPoints(4) + kDateLineHeight);
+    l.Y += MMToPoints(4);
+    l.DrawParagraph(date, kDateSize, false, true, true, l.TextLeft, l.TextRight);
+}
+
+void TSongComposer::Diagrams() {
+    TSongPdfLayout& l = FLayout;
+    if (FChords.isEmpty())
+        return;
+    const bool right = FSide && FPlacement == QLatin1String("right");
+    if (right)
+        l.PlanRightSlots();
+
+    int pageIdx = 0;
+    double dx = l.LeftMargin;
+    double dy = 0;
+    int col = 0;
+    if (FSide) {
+        dy = l.PageTops[0];
+    } else {
+        pageIdx = l.CurrentPage();
+        dy = l.Y + l.Gap;
+    }
+    const double step = l.DiagramWidth + l.Gap;
+    const int perRow =
+        std::max(1, int((l.PageWidth - l.LeftMargin - l.RightMargin + l.Gap) / step));
+
+    for (qsizetype k = 0; k < FChords.size(); ++k) {
+        if (right) {
+            const TDiagramSlot& slot = l.Slots[size_t(k)];
+            pageIdx = slot.Page;
+            dx = slot.X;
+            dy = slot.Y;
+        } else {
+            while (dy + l.DiagramHeight > l.BottomY) {
+                ++pageIdx;
+                col = 0;
+                if (pageIdx >= FDocument.PageCount() - l.FirstPage)
+                    l.StartPage();
+                dy = l.PageTops[size_t(pageIdx)];
+            }
+            if (!FSide)
+                dx = l.LeftMargin + col * step;
+        }
+        FDocument.SelectPage(l.FirstPage + pageIdx);
+        const TSongChord& chord = FChords[k];
+        DrawPdfChordDiagram(FDocument, dx, dy, l.DiagramWidth, chord.Caption, chord.Fingering,
+                            !chord.Found);
+        if (FSide) {
+            dy += l.DiagramHeight + l.Gap;
+        } else if (++col == perRow) {
+            col = 0;
+            dy += l.DiagramHeight + l.Gap;
+        }
+    }
+}
+
+void TSongComposer::PageNumbers(int firstPageNumber) {
+    if (!FProfile.PageNumbers)
+        return;
+    const double y = MMToPoints(FProfile.HeightMM) - MMToPoints(8);
+    for (int p = FLayout.FirstPage; p < FDocument.PageCount(); ++p) {
+        FDocument.SelectPage(p);
+        const QString number = QString::number(qint64(firstPageNumber) + p - FLayout.FirstPage);
+        const double width =
+            FDocument.TextWidth(number, kSansFamily, kPageNumberSize, false, false);
+        FDocument.Text((FLayout.PageWidth - width) / 2, y, number, kSansFamily, kPageNumberSize,
+                       false, false);
+    }
+}
+
+} // namespace
+
+void AddSongPages(TPdfDocument* Document, const TJson& Song, const TPdfPageProfile& Profile,
+                  int FirstPageNumber) {
+    CheckPageProfile(Profile);
+    if (!Document)
+        throw EAppError(QStringLiteral("PDF document is missing"));
+    TSongComposer(*Document, Song, Profile).Run(FirstPageNumber);
+}
+
+void ExportSongPDF(const TJson& Song, const QString& FileName, const TPdfPageProfile& Profile) {
+    CheckPageProfile(Profile);
+    TPdfDocument document(MMToPoints(Profile.WidthMM), MMToPoints(Profile.HeightMM));
+    AddSongPages(&document, Song, Profile, 1);
+    document.Save(FileName);
+}
+
+void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Width,
+                         const QString& Caption, const TFingering& Fingering, bool Missing) {
+    const double s = Width / 160;
+    const double captionWidth = Document.TextWidth(Caption, kSansFamily, 23 * s, true, false);
+    Document.Text(X + (Width - captionWidth) / 2, Y + 8 * s, Caption, kSansFamily, 23 * s, true,
+                  false);
+    if (Missing) {
+        // The placeholder keeps its size whatever the diagram width.
+        Document.Text(X + Width / 2 - 6, Y + Width / 2, QStringLiteral("?"), kSansFamily, 18, false,
+                      false);
+        return;
+    }
+
+    const TFretArray& frets = Fingering.Frets;
+    const int firstFret = Fingering.FirstFret;
+    const int maxFret = std::max(0, *std::max_element(frets.begin(), frets.end()));
+    const int rows = std::max(5, maxFret - firstFret + 1);
+    const double stringGap = 18 * s;
+    const double fretGap = 120 * s / rows; // the grid is always 120 s high
+    const double left = X + (Width - 5 * stringGap) / 2;
+    const double top = Y + 56 * s;
+    const double dotR = 5 * s;
+    const double markSize = 15 * s;
+    const auto stringX = [&](int i) { return left + i * stringGap; };
+    const auto fretY = [&](double fret) { return top + (fret - firstFret + 0.5) * fretGap; };
+    const auto shown = [&](int fret) { return firstFret <= fret && fret < firstFret + rows; };
+
+    for (int i = 0; i < 6; ++i) {
+        Document.Line(stringX(i), top, stringX(i), top + rows * fretGap, 0.45);
+        if (frets[size_t(i)] <= 0) {
+            const QString mark = frets[size_t(i)] == 0 ? QStringLiteral("o") : QStringLiteral("x");
+            const double markWidth = Document.TextWidth(mark, kSansFamily, markSize, false, false);
+            Document.Text(stringX(i) - markWidth / 2, top - 20 * s, mark, kSansFamily, markSize,
+                          false, false);
+        }
+    }
+    for (int j = 0; j <= rows; ++j) {
+        const double thickness = j == 0 && firstFret == 1 ? 1.0 : 0.45;
+        Document.Line(left, top + j * fretGap, stringX(5), top + j * fretGap, thickness);
+    }
+    if (firstFret > 1)
+        Document.Text(left - 25 * s, top, QString::number(firstFret), kSansFamily, markSize, false,
+                      false);
+    if (shown(Fingering.BarreFret)) {
+        const double by = fretY(Fingering.BarreFret);
+        Document.Line(stringX(Fingering.BarreFrom), by, stringX(Fingering.BarreTo), by, 2 * dotR);
+        Document.Circle(stringX(Fingering.BarreFrom), by, dotR, true);
+        Document.Circle(stringX(Fingering.BarreTo), by, dotR, true);
+    }
+    for (int i = 0; i < 6; ++i)
+        if (shown(frets[size_t(i)]))
+            Document.Circle(stringX(i), fretY(frets[size_t(i)]), dotR, true);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/JsonMembers.h"
+#include "chords/GuitarChords.h"
+#include "export/SongPdfLayout.h"
+
+#include <QString>
+
+class TPdfDocument;
+
+// One song as PDF pages: the title and author lines, the lyrics with every chord above the
+// character it precedes, the date of composition, the chord diagrams beside or below the lyrics
+// and the page numbers, laid out with the page flow of TSongPdfLayout.
+
+/// Lays the song object (only read) onto new pages appended to Document; the song's k-th page
+/// carries the number FirstPageNumber + k when the profile asks for page numbers. Earlier pages
+/// are never touched. Throws EAppError ("Invalid PDF page profile", "PDF document is missing",
+/// the page-flow errors, the font errors) with the document partly filled.
+void AddSongPages(TPdfDocument* Document, const TJson& Song, const TPdfPageProfile& Profile,
+                  int FirstPageNumber);
+
+/// Lays out the song on a new document of the profile's page size and saves it as FileName,
+/// numbering from 1. On any error (EAppError) nothing is written and an existing file stays.
+void ExportSongPDF(const TJson& Song, const QString& FileName, const TPdfPageProfile& Profile);
+
+/// Draws one chord diagram with vector operations on the selected page, into the box with its
+/// top-left corner at (X, Y), Width wide and Width × 205 / 160 high. Missing draws the caption
+/// and a "?" placeholder instead of the grid.
+void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Width,
+                         const QString& Caption, const TFingering& Fingering, bool Missing);

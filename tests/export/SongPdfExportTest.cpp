@@ -1,0 +1,667 @@
+#include "export/SongPdfExport.h"
+
+#include "app/SongbookProject.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/PdfTestSupport.h"
+#include "platform/AppError.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace {
+
+// Numbers in the content are written with three decimals.
+constexpr double kEps = 0.002;
+
+const double kGap = MMToPoints(3);
+const double kChordStep = MMToPoints(1.5);
+
+/// One text object of a page, read back from its content stream.
+struct TPlacedText {
+    int Page = 0;
+    QString Font; // the embedded font's name, e.g. "Consolas" or "SegoeUI-Bold"
+    double Size = 0;
+    double X = 0;
+    double Top = 0; // top of the one-size box, y downward
+    QString Text;
+    double Width = 0; // advance width, measured in the document
+};
+
+/// One stroked line of a page, in the caller's coordinates.
+struct TPlacedLine {
+    int Page = 0;
+    double Thickness = 0;
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+/// What a document's pages show: text objects and lines, in content order.
+struct TPageContent {
+    std::vector<TPlacedText> Texts;
+    std::vector<TPlacedLine> Lines;
+    std::vector<int> CirclesPerPage;
+
+    std::vector<TPlacedText> Where(const std::function<bool(const TPlacedText&)>& keep) const {
+        std::vector<TPlacedText> out;
+        std::copy_if(Texts.begin(), Texts.end(), std::back_inserter(out), keep);
+        return out;
+    }
+};
+
+QString FamilyOf(const QString& fontName) {
+    return fontName.startsWith(QLatin1String("Consolas")) ? QStringLiteral("Consolas")
+                                                          : QStringLiteral("Segoe UI");
+}
+
+// Reads every page of the document back: text objects with their characters decoded through the
+// glyphs each font handed out, and the lines.
+TPageContent ReadContent(TPdfDocument& doc, double pageHeight) {
+    static const QRegularExpression textOp(
+        QStringLiteral("^BT /F(\\d+) ([-\\d.]+) Tf 1 0 0 1 ([-\\d.]+) ([-\\d.]+) Tm <([0-9A-F]*)> "
+                       "Tj ET$"));
+    static const QRegularExpression lineOp(
+        QStringLiteral("^([-\\d.]+) w ([-\\d.]+) ([-\\d.]+) m ([-\\d.]+) ([-\\d.]+) l S$"));
+    std::vector<std::map<int, QChar>> glyphChars(size_t(doc.FontCount()));
+    for (int f = 0; f < doc.FontCount(); ++f)
+        for (const TPdfGlyph& g : doc.Font(f).UsedGlyphs())
+            glyphChars[size_t(f)][g.Glyph] = QChar(g.Unicode);
+
+    TPageContent content;
+    for (int page = 0; page < doc.PageCount(); ++page) {
+        int circles = 0;
+        for (const QByteArray& raw : doc.PageContent(page).split('\n')) {
+            const QString line = QString::fromLatin1(raw);
+            if (const auto m = textOp.match(line); m.hasMatch()) {
+                TPlacedText t;
+                const int font = m.captured(1).toInt();
+                t.Page = page;
+                t.Font = doc.Font(font).Name;
+                t.Size = m.captured(2).toDouble();
+                t.X = m.captured(3).toDouble();
+                t.Top = pageHeight - m.captured(4).toDouble() - t.Size;
+                const QString hex = m.captured(5);
+                for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+                    t.Text += glyphChars[size_t(font)][hex.mid(i, 4).toInt(nullptr, 16)];
+                t.Width = doc.TextWidth(t.Text, FamilyOf(t.Font), t.Size,
+                                        t.Font.contains(QLatin1String("Bold")),
+                                        t.Font.contains(QLatin1String("Italic")));
+                content.Texts.push_back(t);
+            } else if (const auto l = lineOp.match(line); l.hasMatch()) {
+                content.Lines.push_back({page, l.captured(1).toDouble(), l.captured(2).toDouble(),
+                                         pageHeight - l.captured(3).toDouble(),
+                                         l.captured(4).toDouble(),
+                                         pageHeight - l.captured(5).toDouble()});
+            } else if (line.endsWith(QLatin1String(" h f"))) {
+                ++circles;
+            }
+        }
+        content.CirclesPerPage.push_back(circles);
+    }
+    return content;
+}
+
+bool IsLyric(const TPlacedText& t) {
+    return t.Font == QLatin1String("Consolas") && std::abs(t.Size - 11) < kEps;
+}
+bool IsChord(const TPlacedText& t) {
+    return t.Font == QLatin1String("Consolas") && std::abs(t.Size - 10) < kEps;
+}
+
+/// The default A5 page and the quantities of its flow.
+struct TA5 {
+    TPdfPageProfile Profile = DefaultPageProfile();
+    double Width = MMToPoints(148);
+    double Height = MMToPoints(210);
+    double Left = MMToPoints(12);
+    double Right = MMToPoints(148 - 12);
+    double Top = MMToPoints(12);
+    double Bottom = MMToPoints(210 - 14);
+};
+
+TJson SongWith(const char* lyrics) {
+    TJson song = NewSong();
+    song["title"] = "Song";
+    song["notation"] = "B/Bb";
+    song["lyrics"] = lyrics;
+    return song;
+}
+
+/// A song laid out alone on a new A5 document, read back.
+struct TLaidOut {
+    explicit TLaidOut(const TJson& song, int firstPageNumber = 1) : Doc(A5.Width, A5.Height) {
+        AddSongPages(&Doc, song, A5.Profile, firstPageNumber);
+        Content = ReadContent(Doc, A5.Height);
+    }
+    TA5 A5;
+    TPdfDocument Doc;
+    TPageContent Content;
+};
+
+// The lyric rows of a laid-out song, top to bottom: each row's characters joined, by page and top.
+std::vector<QString> LyricRows(const TPageContent& c) {
+    std::map<std::pair<int, long long>, std::vector<TPlacedText>> rows;
+    for (const TPlacedText& t : c.Where(IsLyric))
+        rows[{t.Page, std::llround(t.Top * 100)}].push_back(t);
+    std::vector<QString> out;
+    for (auto& [key, cells] : rows) {
+        std::sort(cells.begin(), cells.end(),
+                  [](const TPlacedText& a, const TPlacedText& b) { return a.X < b.X; });
+        QString row;
+        for (const TPlacedText& t : cells)
+            row += t.Text;
+        out.push_back(row);
+    }
+    return out;
+}
+
+// ---- Chords over the lyrics ----
+
+TEST(SongPdfChords, EveryChordStartsAtItsCharacterOrOneAndAHalfMillimetresAfterThePreviousChord) {
+    const char* lyrics = "[Am]Hel[C]lo [G]wor[D7]ld[Em]\n"
+                         "[Amaj7][Dsus4]la [F][G]x[C]y [Am]\\[not a chord] [Dm]end[E7]\n"
+                         "[Asus2]a[Dsus2]b[Cmaj7]c[Gmaj7]d";
+    const TLaidOut song(SongWith(lyrics));
+    const auto lyricsTexts = song.Content.Where(IsLyric);
+    const auto chords = song.Content.Where(IsChord);
+    // Expected chord over each character, in reading order; "" for an end-of-line chord.
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"Am", "H"},          {"C", "l"},     {"G", "w"},     {"D7", "l"},    {"Em", ""},
+        {"Amaj7 Dsus4", "l"}, {"F G", "x"},   {"C", "y"},     {"Am", "["},    {"Dm", "e"},
+        {"E7", ""},           {"Asus2", "a"}, {"Dsus2", "b"}, {"Cmaj7", "c"}, {"Gmaj7", "d"}};
+    // Chords written one after another are one text above one character.
+    ASSERT_EQ(chords.size(), expected.size());
+    for (size_t k = 0; k < chords.size(); ++k) {
+        const TPlacedText& chord = chords[k];
+        EXPECT_EQ(chord.Text, expected[k].first);
+        // The character it precedes stands at its x, 10 points lower.
+        const auto below = std::find_if(lyricsTexts.begin(), lyricsTexts.end(), [&](auto& t) {
+            return t.Page == chord.Page && std::abs(t.X - chord.X) < kEps &&
+                   std::abs(t.Top - chord.Top - 10) < kEps;
+        });
+        if (expected[k].second.isEmpty()) {
+            EXPECT_EQ(below, lyricsTexts.end()) << chord.Text.toStdString();
+        } else {
+            ASSERT_NE(below, lyricsTexts.end()) << chord.Text.toStdString();
+            EXPECT_EQ(below->Text, expected[k].second) << chord.Text.toStdString();
+        }
+        // Never closer than 1.5 mm to the previous chord of its row; when it had to move, it
+        // stands exactly 1.5 mm after it.
+        if (k > 0 && std::abs(chords[k - 1].Top - chord.Top) < kEps) {
+            const TPlacedText& prev = chords[k - 1];
+            const double earliest = prev.X + prev.Width + kChordStep;
+            EXPECT_GE(chord.X, earliest - kEps) << chord.Text.toStdString();
+            // The lyric character just left of this chord's character ends where it starts,
+            // unless the chord pushed it right (then the chord is at its earliest x).
+            const auto before = std::find_if(lyricsTexts.begin(), lyricsTexts.end(), [&](auto& t) {
+                return t.Page == chord.Page && std::abs(t.Top - chord.Top - 10) < kEps &&
+                       t.X < chord.X - kEps && t.X + t.Width > chord.X - 1.0;
+            });
+            const bool natural =
+                before != lyricsTexts.end() && std::abs(before->X + before->Width - chord.X) < kEps;
+            EXPECT_TRUE(natural || std::abs(chord.X - earliest) < kEps) << chord.Text.toStdString();
+        }
+    }
+    // The escaped bracket prints "[" and is not a chord.
+    const std::vector<QString> rows = LyricRows(song.Content);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_TRUE(rows[1].contains("[not a chord]")) << rows[1].toStdString();
+}
+
+TEST(SongPdfChords, AdjacentChordsPushTheSecondCharacterRight) {
+    const TLaidOut song(SongWith("[Amaj7]a[Dsus4]b"));
+    const auto chords = song.Content.Where(IsChord);
+    const auto lyrics = song.Content.Where(IsLyric);
+    ASSERT_EQ(chords.size(), 2u);
+    ASSERT_EQ(lyrics.size(), 2u);
+    EXPECT_NEAR(chords[0].X, song.A5.Left, kEps);
+    EXPECT_NEAR(chords[1].X, chords[0].X + chords[0].Width + kChordStep, kEps);
+    EXPECT_NEAR(lyrics[1].X, chords[1].X, kEps);
+    EXPECT_GT(lyrics[1].X, lyrics[0].X + lyrics[0].Width + 1); // a gap in the lyric line
+}
+
+TEST(SongPdfChords, ChordWiderThanTheColumnIsRefusedInTheInterfaceLanguage) {
+    const TJson song = SongWith(("[" + std::string(80, 'A') + "]la").c_str());
+    for (const bool english : {true, false}) {
+        TLanguageScope language(english);
+        TA5 a5;
+        TPdfDocument doc(a5.Width, a5.Height);
+        EXPECT_EQ(ErrorOf([&] { AddSongPages(&doc, song, a5.Profile, 1); }),
+                  english ? QString("The chord name is too long for the line.")
+                          : QString("Название аккорда слишком длинное для строки."));
+    }
+}
+
+// ---- Rows ----
+
+TEST(SongPdfRows, AWordThatFitsARowIsNeverSplit) {
+    std::string line;
+    const char* words[] = {"короткое", "слово", "непереносимость", "и", "длинная", "строка"};
+    for (int i = 0; i < 60; ++i)
+        line += std::string(words[i % 6]) + (i % 7 == 3 ? " [Am]" : " ");
+    line += "Слишкомдлинноесловокотороенепомещаетсянаоднустрокустраницыникакимобразомвообще";
+    const TLaidOut song(SongWith(line.c_str()));
+    const std::vector<QString> rows = LyricRows(song.Content);
+    ASSERT_GT(rows.size(), 5u);
+    const QString original = QString::fromStdString(line).remove(QStringLiteral("[Am]"));
+    const qsizetype longWord = original.indexOf(QStringLiteral("Слишком"));
+    QString joined;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        joined += rows[r];
+        // Rows break at spaces, except inside the word that is longer than any row.
+        if (r + 1 < rows.size() && joined.size() <= longWord) {
+            EXPECT_TRUE(rows[r].endsWith(u' ') || rows[r + 1].startsWith(u' '))
+                << rows[r].toStdString() << " | " << rows[r + 1].toStdString();
+        }
+    }
+    EXPECT_EQ(joined, original);
+    // The word longer than a row was broken, and every row stays inside the column.
+    for (const TPlacedText& t : song.Content.Where(IsLyric))
+        EXPECT_LE(t.X + t.Width, song.A5.Right + 0.001);
+}
+
+TEST(SongPdfRows, RowsAre26PointsWithChords16WithoutAnd12WhenBlank) {
+    const std::string longChordLine = "[Am]" + std::string(70, 'x');
+    const std::string lyrics = longChordLine + "\nplain\n\nlast";
+    const TLaidOut song(SongWith(lyrics.c_str()));
+    std::vector<double> tops;
+    for (const TPlacedText& t : song.Content.Where(IsLyric))
+        if (tops.empty() || std::abs(tops.back() - t.Top) > kEps)
+            tops.push_back(t.Top);
+    // Two wrapped rows of the chord line (lyrics 10 below the row top), "plain", "last".
+    ASSERT_EQ(tops.size(), 4u);
+    const double chordRowTop = song.Content.Where(IsChord).at(0).Top;
+    EXPECT_NEAR(tops[0], chordRowTop + 10, kEps);
+    EXPECT_NEAR(tops[1] - tops[0], 26, kEps); // every wrapped row of a chord line is 26 high
+    EXPECT_NEAR(tops[2] - (tops[1] - 10), 26, kEps);
+    EXPECT_NEAR(tops[3] - tops[2], 16 + 12, kEps); // "plain" 16, then the blank row 12
+}
+
+TEST(SongPdfRows, TrailingBlankLinesProduceNothing) {
+    TJson plain = SongWith("[Am]la la\n\nla");
+    TJson trailing = SongWith("[Am]la la\n\nla\r\n  \n\t\r\r\n\n");
+    for (TJson* song : {&plain, &trailing})
+        (*song)["compositionDate"] = "1999";
+    const TLaidOut a(plain);
+    const TLaidOut b(trailing);
+    ASSERT_EQ(a.Doc.PageCount(), b.Doc.PageCount());
+    for (int p = 0; p < a.Doc.PageCount(); ++p)
+        EXPECT_EQ(a.Doc.PageContent(p), b.Doc.PageContent(p));
+}
+
+TEST(SongPdfRows, LastRowAndDateStayOnOnePage) {
+    // Enough rows to reach the bottom of the first page with the last lyric row.
+    for (int lines = 18; lines <= 24; ++lines) {
+        std::string lyrics;
+        for (int i = 0; i < lines; ++i)
+            lyrics += "[Am]la la\n";
+        TJson song = SongWith(lyrics.c_str());
+        song["compositionDate"] = "Москва, 1999";
+        song["diagramPlacement"] = "bottom";
+        const TLaidOut laid(song);
+        const auto lyricsTexts = laid.Content.Where(IsLyric);
+        const auto date = laid.Content.Where([](const TPlacedText& t) {
+            return t.Font == QLatin1String("SegoeUI-Italic") && std::abs(t.Size - 10) < kEps;
+        });
+        ASSERT_EQ(date.size(), 1u);
+        EXPECT_EQ(date[0].Page, lyricsTexts.back().Page) << lines;
+        EXPECT_NEAR(date[0].X + date[0].Width, laid.A5.Right, kEps); // right-aligned
+        EXPECT_LE(date[0].Top + 15, laid.A5.Bottom + kEps);
+    }
+}
+
+// ---- Title block, running titles, page numbers ----
+
+TEST(SongPdfPages, TitleAndCreditsComeFirstInTheirLanguage) {
+    TJson song = SongWith("la");
+    song["title"] = "Песня";
+    song["authors"] = "  Автор ";
+    song["composer"] = "Композитор";
+    const struct {
+        bool SameAuthor;
+        bool English;
+        std::vector<QString> Credits;
+    } cases[] = {
+        {false, false, {"Слова: Автор", "Музыка: Композитор"}},
+        {false, true, {"Words: Автор", "Music: Композитор"}},
+        {true, false, {"Слова и музыка: Автор"}},
+        {true, true, {"Words and music: Автор"}},
+    };
+    for (const auto& c : cases) {
+        TLanguageScope language(c.English);
+        song["sameAuthor"] = c.SameAuthor;
+        const TLaidOut laid(song);
+        const auto& texts = laid.Content.Texts;
+        ASSERT_GE(texts.size(), c.Credits.size() + 2);
+        EXPECT_EQ(texts[0].Text, "Песня");
+        EXPECT_EQ(texts[0].Font, "SegoeUI-Bold");
+        EXPECT_NEAR(texts[0].Top, laid.A5.Top, kEps);
+        for (size_t i = 0; i < c.Credits.size(); ++i) {
+            EXPECT_EQ(texts[1 + i].Text, c.Credits[i]);
+            EXPECT_EQ(texts[1 + i].Font, "SegoeUI-Italic");
+            EXPECT_NEAR(texts[1 + i].Top, laid.A5.Top + 23 + MMToPoints(3) + 16 * double(i), kEps);
+        }
+    }
+    // Same author with no authors prints no credit at all, even with a composer.
+    song["sameAuthor"] = true;
+    song["authors"] = "";
+    const TLaidOut none(song);
+    EXPECT_TRUE(none.Content.Where([](auto& t) { return t.Font == "SegoeUI-Italic"; }).empty());
+}
+
+TEST(SongPdfPages, LongSongFlowsOverPagesWithRunningTitlesAndNumbers) {
+    std::string lyrics;
+    for (int i = 0; i < 2000; ++i)
+        lyrics += i % 5 == 0 ? "[Am]Строка [Dm]номер " + std::to_string(i) + "\n"
+                             : "Строка номер " + std::to_string(i) + "\n";
+    TJson song = SongWith(lyrics.c_str());
+    song["title"] = std::string(40, 'W') + " — очень длинное название песни";
+    const TLaidOut laid(song, 7);
+    const int pages = laid.Doc.PageCount();
+    ASSERT_GT(pages, 50);
+    const auto running =
+        laid.Content.Where([](auto& t) { return t.Font == "SegoeUI-Bold" && t.Size == 9; });
+    ASSERT_EQ(int(running.size()), pages - 1);
+    const QString title = ReadStr(song, "title");
+    for (size_t i = 0; i < running.size(); ++i) {
+        EXPECT_EQ(running[i].Page, int(i) + 1);
+        EXPECT_NEAR(running[i].X, laid.A5.Left, kEps);
+        EXPECT_NEAR(running[i].Top, laid.A5.Top, kEps);
+        EXPECT_LE(running[i].X + running[i].Width, laid.A5.Right + kEps);
+        EXPECT_TRUE(title.startsWith(running[i].Text));
+        EXPECT_LT(running[i].Text.size(), title.size()); // cut to the width, no ellipsis
+    }
+    const auto numbers =
+        laid.Content.Where([](auto& t) { return t.Font == "SegoeUI" && t.Size == 9; });
+    ASSERT_EQ(int(numbers.size()), pages);
+    for (int p = 0; p < pages; ++p) {
+        EXPECT_EQ(numbers[size_t(p)].Page, p);
+        EXPECT_EQ(numbers[size_t(p)].Text, QString::number(7 + p));
+        EXPECT_NEAR(numbers[size_t(p)].X + numbers[size_t(p)].Width / 2, laid.A5.Width / 2, kEps);
+        EXPECT_NEAR(numbers[size_t(p)].Top, laid.A5.Height - MMToPoints(8), kEps);
+    }
+    // Every line arrives, in order, and nothing is drawn below the bottom margin.
+    const std::vector<QString> rows = LyricRows(laid.Content);
+    ASSERT_EQ(rows.size(), 2000u);
+    for (int i = 0; i < 2000; i += 111)
+        EXPECT_EQ(rows[size_t(i)], QString("Строка номер %1").arg(i));
+    for (const TPlacedText& t : laid.Content.Where(IsLyric))
+        EXPECT_LE(t.Top + 16, laid.A5.Bottom + kEps);
+}
+
+TEST(SongPdfPages, SongPagesFollowEarlierPagesAndLeaveThemAlone) {
+    TA5 a5;
+    TPdfDocument doc(a5.Width, a5.Height);
+    for (int i = 0; i < 6; ++i)
+        doc.NewPage();
+    AddSongPages(&doc, SongWith("la"), a5.Profile, doc.PageCount() + 1);
+    ASSERT_EQ(doc.PageCount(), 7);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(doc.PageContent(i), QByteArray("0 g 0 G\n"));
+    const TPageContent content = ReadContent(doc, a5.Height);
+    EXPECT_EQ(content.Texts.back().Text, "7");
+}
+
+TEST(SongPdfPages, DocumentIsRefusedAtItsTenThousandAndFirstPage) {
+    TA5 a5;
+    TPdfDocument doc(a5.Width, a5.Height);
+    for (int i = 0; i < 9998; ++i)
+        doc.NewPage();
+    AddSongPages(&doc, SongWith("la"), a5.Profile, 1); // page 9 999
+    std::string twoPages;
+    for (int i = 0; i < 40; ++i)
+        twoPages += "la\n";
+    // Pages 10 000 and 10 001.
+    EXPECT_EQ(ErrorOf([&] { AddSongPages(&doc, SongWith(twoPages.c_str()), a5.Profile, 1); }),
+              "Too many PDF pages");
+    EXPECT_EQ(doc.PageCount(), 10000);
+}
+
+TEST(SongPdfPages, ProfileAndDocumentAreChecked) {
+    TA5 a5;
+    TPdfDocument doc(a5.Width, a5.Height);
+    TPdfPageProfile narrow = DefaultPageProfile();
+    narrow.LeftMarginMM = 90;
+    EXPECT_EQ(ErrorOf([&] { AddSongPages(&doc, SongWith("la"), narrow, 1); }),
+              "Invalid PDF page profile");
+    EXPECT_EQ(ErrorOf([&] { AddSongPages(nullptr, SongWith("la"), narrow, 1); }),
+              "Invalid PDF page profile"); // the profile is checked first
+    EXPECT_EQ(ErrorOf([&] { AddSongPages(nullptr, SongWith("la"), a5.Profile, 1); }),
+              "PDF document is missing");
+    EXPECT_EQ(doc.PageCount(), 0);
+}
+
+// ---- Diagrams ----
+
+const char* const kChordNames[] = {
+    "A",     "A7",    "Am",    "Am7",   "Amaj7", "Asus2", "Asus4", "B",     "B7",    "Bb",
+    "Bbm",   "Bm",    "C",     "C7",    "Cm",    "Cmaj7", "D",     "D7",    "Dm",    "Dm7",
+    "Dmaj7", "Dsus2", "Dsus4", "E",     "E7",    "Em",    "Em7",   "Emaj7", "Esus4", "F",
+    "F#",    "F#m",   "Fm",    "Fmaj7", "G",     "G7",    "Gm",    "Gmaj7"};
+
+// One line per chord; every third line is long enough to fill the lyrics column.
+TJson ManyChordSong(const char* placement, int chords = 38) {
+    std::string lyrics;
+    for (int i = 0; i < chords; ++i) {
+        lyrics += std::string("[") + kChordNames[i] + "]la";
+        if (i % 3 == 0)
+            for (int w = 0; w < 12; ++w)
+                lyrics += " лалала";
+        lyrics += "\n";
+    }
+    TJson song = SongWith(lyrics.c_str());
+    song["diagramPlacement"] = placement;
+    song["authors"] = "Автор";
+    song["compositionDate"] = "2001";
+    return song;
+}
+
+/// A diagram box found on a page through its caption.
+struct TDiagramBox {
+    int Page = 0;
+    double X = 0, Y = 0, W = 0, H = 0;
+    QString Caption;
+};
+
+bool IsDiagramText(const TPlacedText& t, double width) {
+    const double s = width / 160;
+    return (t.Font == QLatin1String("SegoeUI-Bold") && std::abs(t.Size - 23 * s) < kEps) ||
+           (t.Font == QLatin1String("SegoeUI") && std::abs(t.Size - 15 * s) < kEps) ||
+           (t.Font == QLatin1String("SegoeUI") && t.Size == 18 && t.Text == QLatin1String("?"));
+}
+
+std::vector<TDiagramBox> DiagramBoxes(const TPageContent& c, double width) {
+    const double s = width / 160;
+    std::vector<TDiagramBox> boxes;
+    for (const TPlacedText& t : c.Texts)
+        if (t.Font == QLatin1String("SegoeUI-Bold") && std::abs(t.Size - 23 * s) < kEps)
+            boxes.push_back({t.Page, t.X + t.Width / 2 - width / 2, t.Top - 8 * s, width,
+                             width * 205 / 160, t.Text});
+    return boxes;
+}
+
+// The distance between two boxes: the larger of the horizontal and the vertical gap.
+double Clearance(double l1, double t1, double r1, double b1, double l2, double t2, double r2,
+                 double b2) {
+    return std::max(std::max(l2 - r1, l1 - r2), std::max(t2 - b1, t1 - b2));
+}
+
+TEST(SongPdfDiagrams, RightColumnClearsEveryTextOfItsPageByTheGap) {
+    const TLaidOut laid(ManyChordSong("right"));
+    const double dw = MMToPoints(20);
+    const std::vector<TDiagramBox> boxes = DiagramBoxes(laid.Content, dw);
+    ASSERT_EQ(boxes.size(), std::size(kChordNames));
+    const double outer = laid.A5.Right - dw;
+    const double inner = outer - dw - kGap;
+    int innerCount = 0;
+    for (const TDiagramBox& d : boxes) {
+        EXPECT_TRUE(std::abs(d.X - outer) < kEps || std::abs(d.X - inner) < kEps) << d.X;
+        innerCount += std::abs(d.X - inner) < kEps;
+        EXPECT_LE(d.Y + d.H, laid.A5.Bottom + kEps);
+        // Every text of the page, each taken with its line height (size + 5); the running
+        // title and the page number only with their own size.
+        for (const TPlacedText& t : laid.Content.Texts) {
+            if (t.Page != d.Page || IsDiagramText(t, dw))
+                continue;
+            const double height = t.Size == 9 ? 9 : t.Size + 5;
+            EXPECT_GE(Clearance(d.X, d.Y, d.X + d.W, d.Y + d.H, t.X, t.Top, t.X + t.Width,
+                                t.Top + height),
+                      kGap - kEps)
+                << d.Caption.toStdString() << " page " << d.Page << " text "
+                << t.Text.toStdString();
+        }
+    }
+    EXPECT_GT(innerCount, 0); // the inner column was used beside the short lines
+    // Diagrams never overlap each other either.
+    for (size_t a = 0; a < boxes.size(); ++a)
+        for (size_t b = a + 1; b < boxes.size(); ++b)
+            if (boxes[a].Page == boxes[b].Page) {
+                EXPECT_GE(Clearance(boxes[a].X, boxes[a].Y, boxes[a].X + dw,
+                                    boxes[a].Y + boxes[a].H, boxes[b].X, boxes[b].Y,
+                                    boxes[b].X + dw, boxes[b].Y + boxes[b].H),
+                          kGap - kEps);
+            }
+}
+
+TEST(SongPdfDiagrams, PlacementDecidesTheLyricsColumnAndWhereDiagramsGo) {
+    const double dw = MMToPoints(20);
+    const double step = dw + kGap;
+    const struct {
+        const char* Placement;
+        int Chords;
+        double TextLeft;      // offset from the left margin
+        bool FullWidth;       // lyrics reach beyond the band of a right column
+        const char* Diagrams; // "none", "left", "right", "below"
+    } cases[] = {
+        {"hidden", 38, 0, true, "none"},    {"left", 38, step, true, "left"},
+        {"right", 38, 0, false, "right"},   {"bottom", 38, 0, true, "below"},
+        {"sideways", 38, 0, true, "below"}, {"left", 0, 0, true, "none"},
+        {"right", 0, 0, true, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Placement) + " " + std::to_string(c.Chords));
+        TJson song = ManyChordSong(c.Placement, c.Chords);
+        if (c.Chords == 0)
+            song["lyrics"] = std::string(60, 'x') + " " + std::string(30, 'y');
+        const TLaidOut laid(song);
+        const auto lyrics = laid.Content.Where(IsLyric);
+        ASSERT_FALSE(lyrics.empty());
+        double minX = 1e9, maxRight = 0;
+        for (const TPlacedText& t : lyrics) {
+            minX = std::min(minX, t.X);
+            maxRight = std::max(maxRight, t.X + t.Width);
+        }
+        EXPECT_NEAR(minX, laid.A5.Left + c.TextLeft, kEps);
+        EXPECT_EQ(maxRight > laid.A5.Right - dw - kGap + kEps, c.FullWidth) << maxRight;
+        const std::vector<TDiagramBox> boxes = DiagramBoxes(laid.Content, dw);
+        const std::string where = c.Diagrams;
+        if (where == "none") {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), size_t(c.Chords));
+        const double titleBlockEnd = laid.A5.Top + 23 + MMToPoints(3) + 16 + MMToPoints(4);
+        if (where == "left") {
+            EXPECT_NEAR(boxes[0].Y, titleBlockEnd, kEps); // below the title block
+            for (const TDiagramBox& d : boxes)
+                EXPECT_NEAR(d.X, laid.A5.Left, kEps);
+        }
+        if (where == "below") {
+            // Rows of five from the left margin, starting a gap below the song's last text.
+            const TPlacedText date =
+                laid.Content
+                    .Where([](auto& t) {
+                        return t.Font == QLatin1String("SegoeUI-Italic") && t.Size == 10;
+                    })
+                    .back();
+            EXPECT_EQ(boxes[0].Page, date.Page);
+            EXPECT_NEAR(boxes[0].Y, date.Top + 15 + kGap, kEps);
+            for (size_t k = 0; k < boxes.size(); ++k)
+                EXPECT_NEAR(boxes[k].X, laid.A5.Left + double(k % 5) * step, kEps);
+            // The ones that do not fit go on to new pages, below their running titles.
+            EXPECT_GT(boxes.back().Page, date.Page);
+            for (const TDiagramBox& d : boxes) {
+                if (d.Page > date.Page) {
+                    EXPECT_GE(d.Y, laid.A5.Top + 18 - kEps);
+                }
+            }
+        }
+    }
+}
+
+TEST(SongPdfDiagrams, MissingFingeringDrawsCaptionAndQuestionMark) {
+    TLaidOut laid(SongWith("[Xq]la [Am]la"));
+    const auto captions = DiagramBoxes(laid.Content, MMToPoints(20));
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0].Caption, "Xq");
+    const auto marks = laid.Content.Where([](auto& t) { return t.Text == "?" && t.Size == 18; });
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_NEAR(marks[0].X, captions[0].X + captions[0].W / 2 - 6, kEps);
+    EXPECT_NEAR(marks[0].Top, captions[0].Y + captions[0].W / 2, kEps);
+    // Only the found chord has a grid: six strings and six fret lines.
+    EXPECT_EQ(laid.Content.Lines.size(), 12u);
+}
+
+TEST(SongPdfDiagrams, GridShowsNutFirstFretRowsBarreAndDots) {
+    const double width = 160; // s = 1
+    TFingering open;          // x 0 2 2 1 0
+    open.Frets = {-1, 0, 2, 2, 1, 0};
+    TFingering high = open; // barre at the 5th fret
+    high.Frets = {5, 7, 7, 6, 5, 5};
+    high.FirstFret = 5;
+    high.BarreFret = 5;
+    TFingering wide = open; // reaches the 8th fret from the first
+    wide.Frets = {1, 8, -1, 0, 3, 1};
+    const struct {
+        const TFingering* Fingering;
+        int Rows;
+        double NutThickness;
+        const char* FretNumber;
+        QString Marks;
+        int Circles;
+    } cases[] = {
+        {&open, 5, 1.0, "", "xoo", 3},
+        {&high, 5, 0.45, "5", "", 2 + 6},
+        {&wide, 8, 1.0, "", "xo", 4},
+    };
+    for (const auto& c : cases) {
+        TPdfDocument doc(300, 300);
+        doc.NewPage();
+        DrawPdfChordDiagram(doc, 10, 20, width, "Am", *c.Fingering, false);
+        const TPageContent content = ReadContent(doc, 300);
+        std::vector<TPlacedLine> frets;
+        int strings = 0;
+        for (const TPlacedLine& l : content.Lines) {
+            if (l.X1 == l.X2)
+                ++strings;
+            else if (l.Thickness < 2)
+                frets.push_back(l);
+        }
+        EXPECT_EQ(strings, 6);
+        ASSERT_EQ(int(frets.size()), c.Rows + 1);
+        EXPECT_NEAR(frets[0].Y1, 20 + 56, kEps);
+        EXPECT_NEAR(frets.back().Y1, 20 + 56 + 120, kEps); // every grid is 120 s high
+        EXPECT_NEAR(frets[0].Thickness, c.NutThickness, kEps);
+        EXPECT_NEAR(frets[1].Thickness, 0.45, kEps);
+        QString marks;
+        QString number;
+        for (const TPlacedText& t : content.Texts) {
+            if (t.Text == "o" || t.Text == "x")
+                marks += t.Text;
+            else if (t.Text != "Am")
+                number = t.Text;
+        }
+        EXPECT_EQ(marks, c.Marks);
+        EXPECT_EQ(number, c.FretNumber);
+        EXPECT_EQ(content.CirclesPerPage[0], c.Circles);
+    }
+}
+
+} // namespace
