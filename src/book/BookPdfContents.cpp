@@ -4,6 +4,7 @@
 
 #include "app/AppLanguage.h"
 #include "app/SongbookProject.h"
+#include "export/SongText.h"
 #include "pdf/PdfDocument.h"
 
 #include <algorithm>
@@ -21,24 +22,10 @@ constexpr double kNumberReserve = 12;
 constexpr double kLeaderGap = 6;
 constexpr int kMaxLeaders = 1000;
 
-bool IsTrimmed(QChar ch) {
-    return ch.unicode() <= 0x20;
-}
-
-// Spaces and control characters go at both ends, as a title edit would show them.
-QString Trimmed(const QString& s) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && IsTrimmed(s[begin]))
-        ++begin;
-    while (end > begin && IsTrimmed(s[end - 1]))
-        --end;
-    return s.mid(begin, end - begin);
-}
-
+// The title's trailing blanks would only push the leaders away from it.
 QString TrimmedRight(const QString& s) {
     qsizetype end = s.size();
-    while (end > 0 && IsTrimmed(s[end - 1]))
+    while (end > 0 && IsBlankChar(s[end - 1]))
         --end;
     return s.left(end);
 }
@@ -67,7 +54,7 @@ QStringList WrapContentsCaption(TPdfDocument& Document, const QString& Text, dou
                 lastSpace = i;
             ++i;
         }
-        qsizetype end = std::max(i, start + 1);
+        qsizetype end = i > start ? i : start + CharLengthAt(Text, start);
         if (i < length && lastSpace > start)
             end = lastSpace + 1;
         pieces << TrimmedRight(Text.mid(start, end - start));
@@ -97,7 +84,7 @@ int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProf
     int page = 0;
     double y = top;
     for (size_t i = 0; i < songs.size(); ++i) {
-        QString title = Trimmed(ReadStr(songs[i], "title"));
+        QString title = TrimBlank(ReadStr(songs[i], "title"));
         if (title.isEmpty())
             title = Tr("Без названия", "Untitled");
         const QStringList pieces = WrapContentsCaption(Document, title, captionWidth);

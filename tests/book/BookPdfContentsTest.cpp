@@ -181,9 +181,10 @@ TEST_F(BookContents, DrawingPutsHeadingsLeadersAndRightAlignedPageNumbers) {
         {"Beta first", 1, 1, 100, false},
         {"Beta second", 1, 1, 116, true},
     };
+    const QByteArray before = FDoc.PageContent(0);
     DrawContents(FDoc, FProfile, lines, {3, 127}, 1, 2);
 
-    EXPECT_TRUE(FDoc.PageContent(0).isEmpty());
+    EXPECT_EQ(FDoc.PageContent(0), before);
     const double height = MMToPoints(FProfile.HeightMM);
     const double x0 = MMToPoints(FProfile.LeftMarginMM);
     const double xr = MMToPoints(FProfile.WidthMM - FProfile.RightMarginMM);
