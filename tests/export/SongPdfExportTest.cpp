@@ -61,47 +61,29 @@ QString FamilyOf(const QString& fontName) {
                                                           : QStringLiteral("Segoe UI");
 }
 
-// Reads every page of the document back: text objects with their characters decoded through the
-// glyphs each font handed out, and the lines.
+// Reads every page of the document back: its text objects with their advance widths, its lines
+// and the number of its filled circles.
 TPageContent ReadContent(TPdfDocument& doc, double pageHeight) {
-    static const QRegularExpression textOp(
-        QStringLiteral("^BT /F(\\d+) ([-\\d.]+) Tf 1 0 0 1 ([-\\d.]+) ([-\\d.]+) Tm <([0-9A-F]*)> "
-                       "Tj ET$"));
     static const QRegularExpression lineOp(
-        QStringLiteral("^([-\\d.]+) w ([-\\d.]+) ([-\\d.]+) m ([-\\d.]+) ([-\\d.]+) l S$"));
-    std::vector<std::map<int, QChar>> glyphChars(size_t(doc.FontCount()));
-    for (int f = 0; f < doc.FontCount(); ++f)
-        for (const TPdfGlyph& g : doc.Font(f).UsedGlyphs())
-            glyphChars[size_t(f)][g.Glyph] = QChar(g.Unicode);
-
+        QStringLiteral("^(\\S+) w (\\S+) (\\S+) m (\\S+) (\\S+) l S$"));
     TPageContent content;
     for (int page = 0; page < doc.PageCount(); ++page) {
+        for (const TDrawnText& d : DrawnTexts(doc, page, pageHeight)) {
+            const double width = doc.TextWidth(d.Text, FamilyOf(d.Font), d.Size,
+                                               d.Font.contains(QLatin1String("Bold")),
+                                               d.Font.contains(QLatin1String("Italic")));
+            content.Texts.push_back({page, d.Font, d.Size, d.X, d.Top, d.Text, width});
+        }
         int circles = 0;
         for (const QByteArray& raw : doc.PageContent(page).split('\n')) {
             const QString line = QString::fromLatin1(raw);
-            if (const auto m = textOp.match(line); m.hasMatch()) {
-                TPlacedText t;
-                const int font = m.captured(1).toInt();
-                t.Page = page;
-                t.Font = doc.Font(font).Name;
-                t.Size = m.captured(2).toDouble();
-                t.X = m.captured(3).toDouble();
-                t.Top = pageHeight - m.captured(4).toDouble() - t.Size;
-                const QString hex = m.captured(5);
-                for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
-                    t.Text += glyphChars[size_t(font)][hex.mid(i, 4).toInt(nullptr, 16)];
-                t.Width = doc.TextWidth(t.Text, FamilyOf(t.Font), t.Size,
-                                        t.Font.contains(QLatin1String("Bold")),
-                                        t.Font.contains(QLatin1String("Italic")));
-                content.Texts.push_back(t);
-            } else if (const auto l = lineOp.match(line); l.hasMatch()) {
+            if (const auto l = lineOp.match(line); l.hasMatch())
                 content.Lines.push_back({page, l.captured(1).toDouble(), l.captured(2).toDouble(),
                                          pageHeight - l.captured(3).toDouble(),
                                          l.captured(4).toDouble(),
                                          pageHeight - l.captured(5).toDouble()});
-            } else if (line.endsWith(QLatin1String(" h f"))) {
+            else if (line.endsWith(QLatin1String(" h f")))
                 ++circles;
-            }
         }
         content.CirclesPerPage.push_back(circles);
     }
@@ -349,6 +331,12 @@ TEST(SongPdfPages, TitleAndCreditsComeFirstInTheirLanguage) {
             EXPECT_NEAR(texts[1 + i].Top, laid.A5.Top + 23 + MMToPoints(3) + 16 * double(i), kEps);
         }
     }
+    // An empty title draws nothing but keeps its gap below the title position.
+    song["title"] = "";
+    song["sameAuthor"] = false;
+    const TLaidOut untitled(song);
+    EXPECT_EQ(untitled.Content.Texts[0].Font, "SegoeUI-Italic");
+    EXPECT_NEAR(untitled.Content.Texts[0].Top, untitled.A5.Top + MMToPoints(3), kEps);
     // Same author with no authors prints no credit at all, even with a composer.
     song["sameAuthor"] = true;
     song["authors"] = "";
@@ -593,6 +581,32 @@ TEST(SongPdfDiagrams, PlacementDecidesTheLyricsColumnAndWhereDiagramsGo) {
                 }
             }
         }
+    }
+}
+
+TEST(SongPdfDiagrams, DiagramWidthIsClampedTo14To30Millimetres) {
+    const struct {
+        int Stored;
+        double Drawn;
+    } cases[] = {{5, 14}, {14, 14}, {22, 22}, {30, 30}, {40, 30}};
+    for (const auto& c : cases) {
+        TJson song = SongWith("[Am]la");
+        song["diagramWidthMM"] = c.Stored;
+        song["diagramPlacement"] = "bottom";
+        const TLaidOut laid(song);
+        const double width = MMToPoints(c.Drawn);
+        const auto boxes = DiagramBoxes(laid.Content, width);
+        ASSERT_EQ(boxes.size(), 1u) << c.Stored;
+        // The grid's strings span 90 of the 160 units of the box width.
+        double left = 1e9, right = 0;
+        for (const TPlacedLine& l : laid.Content.Lines) {
+            if (l.X1 == l.X2) {
+                left = std::min(left, l.X1);
+                right = std::max(right, l.X1);
+            }
+        }
+        EXPECT_NEAR(right - left, 90 * width / 160, kEps) << c.Stored;
+        EXPECT_NEAR(left, boxes[0].X + 35 * width / 160, kEps) << c.Stored;
     }
 }
 
