@@ -3,12 +3,14 @@
 #include "app/SongbookProject.h"
 #include "book/BookPdfExport.h"
 #include "book/CoverArtwork.h"
+#include "book/CoverDrawing.h"
 #include "platform/FontService.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -89,7 +91,22 @@ void ExportBench(benchmark::State& state, int songs) {
     state.counters["peakRssMB"] = PeakRssMB();
 }
 
-// Run first: the peak resident size only ever grows.
+// The cover picture alone, as the export makes it: decoding the stored image and drawing the
+// 300 dpi page. Run first: the peak resident size only ever grows.
+void BM_CoverPicture(benchmark::State& state) {
+    const TJson book = BookOfSongs(0);
+    const TJson& cover = BookCover(book);
+    for (auto _ : state) {
+        const QImage image = DecodeCoverImage(ReadStr(cover, "imageData"));
+        QImage page(1748, 2480, QImage::Format_RGB888);
+        QPainter painter(&page);
+        DrawCover(painter, page.rect(), &cover, image);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+    state.counters["peakRssMB"] = PeakRssMB();
+}
+BENCHMARK(BM_CoverPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ExportBookCoverAndContentsOnly(benchmark::State& state) {
     ExportBench(state, 0);
 }
