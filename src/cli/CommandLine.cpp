@@ -4,6 +4,8 @@
 #include "platform/AppError.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace {
@@ -52,17 +54,27 @@ TCommandRegistration::TCommandRegistration(TCommand command) {
     Commands().push_back(std::move(command));
 }
 
-int CommandUsageError(const TCommandArgs& args, const QString& message) {
-    return UsageError(*args.Err, message);
+int CommandUsageError(const TCommandArgs& args, const QString& message, const QString& usage) {
+    if (usage.isEmpty())
+        return UsageError(*args.Err, message);
+    *args.Err << message << '\n' << usage << '\n';
+    return ExitUsage;
 }
 
-int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& body) {
+int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& body,
+                       const QString& failurePrefix) {
+    QString message;
     try {
         return body();
     } catch (const EAppError& e) {
-        *args.Err << e.Message() << '\n';
-        return ExitFailure;
+        message = e.Message();
+    } catch (const std::bad_alloc&) {
+        message = Tr("Недостаточно памяти.", "Out of memory.");
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
     }
+    *args.Err << failurePrefix << message << '\n';
+    return ExitFailure;
 }
 
 bool IsCommandLineInvocation(const QStringList& args) {

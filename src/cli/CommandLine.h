@@ -46,9 +46,13 @@ bool IsCommandLineInvocation(const QStringList& args);
 /// Options may stand anywhere: --help, --version, --lang ru|en and each command's flags.
 int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err);
 
-/// Prints a wrong-usage message with a pointer to --help and returns ExitUsage.
-int CommandUsageError(const TCommandArgs& args, const QString& message);
+/// Prints a wrong-usage message, then `usage` (or, without it, a pointer to --help); returns
+/// ExitUsage.
+int CommandUsageError(const TCommandArgs& args, const QString& message,
+                      const QString& usage = QString());
 
-/// Runs `body`; an EAppError it raises is printed on the error stream as the message alone and
-/// gives ExitFailure. Otherwise returns what `body` returns.
-int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& body);
+/// Runs `body` and returns what it returns. An error it raises is printed on the error stream as
+/// `failurePrefix` (in the interface language, such as "Could not export the song: ") followed
+/// by its message, and gives ExitFailure.
+int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& body,
+                       const QString& failurePrefix = QString());

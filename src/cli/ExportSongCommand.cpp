@@ -6,11 +6,9 @@
 #include "app/SongbookProject.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"
-#include "platform/AppError.h"
 
 #include <QFileInfo>
 
-#include <exception>
 #include <optional>
 
 namespace {
@@ -40,17 +38,10 @@ void ExportSong(const TJson& song, const QString& target, TSongExportKind kind) 
 }
 
 int UsageError(const TCommandArgs& args, const QString& message) {
-    *args.Err << message << '\n'
-              << Tr("Использование: cantiloom export-song ПРОЕКТ.cbk N ФАЙЛ.png|ФАЙЛ.pdf",
-                    "Usage: cantiloom export-song PROJECT.cbk N OUT.png|OUT.pdf")
-              << '\n';
-    return ExitUsage;
-}
-
-int Failure(const TCommandArgs& args, const QString& message) {
-    *args.Err << Tr("Не удалось экспортировать песню: ", "Could not export the song: ") << message
-              << '\n';
-    return ExitFailure;
+    return CommandUsageError(
+        args, message,
+        Tr("Использование: cantiloom export-song ПРОЕКТ.cbk N ФАЙЛ.png|ФАЙЛ.pdf",
+           "Usage: cantiloom export-song PROJECT.cbk N OUT.png|OUT.pdf"));
 }
 
 int RunExportSong(const TCommandArgs& args) {
@@ -70,21 +61,22 @@ int RunExportSong(const TCommandArgs& args) {
         return UsageError(args, Tr("Формат файла выбирается расширением: .png или .pdf",
                                    "The file format is chosen by its extension: .png or .pdf"));
 
-    try {
-        const TJson book = LoadBook(project);
-        const TJson& songs = BookSongs(book);
-        if (qsizetype(number) > qsizetype(songs.size()))
-            return UsageError(args, Tr("В проекте нет песни %1 (песен: %2).",
-                                       "The project has no song %1 (songs: %2).")
-                                        .arg(number)
-                                        .arg(songs.size()));
-        ExportSong(songs[size_t(number - 1)], target, *kind);
-    } catch (const EAppError& e) {
-        return Failure(args, e.Message());
-    } catch (const std::exception& e) {
-        return Failure(args, QString::fromLocal8Bit(e.what()));
-    }
-    return ExitOk;
+    const QString failurePrefix =
+        Tr("Не удалось экспортировать песню: ", "Could not export the song: ");
+    return RunReportingErrors(
+        args,
+        [&] {
+            const TJson book = LoadBook(project);
+            const TJson& songs = BookSongs(book);
+            if (qsizetype(number) > qsizetype(songs.size()))
+                return UsageError(args, Tr("В проекте нет песни %1 (песен: %2).",
+                                           "The project has no song %1 (songs: %2).")
+                                            .arg(number)
+                                            .arg(songs.size()));
+            ExportSong(songs[size_t(number - 1)], target, *kind);
+            return int(ExitOk);
+        },
+        failurePrefix);
 }
 
 const TCommandRegistration registration({

@@ -43,8 +43,7 @@ void PrintSummary(const TJson& book, QTextStream& out) {
         for (const TJson& chord : summary.at("chords")) {
             const TJson& id = chord.at("fingering");
             out << "       " << ReadStr(chord, "name") << "  [" << ReadStr(chord, "key") << "]  "
-                << (id.is_string() ? ReadStr(chord, "fingering")
-                                   : Tr("нет аппликатуры", "missing"))
+                << (id.is_string() ? ReadStr(chord, "fingering") : Tr("нет аппликатуры", "missing"))
                 << '\n';
         }
     }

@@ -1,0 +1,143 @@
+// The table of contents of the songbook PDF: layout onto contents pages and drawing with dot
+// leaders and page numbers.
+#include "book/BookPdfExport.h"
+
+#include "app/AppLanguage.h"
+#include "app/SongbookProject.h"
+#include "export/SongText.h"
+#include "pdf/PdfDocument.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kSans = QStringLiteral("Segoe UI");
+constexpr double kHeadingSize = 18;
+constexpr double kEntrySize = 11;
+constexpr double kFirstLineOffset = 34;
+constexpr double kLineStep = 16;
+constexpr double kSongSpacing = 5;
+constexpr double kNumberReserve = 12;
+constexpr double kLeaderGap = 6;
+constexpr int kMaxLeaders = 1000;
+
+// The title's trailing blanks would only push the leaders away from it.
+QString TrimmedRight(const QString& s) {
+    qsizetype end = s.size();
+    while (end > 0 && IsBlankChar(s[end - 1]))
+        --end;
+    return s.left(end);
+}
+
+double EntryWidth(TPdfDocument& document, const QString& s) {
+    return document.TextWidth(s, kSans, kEntrySize, false, false);
+}
+
+} // namespace
+
+QStringList WrapContentsCaption(TPdfDocument& Document, const QString& Text, double MaxWidth) {
+    QStringList pieces;
+    const qsizetype length = Text.size();
+    qsizetype start = 0;
+    while (start < length) {
+        // The document sums the widths of single characters, so adding them one by one gives
+        // exactly the width of the growing piece, in linear time.
+        qsizetype i = start;
+        qsizetype lastSpace = -1;
+        double width = 0;
+        while (i < length) {
+            width += EntryWidth(Document, Text.mid(i, 1));
+            if (width > MaxWidth)
+                break;
+            if (Text[i] == QLatin1Char(' '))
+                lastSpace = i;
+            ++i;
+        }
+        qsizetype end = i > start ? i : start + CharLengthAt(Text, start);
+        if (i < length && lastSpace > start)
+            end = lastSpace + 1;
+        pieces << TrimmedRight(Text.mid(start, end - start));
+        start = end;
+    }
+    return pieces;
+}
+
+int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProfile& Profile,
+                   std::vector<TContentsLine>& Lines) {
+    Lines.clear();
+    const double top = MMToPoints(Profile.TopMarginMM) + kFirstLineOffset;
+    const double bottom = MMToPoints(Profile.HeightMM - Profile.BottomMarginMM);
+    const double textWidth =
+        MMToPoints(Profile.WidthMM - Profile.LeftMarginMM - Profile.RightMarginMM);
+    const double captionWidth =
+        textWidth - EntryWidth(Document, QStringLiteral("99999")) - kNumberReserve;
+
+    const TJson& songs = BookSongs(Book);
+    if (songs.empty()) {
+        Lines.push_back(
+            {Tr("В песеннике пока нет песен.", "There are no songs in this songbook yet."), 0, -1,
+             top, false});
+        return 1;
+    }
+
+    int page = 0;
+    double y = top;
+    for (size_t i = 0; i < songs.size(); ++i) {
+        QString title = TrimBlank(ReadStr(songs[i], "title"));
+        if (title.isEmpty())
+            title = Tr("Без названия", "Untitled");
+        const QStringList pieces = WrapContentsCaption(Document, title, captionWidth);
+        const double blockHeight = kLineStep * double(pieces.size());
+        // A title that fits on one page is never split across two.
+        if (bottom - top >= blockHeight && y + blockHeight > bottom) {
+            ++page;
+            y = top;
+        }
+        for (qsizetype j = 0; j < pieces.size(); ++j) {
+            if (y + kLineStep > bottom) {
+                ++page;
+                y = top;
+            }
+            Lines.push_back({pieces[j], page, int(i), y, j == pieces.size() - 1});
+            y += kLineStep;
+        }
+        y += kSongSpacing;
+    }
+    return page + 1;
+}
+
+void DrawContents(TPdfDocument& Document, const TPdfPageProfile& Profile,
+                  const std::vector<TContentsLine>& Lines, const std::vector<int>& StartPages,
+                  int FirstPage, int ContentsPages) {
+    const double x0 = MMToPoints(Profile.LeftMarginMM);
+    const double xr = MMToPoints(Profile.WidthMM - Profile.RightMarginMM);
+
+    for (int k = 0; k < ContentsPages; ++k) {
+        Document.SelectPage(FirstPage + k);
+        Document.Text(x0, MMToPoints(Profile.TopMarginMM),
+                      k == 0 ? Tr("Содержание", "Contents")
+                             : Tr("Содержание (продолжение)", "Contents (continued)"),
+                      kSans, kHeadingSize, true, false);
+    }
+
+    const double dot = EntryWidth(Document, QStringLiteral("."));
+    for (const TContentsLine& line : Lines) {
+        if (line.Page < 0 || line.Page >= ContentsPages)
+            continue;
+        Document.SelectPage(FirstPage + line.Page);
+        Document.Text(x0, line.Y, line.Caption, kSans, kEntrySize, false, false);
+        if (!line.LastLine || line.SongIndex < 0 || size_t(line.SongIndex) >= StartPages.size())
+            continue;
+        const QString number = QString::number(StartPages[size_t(line.SongIndex)]);
+        const double nx = xr - EntryWidth(Document, number);
+        const double lx = x0 + EntryWidth(Document, line.Caption) + kLeaderGap;
+        // Clamped before the conversion, so that no width can overflow the count.
+        const double room = std::trunc((nx - kLeaderGap - lx) / std::max(0.1, dot));
+        const int count = int(std::clamp(room, 0.0, double(kMaxLeaders)));
+        if (count > 0)
+            Document.Text(lx, line.Y, QString(count, QLatin1Char('.')), kSans, kEntrySize, false,
+                          false);
+        Document.Text(nx, line.Y, number, kSans, kEntrySize, false, false);
+    }
+}

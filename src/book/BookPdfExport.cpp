@@ -1,0 +1,89 @@
+// The songbook PDF: cover picture, blank pages for double-sided printing, contents and songs.
+#include "book/BookPdfExport.h"
+
+#include "app/SongbookProject.h"
+#include "book/CoverArtwork.h"
+#include "book/CoverDrawing.h"
+#include "export/SongPdfExport.h"
+#include "pdf/PdfDocument.h"
+#include "platform/AppError.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+/// The resolution the cover picture is drawn at.
+constexpr double kCoverDpi = 300;
+
+void CheckBookProfile(const TPdfPageProfile& Profile) {
+    // The cover is laid out for an A5 page only.
+    if (Profile.WidthMM != 148 || Profile.HeightMM != 210)
+        throw EAppError(
+            QStringLiteral("The current book cover renderer requires an A5 page profile"));
+    CheckPageProfile(Profile);
+}
+
+int CoverPixels(double mm) {
+    return int(std::lround(mm * kCoverDpi / 25.4));
+}
+
+// The cover as one picture filling the new page. A cover in the text layout never decodes its
+// stored image, so a damaged one cannot stop the export.
+void AddCoverPage(TPdfDocument& Document, const TJson& Cover, const TPdfPageProfile& Profile,
+                  double PageWidth, double PageHeight) {
+    QImage image;
+    if (CoverImageMode(Cover) != QLatin1String("text"))
+        image = DecodeCoverImage(ReadStr(Cover, "imageData"));
+    QImage bitmap(CoverPixels(Profile.WidthMM), CoverPixels(Profile.HeightMM),
+                  QImage::Format_RGB888);
+    bitmap.fill(Qt::white);
+    {
+        QPainter painter(&bitmap);
+        DrawCover(painter, bitmap.rect(), &Cover, image);
+    }
+    image = QImage();
+    Document.NewPage();
+    Document.BitmapImage(0, 0, PageWidth, PageHeight, bitmap);
+}
+
+} // namespace
+
+void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile) {
+    CheckBookProfile(Profile);
+    if (!Book || !Book->is_object())
+        throw EAppError(QStringLiteral("Songbook is missing"));
+
+    const double pageWidth = MMToPoints(Profile.WidthMM);
+    const double pageHeight = MMToPoints(Profile.HeightMM);
+    TPdfDocument document(pageWidth, pageHeight);
+    const TJson& cover = BookCover(*Book);
+    const TJson& songs = BookSongs(*Book);
+    const bool duplex = CoverDuplexPrint(cover);
+
+    AddCoverPage(document, cover, Profile, pageWidth, pageHeight);
+    if (duplex)
+        document.NewPage(); // the blank reverse of the cover
+
+    const int firstContentsPage = document.PageCount();
+    std::vector<TContentsLine> lines;
+    const int contentsPages = LayoutContents(document, *Book, Profile, lines);
+    for (int k = 0; k < contentsPages; ++k)
+        document.NewPage();
+    // Page numbers count from 1, so an even count puts the first song on an odd page.
+    if (duplex && !songs.empty() && document.PageCount() % 2 == 1)
+        document.NewPage();
+
+    std::vector<int> startPages;
+    startPages.reserve(songs.size());
+    for (const TJson& song : songs) {
+        const int firstNumber = document.PageCount() + 1;
+        startPages.push_back(firstNumber);
+        AddSongPages(&document, song, Profile, firstNumber);
+    }
+
+    DrawContents(document, Profile, lines, startPages, firstContentsPage, contentsPages);
+    document.Save(FileName);
+}

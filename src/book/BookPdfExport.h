@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/JsonMembers.h"
+#include "export/SongPdfLayout.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TPdfDocument;
+
+// The whole songbook as one print-ready PDF: the cover as a full-page picture, optionally a
+// blank reverse, the table of contents and every song, all numbered as physical pages (the
+// cover is page 1).
+
+/// One printed line of the table of contents.
+struct TContentsLine {
+    QString Caption;       ///< one wrapped piece of a song title, or the empty-book message
+    int Page = 0;          ///< which contents page, counting from 0
+    int SongIndex = -1;    ///< index in the book's song list; -1 for the empty-book message
+    double Y = 0;          ///< top of the line in points from the top edge of the page
+    bool LastLine = false; ///< the last piece of a title: only it gets leaders and a page number
+};
+
+/// Builds the songbook PDF of Book and saves it as FileName, replacing an existing file only
+/// when everything succeeded. Throws EAppError: "The current book cover renderer requires an
+/// A5 page profile", "Invalid PDF page profile", "Songbook is missing" (a null or non-object
+/// Book), and the errors of the cover image, the song layout, the PDF writer and the file system.
+void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile);
+
+/// Lays out the table of contents of Book into Lines (cleared first) and returns the number of
+/// contents pages, at least 1. A title is kept on one page unless it is taller than a page.
+int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProfile& Profile,
+                   std::vector<TContentsLine>& Lines);
+
+/// Breaks a title into pieces at most MaxWidth points wide in "Segoe UI" 11 pt, after the last
+/// space that fits where there is one, each piece trimmed at its right end.
+QStringList WrapContentsCaption(TPdfDocument& Document, const QString& Text, double MaxWidth);
+
+/// Draws the headings and the lines of the table of contents onto the ContentsPages pages from
+/// FirstPage on: dot leaders and the song's first page number (StartPages, 1-based, by song) on
+/// the last line of every title.
+void DrawContents(TPdfDocument& Document, const TPdfPageProfile& Profile,
+                  const std::vector<TContentsLine>& Lines, const std::vector<int>& StartPages,
+                  int FirstPage, int ContentsPages);

@@ -1,0 +1,39 @@
+// cantiloom export-book PROJECT.cbk OUT.pdf — the whole songbook as one print-ready PDF.
+#include "cli/CommandLine.h"
+
+#include "app/AppLanguage.h"
+#include "app/SongbookProject.h"
+#include "book/BookPdfExport.h"
+
+namespace {
+
+int RunExportBook(const TCommandArgs& args) {
+    if (args.Positional.size() != 2)
+        return CommandUsageError(args,
+                                 Tr("Нужны два аргумента: проект и файл PDF.",
+                                    "Two arguments are needed: project and PDF file."),
+                                 Tr("Использование: cantiloom export-book ПРОЕКТ.cbk ФАЙЛ.pdf",
+                                    "Usage: cantiloom export-book PROJECT.cbk OUT.pdf"));
+    const QString& project = args.Positional[0];
+    const QString& target = args.Positional[1];
+    const QString failurePrefix =
+        Tr("Не удалось экспортировать песенник: ", "Could not export the songbook: ");
+    return RunReportingErrors(
+        args,
+        [&] {
+            const TJson book = LoadBook(project);
+            ExportBookPDF(&book, target, DefaultPageProfile());
+            return int(ExitOk);
+        },
+        failurePrefix);
+}
+
+const TCommandRegistration registration({
+    QStringLiteral("export-book"),
+    {},
+    QStringLiteral("export-book PROJECT.cbk OUT.pdf"),
+    20,
+    &RunExportBook,
+});
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "book/BookPdfExport.h"
+#include "app/SongbookProject.h"
+#include "book/CoverArtwork.h"
+#include "pdf/PdfTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// The text of every page of a PDF file, as a reader extracts it (layout kept).
+QStringList PageTexts(const QString& pdf) {
+    const TProcessResult r = RunProcess("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    QStringList pages = QString::fromUtf8(r.Out).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast(); // the form feed after the last page
+    return pages;
+}
+
+/// What a page shows: "-" when it has no text (the cover picture or a blank page), "Contents"
+/// for a contents page, else its first line of text (a song's title or running title).
+QString PageKind(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("-");
+    const QString first = trimmed.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return first.startsWith(QLatin1String("Contents")) ? QStringLiteral("Contents") : first;
+}
+
+/// A song of `lines` lyric lines, the first with two chords.
+TJson SongOf(const QString& title, int lines) {
+    TJson song = NewSong();
+    SetMember(song, "title", title);
+    std::string lyrics = "[Am]Text of the song [Dm]line";
+    for (int i = 1; i < lines; ++i)
+        lyrics += "\r\nline " + std::to_string(i);
+    song["lyrics"] = lyrics;
+    return song;
+}
+
+/// A book of `count` songs titled "Song 1"…, their lyric line counts taken from `lines` in turn;
+/// the default fits every song on one page.
+TJson BookOf(int count, bool duplex, std::initializer_list<int> lines = {3}) {
+    TJson book = NewBook();
+    BookCover(book)["duplexPrint"] = duplex;
+    TJson& songs = BookSongs(book);
+    songs = TJson::array();
+    const std::vector<int> lengths(lines);
+    for (int i = 0; i < count; ++i)
+        songs.push_back(
+            SongOf(QStringLiteral("Song %1").arg(i + 1), lengths[size_t(i) % lengths.size()]));
+    return book;
+}
+
+class BookPdfExport : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+
+    /// Exports the book and returns the kind of every page.
+    QStringList ExportedKinds(const TJson& book) {
+        const QString target = Path("book.pdf");
+        ExportBookPDF(&book, target, DefaultPageProfile());
+        QStringList kinds;
+        for (const QString& page : PageTexts(target))
+            kinds << PageKind(page);
+        return kinds;
+    }
+
+    QTemporaryDir FDir;
+    TLanguageScope FLanguage{true};
+};
+
+TEST_F(BookPdfExport, PagesFollowTheCoverBlankContentsAndSongsOrder) {
+    const QString c = QStringLiteral("Contents");
+    const struct {
+        int Songs;
+        bool Duplex;
+        QStringList Kinds;
+    } cases[] = {
+        {0, false, {"-", c}},
+        {0, true, {"-", "-", c}},
+        {1, false, {"-", c, "Song 1"}},
+        {1, true, {"-", "-", c, "-", "Song 1"}},
+        {3, false, {"-", c, "Song 1", "Song 2", "Song 3"}},
+        {3, true, {"-", "-", c, "-", "Song 1", "Song 2", "Song 3"}},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(ExportedKinds(BookOf(k.Songs, k.Duplex)), k.Kinds)
+            << k.Songs << " songs, duplex " << k.Duplex;
+    }
+}
+
+TEST_F(BookPdfExport, TwoContentsPagesNeedNoBlankBeforeTheFirstSong) {
+    const QString c = QStringLiteral("Contents");
+    for (const bool duplex : {false, true}) {
+        const QStringList kinds = ExportedKinds(BookOf(40, duplex));
+        const QStringList head =
+            duplex ? QStringList{"-", "-", c, c, "Song 1"} : QStringList{"-", c, c, "Song 1"};
+        EXPECT_EQ(kinds.mid(0, head.size()), head) << "duplex " << duplex;
+        EXPECT_EQ(kinds.size(), head.size() + 39);
+    }
+}
+
+TEST_F(BookPdfExport, ContentsListEverySongWithLeadersAndItsFirstPhysicalPage) {
+    const TJson book = BookOf(45, true, {3, 40, 3, 70});
+    const QString target = Path("book.pdf");
+    ExportBookPDF(&book, target, DefaultPageProfile());
+    const TProcessResult check = RunProcess("qpdf", {"--check", target});
+    EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString();
+
+    const QStringList pages = PageTexts(target);
+    QString contents;
+    QMap<QString, int> firstPage; // song title → the first physical page showing it
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QString kind = PageKind(pages[p]);
+        if (kind == QLatin1String("Contents"))
+            contents += pages[p];
+        else if (kind != QLatin1String("-") && !firstPage.contains(kind))
+            firstPage[kind] = int(p + 1);
+    }
+    ASSERT_EQ(firstPage.size(), 45);
+    EXPECT_EQ(contents.count(QStringLiteral("Contents (continued)")), 1);
+    EXPECT_EQ(firstPage["Song 1"], 5);
+    for (auto it = firstPage.cbegin(); it != firstPage.cend(); ++it) {
+        const QRegularExpression entry(QStringLiteral("^\\s*%1 +\\.{5,} +(\\d+)\\s*$")
+                                           .arg(QRegularExpression::escape(it.key())),
+                                       QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = entry.match(contents);
+        ASSERT_TRUE(m.hasMatch()) << it.key().toStdString();
+        EXPECT_EQ(m.captured(1).toInt(), it.value()) << it.key().toStdString();
+        // The song's own page carries the same physical number at its foot.
+        const QStringList lines = pages[it.value() - 1].trimmed().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.back().trimmed(), QString::number(it.value())) << it.key().toStdString();
+    }
+}
+
+TEST_F(BookPdfExport, CoverIsOnePrintResolutionPictureOnTheFirstPage) {
+    TJson book = BookOf(1, false);
+    const QString target = Path("book.pdf");
+    ExportBookPDF(&book, target, DefaultPageProfile());
+    const TProcessResult r = RunProcess("pdfimages", {"-list", target});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const QStringList rows = QString::fromUtf8(r.Out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3); // two heading rows and one image
+    const QStringList cells = rows[2].simplified().split(QLatin1Char(' '));
+    EXPECT_EQ(cells.value(0), "1");    // page
+    EXPECT_EQ(cells.value(3), "1748"); // width
+    EXPECT_EQ(cells.value(4), "2480"); // height
+}
+
+TEST_F(BookPdfExport, DamagedImageStopsTheExportOnlyWhenTheLayoutUsesIt) {
+    const QString target = Path("book.pdf");
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    TJson book = BookOf(1, false);
+    BookCover(book)["imageData"] = "bm90IGEgcG5n"; // "not a png"
+    for (const char* mode : {"text", "image", "illustration", "background"}) {
+        BookCover(book)["imageMode"] = mode;
+        const QString error = ErrorOf([&] { ExportBookPDF(&book, target, DefaultPageProfile()); });
+        if (QLatin1String(mode) == QLatin1String("text")) {
+            EXPECT_EQ(error, "<no error>");
+            EXPECT_TRUE(ReadFileBytes(target).startsWith("%PDF-1.4"));
+            ASSERT_TRUE(WriteFileBytes(target, "old"));
+        } else {
+            EXPECT_TRUE(error.startsWith("Cannot read the image"))
+                << mode << ": " << error.toStdString();
+            EXPECT_EQ(ReadFileBytes(target), QByteArray("old")) << mode;
+        }
+    }
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(BookPdfExport, CoverImageIsDecodedForPictureLayouts) {
+    QImage picture(40, 60, QImage::Format_RGB888);
+    picture.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    TJson book = BookOf(0, false);
+    BookCover(book)["imageMode"] = "image";
+    SetMember(BookCover(book), "imageData", EncodeBase64Lines(png));
+    SetMember(BookCover(book), "imageFit", QStringLiteral("fill"));
+    const QString target = Path("book.pdf");
+    ExportBookPDF(&book, target, DefaultPageProfile());
+
+    const TProcessResult r =
+        RunProcess("pdftoppm", {"-r", "20", "-f", "1", "-l", "1", "-png", target, Path("page")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const QImage page(Path("page-1.png"));
+    ASSERT_FALSE(page.isNull());
+    const QColor centre = page.pixelColor(page.width() / 2, page.height() / 2);
+    EXPECT_NEAR(centre.red(), 200, 8);
+    EXPECT_NEAR(centre.green(), 30, 8);
+}
+
+TEST_F(BookPdfExport, ProfileAndBookAreCheckedBeforeAnythingIsWritten) {
+    const QString a5 =
+        QStringLiteral("The current book cover renderer requires an A5 page profile");
+    const QString invalid = QStringLiteral("Invalid PDF page profile");
+    const auto profile = [](double w, double h, double l, double r, double t, double b) {
+        TPdfPageProfile p = DefaultPageProfile();
+        p.WidthMM = w;
+        p.HeightMM = h;
+        p.LeftMarginMM = l;
+        p.RightMarginMM = r;
+        p.TopMarginMM = t;
+        p.BottomMarginMM = b;
+        return p;
+    };
+    const struct {
+        TPdfPageProfile Profile;
+        QString Message;
+    } cases[] = {
+        {profile(210, 297, 12, 12, 12, 14), a5},
+        {profile(148.5, 210, 12, 12, 12, 14), a5},
+        {profile(148, 210.1, -1, 12, 12, 14), a5}, // the page size is checked first
+        {profile(148, 210, -1, 12, 12, 14), invalid},
+        {profile(148, 210, 12, 12, 12, -0.5), invalid},
+        {profile(148, 210, 50, 48.5, 12, 14), invalid}, // 49.5 mm wide inside
+        {profile(148, 210, 12, 12, 80, 70.5), invalid}, // 59.5 mm high inside
+        {profile(148, 210, 49, 49, 75, 75), QString("<no error>")},
+    };
+    const QString target = Path("book.pdf");
+    const TJson book = BookOf(1, false);
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf([&] { ExportBookPDF(&book, target, c.Profile); }), c.Message)
+            << c.Profile.WidthMM << "x" << c.Profile.HeightMM;
+        EXPECT_EQ(ErrorOf([&] { ExportBookPDF(nullptr, target, c.Profile); }),
+                  c.Message == "<no error>" ? QString("Songbook is missing") : c.Message);
+    }
+    const TJson notABook = TJson::array();
+    EXPECT_EQ(ErrorOf([&] { ExportBookPDF(&notABook, target, DefaultPageProfile()); }),
+              "Songbook is missing");
+}
+
+TEST_F(BookPdfExport, FailingSongLeavesTheExistingFileUntouched) {
+    const QString target = Path("book.pdf");
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    TJson book = BookOf(2, false);
+    // A chord name no lyric column can hold stops the song layout.
+    BookSongs(book)[1]["lyrics"] = "[" + std::string(200, 'A') + "]la";
+    EXPECT_EQ(ErrorOf([&] { ExportBookPDF(&book, target, DefaultPageProfile()); }),
+              "The chord name is too long for the line.");
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "app/SongbookProject.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small book exported by `cantiloom export-book`.
+class ExportBookCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        TJson book = NewBook();
+        BookCover(book)["title"] = "Песни у костра";
+        TJson& songs = BookSongs(book);
+        songs[0]["title"] = "Осенняя дорога";
+        songs[0]["lyrics"] = "[Am]Над рекой [Dm]туман ложится";
+        TJson second = NewSong();
+        second["title"] = "Second song";
+        songs.push_back(second);
+        WriteBookFile(Project(), book);
+        // The same book with a damaged image in a layout that shows it.
+        BookCover(book)["imageMode"] = "image";
+        BookCover(book)["imageData"] = "bm90IGEgcG5n";
+        WriteBookFile(Path("damaged.cbk"), book);
+    }
+
+    QString Project() const { return FDir.filePath("book.cbk"); }
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(ExportBookCommandTest, WritesTheSongbookWithItsContents) {
+    const QString pdf = Path("book.pdf");
+    const TProcessResult r = RunCantiloom({"--lang", "en", "export-book", Project(), pdf});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+    EXPECT_EQ(RunProcess("qpdf", {"--check", pdf}).ExitCode, 0);
+    const TProcessResult text = RunProcess("pdftotext", {"-layout", pdf, "-"});
+    const QString contents = QString::fromUtf8(text.Out).split(QLatin1Char('\f')).value(1);
+    EXPECT_TRUE(contents.contains("Contents")) << contents.toStdString();
+    EXPECT_TRUE(contents.contains(QRegularExpression("Осенняя дорога +\\.+ +3\\n")))
+        << contents.toStdString();
+    EXPECT_TRUE(contents.contains(QRegularExpression("Second song +\\.+ +4\\n")))
+        << contents.toStdString();
+}
+
+TEST_F(ExportBookCommandTest, WrongUsageExitsWithTwo) {
+    const QStringList cases[] = {
+        {"export-book", Project()},
+        {"export-book", Project(), Path("a.pdf"), Path("b.pdf")},
+    };
+    for (const QStringList& args : cases) {
+        const TProcessResult r = RunCantiloom(args);
+        EXPECT_EQ(r.ExitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.Err.contains("export-book")) << r.Err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("a.pdf")));
+}
+
+TEST_F(ExportBookCommandTest, FailureIsReportedInTheChosenLanguageAndKeepsTheOldFile) {
+    const QString target = Path("keep.pdf");
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    const struct {
+        QStringList Args;
+        const char* Message;
+    } cases[] = {
+        {{"--lang", "en", "export-book", Path("damaged.cbk"), target},
+         "Could not export the songbook: Cannot read the image: "},
+        {{"--lang", "ru", "export-book", Path("damaged.cbk"), target},
+         "Не удалось экспортировать песенник: Не удалось прочитать изображение: "},
+        {{"--lang", "en", "export-book", Path("missing.cbk"), target},
+         "Could not export the songbook: "},
+        {{"--lang", "ru", "export-book", Project(), Path("no-such-folder/book.pdf")},
+         "Не удалось экспортировать песенник: "},
+    };
+    for (const auto& c : cases) {
+        const TProcessResult r = RunCantiloom(c.Args);
+        EXPECT_EQ(r.ExitCode, 1) << c.Args.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.Err).startsWith(QString::fromUtf8(c.Message)))
+            << r.Err.toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+} // namespace
