@@ -1,9 +1,6 @@
-#include "app/AppLanguage.h"
-#include "app/AppLanguageUi.h"
 #include "cli/CommandLine.h"
 #include "platform/FontService.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -31,27 +28,22 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
-    if (IsCommandLineInvocation(args)) {
-        // Commands are headless: they draw into images and PDFs, never onto a screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        DefaultQtMessageHandler = qInstallMessageHandler(&CommandLineQtMessages);
-        QGuiApplication app(argc, argv);
-        InstallQtFontSubstitutions();
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        const int code = RunCommandLine(args, out, err);
-        out.flush();
-        err.flush();
-        return code;
-    }
+    // The main window is not part of this build yet: without a command the program shows what
+    // it can do (the help, or the summary of the project it was given), headless like a command.
+    if (!IsCommandLineInvocation(args))
+        args = args.isEmpty() ? QStringList{QStringLiteral("--help")}
+                              : QStringList{QStringLiteral("info"), args.front()};
 
-    QApplication app(argc, argv);
+    // Commands are headless: they draw into images and PDFs, never onto a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultQtMessageHandler = qInstallMessageHandler(&CommandLineQtMessages);
+    QGuiApplication app(argc, argv);
     InstallQtFontSubstitutions();
-    UseEnglish = LanguageSettingIsEnglish();
-    InstallQtMessageBox();
-    // The main window arrives with the window issues; until then the commands are the program.
+    QTextStream out(stdout);
     QTextStream err(stderr);
-    RunCommandLine({QStringLiteral("--help")}, err, err);
-    return 0;
+    const int code = RunCommandLine(args, out, err);
+    out.flush();
+    err.flush();
+    return code;
 }
