@@ -43,6 +43,10 @@ const TCommandRegistration
                    {QStringLiteral("hb"), QStringLiteral("bass"), QStringLiteral("all")},
                    QStringLiteral("chords [--hb] [--bass] [--all] CHORD"),
                    40,
-                   &RunChords});
+                   &RunChords,
+                   [] {
+                       return Tr("аппликатуры аккорда, лучшие первыми",
+                                 "the fingerings of a chord, best first");
+                   }});
 
 } // namespace

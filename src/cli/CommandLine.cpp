@@ -30,8 +30,6 @@ void PrintHelp(QTextStream& out) {
         return a->Order != b->Order ? a->Order < b->Order : a->Name < b->Name;
     });
     out << Tr("Использование:", "Usage:") << '\n';
-    out << "  cantiloom [PROJECT.cbk]\n"
-        << "      " << Tr("открыть окно программы", "open the program window") << '\n';
     for (const TCommand* c : sorted) {
         out << "  cantiloom " << c->Usage << '\n';
         if (c->Summary)

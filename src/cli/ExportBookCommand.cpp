@@ -34,6 +34,10 @@ const TCommandRegistration registration({
     QStringLiteral("export-book PROJECT.cbk OUT.pdf"),
     20,
     &RunExportBook,
+    [] {
+        return Tr("весь песенник в PDF для печати (A5)",
+                  "the whole songbook as a print-ready A5 PDF");
+    },
 });
 
 } // namespace

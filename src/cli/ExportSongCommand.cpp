@@ -85,6 +85,9 @@ const TCommandRegistration registration({
     QStringLiteral("export-song PROJECT.cbk N OUT.png|OUT.pdf"),
     30,
     &RunExportSong,
+    [] {
+        return Tr("песня N в PNG (300 dpi) или PDF (A5)", "song N as PNG (300 dpi) or PDF (A5)");
+    },
 });
 
 } // namespace
