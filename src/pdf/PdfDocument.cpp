@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,9 +17,31 @@ constexpr qint64 MaxBitmapPixels = 60'000'000;
 /// The control-point distance of a cubic Bézier quarter circle of radius 1.
 constexpr double BezierCircle = 0.5522847498;
 
-} // namespace
+/// The least room a new page's content starts with.
+constexpr qsizetype MinPageReserve = 4096;
 
-void AppendPdfNumber(QByteArray& out, double value) {
+/// Below this magnitude a double is exact to far better than a millionth of a thousandth, so
+/// rounding its binary value to thousandths can only disagree with rounding its decimal form
+/// right next to a half thousandth.
+constexpr double FastNumberLimit = 1e6;
+/// How close to a half thousandth the binary value must be to take the exact way; far above
+/// the representation and multiplication errors below FastNumberLimit (about 1e-7).
+constexpr double HalfThousandthMargin = 1e-4;
+
+/// Appends a non-negative integer in decimal.
+void AppendDigits(QByteArray& out, quint64 value) {
+    char digits[20];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    out.append(p, end - p);
+}
+
+/// The exact way for any value: the shortest decimal form, rounded digit by digit.
+void AppendPdfNumberExact(QByteArray& out, double value) {
     if (!std::isfinite(value)) {
         out.append('0');
         return;
@@ -71,6 +94,41 @@ void AppendPdfNumber(QByteArray& out, double value) {
     out.append(digits, length);
 }
 
+} // namespace
+
+void AppendPdfNumber(QByteArray& out, double value) {
+    // Page coordinates and sizes are small. For them thousandths counted in binary round the
+    // same way as the shortest decimal form, except next to a half thousandth, where the binary
+    // value and its decimal form may lie on different sides of the half: those go the exact way.
+    const double magnitude = std::fabs(value);
+    if (magnitude < FastNumberLimit) { // false for NaN
+        const double scaled = magnitude * 1000;
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > HalfThousandthMargin) {
+            const quint64 thousandths = quint64(whole) + (fraction > 0.5 ? 1 : 0);
+            if (thousandths == 0) {
+                out.append('0');
+                return;
+            }
+            if (value < 0)
+                out.append('-');
+            AppendDigits(out, thousandths / 1000);
+            const unsigned rest = unsigned(thousandths % 1000);
+            if (rest != 0) {
+                const char decimals[4] = {'.', char('0' + rest / 100), char('0' + rest / 10 % 10),
+                                          char('0' + rest % 10)};
+                qsizetype length = 4;
+                while (decimals[length - 1] == '0')
+                    --length;
+                out.append(decimals, length);
+            }
+            return;
+        }
+    }
+    AppendPdfNumberExact(out, value);
+}
+
 void AppendPdfHex4(QByteArray& out, unsigned value) {
     static const char digits[] = "0123456789ABCDEF";
     const char hex[4] = {digits[(value >> 12) & 15], digits[(value >> 8) & 15],
@@ -93,9 +151,14 @@ TPdfDocument::~TPdfDocument() {
 }
 
 int TPdfDocument::NewPage() {
+    // Pages of one document hold much the same amount of drawing: giving the new page the room
+    // the last one needed spares it the copies and page faults of growing step by step.
+    const qsizetype room =
+        FPages.empty() ? MinPageReserve : std::max(MinPageReserve, FPages.back().size() + 64);
     FPages.emplace_back();
+    FPages.back().reserve(room);
     FPage = int(FPages.size()) - 1;
-    AppendLine("0 g 0 G");
+    FPages.back().append("0 g 0 G\n");
     return FPage;
 }
 
@@ -117,19 +180,23 @@ QByteArray& TPdfDocument::SelectedPage() {
     return FPages[size_t(FPage)];
 }
 
-void TPdfDocument::AppendLine(const QByteArray& Value) {
-    QByteArray& page = SelectedPage();
-    page.append(Value);
-    page.append('\n');
-}
-
 int TPdfDocument::FontIndex(const QString& Family, bool Bold, bool Italic) {
-    const QString key = PdfFontName(Family, Bold, Italic);
-    for (size_t i = 0; i < FFonts.size(); ++i)
-        if (FFonts[i]->Name == key)
-            return int(i);
-    FFonts.push_back(std::make_unique<TPdfFont>(Family, Bold, Italic));
-    return int(FFonts.size()) - 1;
+    // Layout asks for the same few faces for every character: compare the caller's family as
+    // given before building the font's name.
+    for (const TFontKey& key : FFontKeys)
+        if (key.Bold == Bold && key.Italic == Italic && key.Family == Family)
+            return key.Index;
+    const QString name = PdfFontName(Family, Bold, Italic);
+    int index = -1;
+    for (size_t i = 0; i < FFonts.size() && index < 0; ++i)
+        if (FFonts[i]->Name == name)
+            index = int(i);
+    if (index < 0) {
+        FFonts.push_back(std::make_unique<TPdfFont>(Family, Bold, Italic));
+        index = int(FFonts.size()) - 1;
+    }
+    FFontKeys.push_back({Family, Bold, Italic, index});
+    return index;
 }
 
 double TPdfDocument::TextWidth(const QString& S, const QString& Family, double Size, bool Bold,
@@ -141,57 +208,61 @@ void TPdfDocument::Text(double X, double Y, const QString& S, const QString& Fam
                         bool Bold, bool Italic) {
     if (S.isEmpty())
         return;
-    SelectedPage(); // refuse before a font is created for a document without pages
+    QByteArray& page = SelectedPage(); // refuse before a font is created for a page-less document
     const int index = FontIndex(Family, Bold, Italic);
-    const QByteArray glyphs = FFonts[size_t(index)]->Encode(S);
-    QByteArray line;
-    line.reserve(64 + glyphs.size());
-    line.append("BT /F").append(QByteArray::number(index)).append(' ');
-    AppendPdfNumber(line, Size);
-    line.append(" Tf 1 0 0 1 ");
-    AppendPdfNumber(line, X);
-    line.append(' ');
-    AppendPdfNumber(line, FHeight - Y - Size);
-    line.append(" Tm <").append(glyphs).append("> Tj ET");
-    AppendLine(line);
+    const qsizetype start = page.size();
+    try {
+        page.append("BT /F");
+        AppendDigits(page, quint64(index));
+        page.append(' ');
+        AppendPdfNumber(page, Size);
+        page.append(" Tf 1 0 0 1 ");
+        AppendPdfNumber(page, X);
+        page.append(' ');
+        AppendPdfNumber(page, FHeight - Y - Size);
+        page.append(" Tm <");
+        FFonts[size_t(index)]->EncodeTo(page, S);
+        page.append("> Tj ET\n");
+    } catch (...) {
+        page.truncate(start); // a character without a glyph leaves the page as it was
+        throw;
+    }
 }
 
 void TPdfDocument::Line(double X1, double Y1, double X2, double Y2, double Thickness) {
-    QByteArray line;
-    AppendPdfNumber(line, Thickness);
-    line.append(" w ");
-    AppendPdfNumber(line, X1);
-    line.append(' ');
-    AppendPdfNumber(line, FHeight - Y1);
-    line.append(" m ");
-    AppendPdfNumber(line, X2);
-    line.append(' ');
-    AppendPdfNumber(line, FHeight - Y2);
-    line.append(" l S");
-    AppendLine(line);
+    QByteArray& page = SelectedPage();
+    AppendPdfNumber(page, Thickness);
+    page.append(" w ");
+    AppendPdfNumber(page, X1);
+    page.append(' ');
+    AppendPdfNumber(page, FHeight - Y1);
+    page.append(" m ");
+    AppendPdfNumber(page, X2);
+    page.append(' ');
+    AppendPdfNumber(page, FHeight - Y2);
+    page.append(" l S\n");
 }
 
 void TPdfDocument::Circle(double X, double Y, double Radius, bool Filled) {
     const double r = Radius;
     const double k = r * BezierCircle;
     const double c = FHeight - Y;
-    QByteArray line;
+    QByteArray& page = SelectedPage();
     if (!Filled)
-        line.append("0.5 w ");
-    const auto step = [&line](std::initializer_list<double> values, const char* op) {
+        page.append("0.5 w ");
+    const auto step = [&page](std::initializer_list<double> values, const char* op) {
         for (const double v : values) {
-            AppendPdfNumber(line, v);
-            line.append(' ');
+            AppendPdfNumber(page, v);
+            page.append(' ');
         }
-        line.append(op).append(' ');
+        page.append(op).append(' ');
     };
     step({X + r, c}, "m");
     step({X + r, c + k, X + k, c + r, X, c + r}, "c");
     step({X - k, c + r, X - r, c + k, X - r, c}, "c");
     step({X - r, c - k, X - k, c - r, X, c - r}, "c");
     step({X + k, c - r, X + r, c - k, X + r, c}, "c");
-    line.append(Filled ? "h f" : "h S");
-    AppendLine(line);
+    page.append(Filled ? "h f\n" : "h S\n");
 }
 
 void TPdfDocument::BitmapImage(double X, double Y, double Width, double Height,
@@ -233,7 +304,9 @@ void TPdfDocument::BitmapImage(double X, double Y, double Width, double Height,
     AppendPdfNumber(line, X);
     line.append(' ');
     AppendPdfNumber(line, FHeight - Y - Height);
-    line.append(" cm /Im").append(QByteArray::number(qint64(FImages.size()))).append(" Do Q");
+    line.append(" cm /Im");
+    AppendDigits(line, FImages.size());
+    line.append(" Do Q\n");
     FImages.push_back(std::move(bitmap));
-    AppendLine(line);
+    SelectedPage().append(line);
 }

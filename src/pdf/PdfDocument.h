@@ -49,6 +49,9 @@ public:
     /// Four upper-case hex digits (the glyph id) per UTF-16 code unit of S.
     /// Throws "Unsupported character: U+XXXX" for a code unit the face has no glyph for.
     QByteArray Encode(const QString& S);
+    /// Appends Encode(S) to Out. Throws as Encode does, with the digits of the characters
+    /// before the unsupported one already appended.
+    void EncodeTo(QByteArray& Out, const QString& S);
 
     /// The complete font file that is embedded.
     const QByteArray& Data() const;
@@ -125,11 +128,19 @@ public:
     const TPdfBitmap& Image(int Index) const { return *FImages.at(size_t(Index)); }
 
 private:
+    /// One way a caller has named a font, and the font it names.
+    struct TFontKey {
+        QString Family;
+        bool Bold;
+        bool Italic;
+        int Index;
+    };
+
     int FontIndex(const QString& Family, bool Bold, bool Italic);
-    void AppendLine(const QByteArray& Value);
     QByteArray& SelectedPage();
 
     std::vector<std::unique_ptr<TPdfFont>> FFonts;
+    std::vector<TFontKey> FFontKeys;
     std::vector<std::unique_ptr<TPdfBitmap>> FImages;
     std::vector<QByteArray> FPages;
     int FPage = -1;

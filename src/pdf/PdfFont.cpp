@@ -65,9 +65,13 @@ double TPdfFont::Width(const QString& S, double Size) {
 QByteArray TPdfFont::Encode(const QString& S) {
     QByteArray out;
     out.reserve(S.size() * 4);
-    for (const QChar ch : S)
-        AppendPdfHex4(out, unsigned(GlyphIndex(ch.unicode())));
+    EncodeTo(out, S);
     return out;
+}
+
+void TPdfFont::EncodeTo(QByteArray& Out, const QString& S) {
+    for (const QChar ch : S)
+        AppendPdfHex4(Out, unsigned(GlyphIndex(ch.unicode())));
 }
 
 const QByteArray& TPdfFont::Data() const {
