@@ -49,9 +49,9 @@ public:
     /// Four upper-case hex digits (the glyph id) per UTF-16 code unit of S.
     /// Throws "Unsupported character: U+XXXX" for a code unit the face has no glyph for.
     QByteArray Encode(const QString& S);
-    /// Appends Encode(S) to Out. Throws as Encode does, with the digits of the characters
-    /// before the unsupported one already appended.
-    void EncodeTo(QByteArray& Out, const QString& S);
+    /// Writes Encode(S) to Out, which has room for four characters per code unit, and returns
+    /// the end. Throws as Encode does.
+    char* EncodeTo(char* Out, const QString& S);
 
     /// The complete font file that is embedded.
     const QByteArray& Data() const;
@@ -144,6 +144,7 @@ private:
     std::vector<std::unique_ptr<TPdfBitmap>> FImages;
     std::vector<QByteArray> FPages;
     int FPage = -1;
+    qsizetype FPageRoom = 0; // the room a new page's content starts with
     double FWidth;
     double FHeight;
 };
