@@ -128,63 +128,27 @@ void TSongComposer::Lyrics() {
 
 void TSongComposer::LyricLine(const QString& line, bool last, double dateHeight) {
     TSongPdfLayout& l = FLayout;
-    const qsizetype n = line.size();
-    // closeAt[p] is the position of the "]" that closes a chord mark opened at p, or -1.
-    std::vector<qsizetype> closeAt(size_t(n), -1);
-    bool hasChords = false;
-    ForEachChordMark(line, [&](qsizetype open, qsizetype close) {
-        closeAt[size_t(open)] = close;
-        hasChords = true;
-    });
-    const auto escapedBracket = [&](qsizetype p) {
-        return line[p] == u'\\' && p + 1 < n && line[p + 1] == u'[';
-    };
-    // The width of the word starting at p, up to the next space or "[", or the line end.
-    const auto wordWidth = [&](qsizetype p, const QString& pending) {
-        qsizetype end = p;
-        while (end < n && line[end] != u' ' && line[end] != u'[')
-            ++end;
-        return std::max(
-            FDocument.TextWidth(line.mid(p, end - p), kMonoFamily, kLyricSize, false, false),
-            FDocument.TextWidth(pending, kMonoFamily, kChordSize, false, false));
-    };
-
+    const TLyricChordMarks marks(line);
+    const bool hasChords = marks.Any;
     l.CurrentLine = line;
     l.LineHasChords = hasChords;
     l.X = l.TextLeft;
     l.ChordX = l.TextLeft;
-    QString pending;
-    qsizetype p = 0;
-    while (p < n) {
-        if (escapedBracket(p)) {
-            l.AddCell(QStringLiteral("["), pending);
-            pending.clear();
-            p += 2;
-            continue;
-        }
-        if (const qsizetype q = closeAt[size_t(p)]; q >= 0) {
-            // Chords written one after another stand above the same character.
-            if (!pending.isEmpty())
-                pending += u' ';
-            pending += line.mid(p + 1, q - p - 1);
-            p = q + 1;
-            continue;
-        }
-        const bool wordStart =
-            line[p] != u' ' && (p == 0 || line[p - 1] == u' ' || !pending.isEmpty());
-        if (wordStart) {
-            // A word that fits on a row is never split: it starts a new row instead.
-            const double width = wordWidth(p, pending);
+    ForEachLyricCell(
+        line, marks,
+        [&](qsizetype p, const QString& pending) {
+            // A word that fits on a row is never split: it starts a new row instead. Its width
+            // runs up to the next space or "[", or the line end.
+            qsizetype end = p;
+            while (end < line.size() && line[end] != u' ' && line[end] != u'[')
+                ++end;
+            const double width = std::max(
+                FDocument.TextWidth(line.mid(p, end - p), kMonoFamily, kLyricSize, false, false),
+                FDocument.TextWidth(pending, kMonoFamily, kChordSize, false, false));
             if (!l.Row.empty() && width <= l.TextRight - l.TextLeft && l.X + width > l.TextRight)
                 l.FlushRow();
-        }
-        const qsizetype length = CharLengthAt(line, p);
-        l.AddCell(line.mid(p, length), pending);
-        pending.clear();
-        p += length;
-    }
-    if (!pending.isEmpty())
-        l.AddCell(QString(), pending);
+        },
+        [&](QStringView text, const QString& chord) { l.AddCell(text.toString(), chord); });
 
     // The song's last row and the date block stand on the same page.
     if (last && !l.Row.empty() && dateHeight > 0 && dateHeight < l.BottomY - l.TopY - 50)

@@ -1,6 +1,7 @@
 #include "export/SongPdfLayout.h"
 
 #include "app/AppLanguage.h"
+#include "export/SongText.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
 
@@ -16,25 +17,6 @@ constexpr int MaxPdfPages = 10000;
 
 /// Lengths within this much of a limit still count as fitting (rounding of summed widths).
 constexpr double Tolerance = 0.001;
-
-bool IsBlank(QChar ch) {
-    return ch.unicode() <= 0x20;
-}
-
-/// S without trailing spaces and control characters; leading ones stay.
-QString TrimRight(const QString& S) {
-    qsizetype end = S.size();
-    while (end > 0 && IsBlank(S[end - 1]))
-        --end;
-    return S.left(end);
-}
-
-bool IsBlankText(const QString& S) {
-    for (const QChar ch : S)
-        if (!IsBlank(ch))
-            return false;
-    return true;
-}
 
 /// The profile, once it has passed the check (for use in member initialisers).
 const TPdfPageProfile& Checked(const TPdfPageProfile& Profile) {
@@ -139,7 +121,7 @@ void TSongPdfLayout::DrawParagraph(const QString& S, double Size, bool Bold, boo
     qsizetype start = 0;
     while (start < S.size()) {
         const int count = WrappedLineLength(S, start, Size, Bold, Italic, Right - Left);
-        const QString line = TrimRight(S.mid(start, count));
+        const QString line = TrimBlankRight(S.mid(start, count));
         EnsureSpace(Size + 5);
         const double width = Document.TextWidth(line, SansFamily, Size, Bold, Italic);
         const double lx = AlignRight ? Right - width : Left;
@@ -179,7 +161,7 @@ void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
 void TSongPdfLayout::FlushRow() {
     double rowHeight = 16;
     double chordOffset = 0;
-    if (Row.empty() || IsBlankText(CurrentLine))
+    if (Row.empty() || TrimBlank(CurrentLine).isEmpty())
         rowHeight = 12;
     if (LineHasChords && !Row.empty()) {
         chordOffset = 10;
