@@ -33,21 +33,12 @@ constexpr int kBlankRow = 50;
 constexpr int kChordRow = 108;
 constexpr int kChordRowLyricOffset = 42;
 
-constexpr int kTitleSize = 18;
-constexpr int kAuthorSize = 11;
-constexpr int kLyricSize = 11;
-constexpr int kChordSize = 10;
-constexpr int kDateSize = 10;
-
 // No image of the largest size shows more characters than this (each needs far more than
 // 40 pixels); the bound keeps text of characters without width from growing the list forever.
 constexpr size_t kMaxTextItems = size_t(kSongImageMaxPixels / 40);
 // No heading or date piece in a 1512 px line holds more characters; the bound keeps measuring
 // cheap for text of characters without width.
 constexpr qsizetype kMaxPieceLength = 400;
-
-const QString kSansFont = QStringLiteral("Segoe UI");
-const QString kMonoFont = QStringLiteral("Consolas");
 
 // Font size in points to character height in pixels: an integer multiply-divide rounding halves
 // away from zero.
@@ -59,7 +50,7 @@ int PointsToPixels(int points) {
 QFont ItemFont(const QString& name, int size, TFontStyles style) {
     QFont font(name);
     // Where the named face is missing, fall back to a face of the same kind.
-    font.setStyleHint(name == kMonoFont ? QFont::Monospace : QFont::SansSerif);
+    font.setStyleHint(name == SongMonoFamily ? QFont::Monospace : QFont::SansSerif);
     font.setPixelSize(std::max(PointsToPixels(size), 1));
     font.setBold(style & fsBold);
     font.setItalic(style & fsItalic);
@@ -148,11 +139,11 @@ class TSongImageLayouter {
 public:
     explicit TSongImageLayouter(const TJson& song)
         : FSong(song), FMeasure(1, 1, QImage::Format_RGB888),
-          FTitleFont(kSansFont, kTitleSize, fsBold, FMeasure),
-          FAuthorFont(kSansFont, kAuthorSize, fsItalic, FMeasure),
-          FLyricFont(kMonoFont, kLyricSize, 0, FMeasure),
-          FChordFont(kMonoFont, kChordSize, 0, FMeasure),
-          FDateFont(kSansFont, kDateSize, fsItalic, FMeasure) {}
+          FTitleFont(SongSansFamily, SongTitleSize, fsBold, FMeasure),
+          FAuthorFont(SongSansFamily, SongAuthorSize, fsItalic, FMeasure),
+          FLyricFont(SongMonoFamily, SongLyricSize, 0, FMeasure),
+          FChordFont(SongMonoFamily, SongChordSize, 0, FMeasure),
+          FDateFont(SongSansFamily, SongDateSize, fsItalic, FMeasure) {}
 
     TSongImageLayout Run();
 

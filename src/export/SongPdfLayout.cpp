@@ -9,9 +9,6 @@
 
 namespace {
 
-const QString SansFamily = QStringLiteral("Segoe UI");
-const QString MonoFamily = QStringLiteral("Consolas");
-
 /// A document never grows beyond this many pages, whatever a song or a book asks for.
 constexpr int MaxPdfPages = 10000;
 
@@ -75,9 +72,9 @@ void TSongPdfLayout::StartPage() {
         QString running = Title;
         const double width = PageWidth - LeftMargin - RightMargin;
         while (!running.isEmpty() &&
-               Document.TextWidth(running, SansFamily, 9, true, false) > width)
+               Document.TextWidth(running, SongSansFamily, 9, true, false) > width)
             running.chop(1);
-        Document.Text(LeftMargin, Y, running, SansFamily, 9, true, false);
+        Document.Text(LeftMargin, Y, running, SongSansFamily, 9, true, false);
         Y += 18;
     }
     PageTops.push_back(Y);
@@ -103,7 +100,7 @@ int TSongPdfLayout::WrappedLineLength(const QString& S, qsizetype Start, double 
     qsizetype lastSpace = -1;
     double prefix = 0;
     while (i < length) {
-        prefix += Document.TextWidth(S.mid(i, 1), SansFamily, Size, Bold, Italic);
+        prefix += Document.TextWidth(S.mid(i, 1), SongSansFamily, Size, Bold, Italic);
         if (prefix > Width)
             break;
         if (S[i] == QLatin1Char(' '))
@@ -123,9 +120,9 @@ void TSongPdfLayout::DrawParagraph(const QString& S, double Size, bool Bold, boo
         const int count = WrappedLineLength(S, start, Size, Bold, Italic, Right - Left);
         const QString line = TrimBlankRight(S.mid(start, count));
         EnsureSpace(Size + 5);
-        const double width = Document.TextWidth(line, SansFamily, Size, Bold, Italic);
+        const double width = Document.TextWidth(line, SongSansFamily, Size, Bold, Italic);
         const double lx = AlignRight ? Right - width : Left;
-        Document.Text(lx, Y, line, SansFamily, Size, Bold, Italic);
+        Document.Text(lx, Y, line, SongSansFamily, Size, Bold, Italic);
         AddTextArea(Y, Y + Size + 5, lx + width);
         Y += Size + 5;
         start += count;
@@ -142,8 +139,8 @@ double TSongPdfLayout::DateBlockHeight(const QString& S) {
 }
 
 void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
-    const double tw = Document.TextWidth(Text, MonoFamily, 11, false, false);
-    const double cw = Document.TextWidth(Chord, MonoFamily, 10, false, false);
+    const double tw = Document.TextWidth(Text, SongMonoFamily, SongLyricSize, false, false);
+    const double cw = Document.TextWidth(Chord, SongMonoFamily, SongChordSize, false, false);
     const double w = std::max(tw, cw);
     if (!Chord.isEmpty())
         X = std::max(X, ChordX);
@@ -169,13 +166,15 @@ void TSongPdfLayout::FlushRow() {
     }
     EnsureSpace(rowHeight);
     for (const TRowCell& cell : Row)
-        Document.Text(cell.X, Y, cell.Chord, MonoFamily, 10, false, false);
+        Document.Text(cell.X, Y, cell.Chord, SongMonoFamily, SongChordSize, false, false);
     double right = TextLeft;
     for (const TRowCell& cell : Row) {
-        Document.Text(cell.X, Y + chordOffset, cell.Text, MonoFamily, 11, false, false);
-        right =
-            std::max({right, cell.X + Document.TextWidth(cell.Text, MonoFamily, 11, false, false),
-                      cell.X + Document.TextWidth(cell.Chord, MonoFamily, 10, false, false)});
+        Document.Text(cell.X, Y + chordOffset, cell.Text, SongMonoFamily, SongLyricSize, false,
+                      false);
+        right = std::max(
+            {right,
+             cell.X + Document.TextWidth(cell.Text, SongMonoFamily, SongLyricSize, false, false),
+             cell.X + Document.TextWidth(cell.Chord, SongMonoFamily, SongChordSize, false, false)});
     }
     if (right > TextLeft)
         AddTextArea(Y, Y + rowHeight, right);

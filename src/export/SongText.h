@@ -7,8 +7,20 @@
 #include <utility>
 #include <vector>
 
-// Small text rules shared by the song exports: what counts as blank, trimming, lyric lines and
-// characters that must stay in one piece.
+// Small text rules shared by the song exports: the faces and sizes of a song, what counts as
+// blank, trimming, lyric lines and characters that must stay in one piece.
+
+/// The face of headings, dates and page numbers.
+inline const QString SongSansFamily = QStringLiteral("Segoe UI");
+/// The face of lyrics and chords, monospaced so that chords stand over their characters.
+inline const QString SongMonoFamily = QStringLiteral("Consolas");
+
+/// Font sizes of a song in points, the same in every export.
+constexpr int SongTitleSize = 18;
+constexpr int SongAuthorSize = 11;
+constexpr int SongLyricSize = 11;
+constexpr int SongChordSize = 10;
+constexpr int SongDateSize = 10;
 
 /// A space or a control character (code units up to U+0020).
 bool IsBlankChar(QChar ch);
