@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -73,6 +74,16 @@ TEST(PdfNumber, AgreesWithDecimalRoundingForEveryTenThousandth) {
             ASSERT_EQ(FormatPdfNumber(double(n) / 10000), expected(n)) << n;
             ASSERT_EQ(FormatPdfNumber(-double(n) / 10000), expected(-n)) << n;
         }
+}
+
+TEST(PdfNumber, ExtremeFiniteValuesAreWrittenInFull) {
+    const double largest = std::numeric_limits<double>::max();
+    const QString text = FormatPdfNumber(-largest);
+    EXPECT_EQ(text.size(), 310);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("-17976931348623157")));
+    EXPECT_EQ(FormatPdfNumber(largest), text.mid(1));
+    EXPECT_EQ(FormatPdfNumber(std::numeric_limits<double>::denorm_min()), QStringLiteral("0"));
+    EXPECT_EQ(FormatPdfNumber(-std::numeric_limits<double>::denorm_min()), QStringLiteral("0"));
 }
 
 TEST(PdfNumber, IgnoresTheLocaleAndNeverWritesNonFiniteValues) {
