@@ -1,5 +1,6 @@
 // Costs of the PDF writer on the work the song layout gives it: measuring growing prefixes of
 // a paragraph while wrapping, and saving a long document of many small text objects.
+#include "BenchSupport.h"
 #include "pdf/PdfDocument.h"
 
 #include <QTemporaryDir>
@@ -85,26 +86,11 @@ BENCHMARK(BM_FileImageLargeDocument)->Unit(benchmark::kMillisecond)->UseRealTime
 /// The floor: the same stream bytes (page contents, font files) deflated alone at the default
 /// level, with nothing else built or written.
 void BM_DeflateStreamsAlone(benchmark::State& state) {
-    const TPdfDocument& doc = LargeDocument();
-    std::vector<QByteArray> streams;
-    qint64 bytes = 0;
-    for (int i = 0; i < doc.FontCount(); ++i)
-        streams.push_back(doc.Font(i).Data());
-    for (int p = 0; p < doc.PageCount(); ++p)
-        streams.push_back(doc.PageContent(p));
-    for (const QByteArray& s : streams)
-        bytes += s.size();
-    std::vector<Bytef> out(compressBound(uLong(4 << 20)));
-    for (auto _ : state) {
-        for (const QByteArray& s : streams) {
-            uLongf size = compressBound(uLong(s.size()));
-            if (out.size() < size)
-                out.resize(size);
-            compress2(out.data(), &size, reinterpret_cast<const Bytef*>(s.constData()),
-                      uLong(s.size()), Z_DEFAULT_COMPRESSION);
-            benchmark::DoNotOptimize(out.data());
-        }
-    }
+    const std::vector<QByteArray> streams = PdfStreamBytes(LargeDocument());
+    std::vector<unsigned char> out(compressBound(uLong(4 << 20)));
+    for (auto _ : state)
+        DeflateEach(streams, out);
+    const qint64 bytes = TotalBytes(streams);
     state.counters["MB"] = double(bytes) / 1e6;
 }
 BENCHMARK(BM_DeflateStreamsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 // Costs of the song PDF composition at songbook scale: 300 songs of about 40 lines and 8 chords
 // each laid out into one document and saved, against deflating the same stream bytes alone.
+#include "BenchSupport.h"
 #include "app/SongbookProject.h"
 #include "export/SongPdfExport.h"
 #include "pdf/PdfDocument.h"
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <memory>
 #include <vector>
@@ -109,25 +109,11 @@ BENCHMARK(BM_LayOutAndSave300Songs)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_Deflate300SongStreamsAlone(benchmark::State& state) {
     const auto doc = NewDocument();
     LayOut(*doc);
-    std::vector<QByteArray> streams;
-    qint64 bytes = 0;
-    for (int i = 0; i < doc->FontCount(); ++i)
-        streams.push_back(doc->Font(i).Data());
-    for (int p = 0; p < doc->PageCount(); ++p)
-        streams.push_back(doc->PageContent(p));
-    for (const QByteArray& s : streams)
-        bytes += s.size();
-    std::vector<Bytef> out;
-    for (auto _ : state) {
-        for (const QByteArray& s : streams) {
-            uLongf size = compressBound(uLong(s.size()));
-            if (out.size() < size)
-                out.resize(size);
-            compress2(out.data(), &size, reinterpret_cast<const Bytef*>(s.constData()),
-                      uLong(s.size()), Z_DEFAULT_COMPRESSION);
-            benchmark::DoNotOptimize(out.data());
-        }
-    }
+    const std::vector<QByteArray> streams = PdfStreamBytes(*doc);
+    std::vector<unsigned char> out;
+    for (auto _ : state)
+        DeflateEach(streams, out);
+    const qint64 bytes = TotalBytes(streams);
     state.counters["streamMB"] = double(bytes) / 1e6;
     state.counters["peakMB"] = PeakMemoryMB();
 }

@@ -3,6 +3,7 @@
 #include "app/AppLanguage.h"
 #include "app/SongbookProject.h"
 #include "diagrams/ChordDrawing.h"
+#include "export/SongText.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 
@@ -32,21 +33,12 @@ constexpr int kBlankRow = 50;
 constexpr int kChordRow = 108;
 constexpr int kChordRowLyricOffset = 42;
 
-constexpr int kTitleSize = 18;
-constexpr int kAuthorSize = 11;
-constexpr int kLyricSize = 11;
-constexpr int kChordSize = 10;
-constexpr int kDateSize = 10;
-
 // No image of the largest size shows more characters than this (each needs far more than
 // 40 pixels); the bound keeps text of characters without width from growing the list forever.
 constexpr size_t kMaxTextItems = size_t(kSongImageMaxPixels / 40);
 // No heading or date piece in a 1512 px line holds more characters; the bound keeps measuring
 // cheap for text of characters without width.
 constexpr qsizetype kMaxPieceLength = 400;
-
-const QString kSansFont = QStringLiteral("Segoe UI");
-const QString kMonoFont = QStringLiteral("Consolas");
 
 // Font size in points to character height in pixels: an integer multiply-divide rounding halves
 // away from zero.
@@ -58,57 +50,13 @@ int PointsToPixels(int points) {
 QFont ItemFont(const QString& name, int size, TFontStyles style) {
     QFont font(name);
     // Where the named face is missing, fall back to a face of the same kind.
-    font.setStyleHint(name == kMonoFont ? QFont::Monospace : QFont::SansSerif);
+    font.setStyleHint(name == SongMonoFamily ? QFont::Monospace : QFont::SansSerif);
     font.setPixelSize(std::max(PointsToPixels(size), 1));
     font.setBold(style & fsBold);
     font.setItalic(style & fsItalic);
     font.setUnderline(style & fsUnderline);
     font.setStrikeOut(style & fsStrikeOut);
     return font;
-}
-
-bool IsBlank(QChar c) {
-    return c.unicode() <= 0x20;
-}
-
-QString Trimmed(const QString& s) {
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && IsBlank(s[from]))
-        ++from;
-    while (to > from && IsBlank(s[to - 1]))
-        --to;
-    return s.mid(from, to - from);
-}
-
-QString TrimmedRight(const QString& s) {
-    qsizetype to = s.size();
-    while (to > 0 && IsBlank(s[to - 1]))
-        --to;
-    return s.left(to);
-}
-
-// Length of the character at `p` in UTF-16 units: a surrogate pair stays together, so that a
-// character outside the basic plane is never split over two items or rows.
-qsizetype CharLength(const QString& s, qsizetype p) {
-    return p + 1 < s.size() && s[p].isHighSurrogate() && s[p + 1].isLowSurrogate() ? 2 : 1;
-}
-
-// Lines at CR LF, CR or LF; a break at the very end adds no empty line.
-QStringList SplitLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype p = 0; p < text.size(); ++p) {
-        if (text[p] != u'\r' && text[p] != u'\n')
-            continue;
-        lines << text.mid(start, p - start);
-        if (text[p] == u'\r' && p + 1 < text.size() && text[p + 1] == u'\n')
-            ++p;
-        start = p + 1;
-    }
-    if (start < text.size())
-        lines << text.mid(start);
-    return lines;
 }
 
 [[noreturn]] void RaiseTooLarge() {
@@ -176,7 +124,7 @@ QStringList BreakText(const QString& text, const TMeasureFont& font, int limit) 
         if (end < text.size()) {
             const qsizetype lastSpace = end > start ? text.lastIndexOf(u' ', end - 1) : -1;
             if (end == start)
-                end = start + CharLength(text, start);
+                end = start + CharLengthAt(text, start);
             if (lastSpace > start)
                 end = lastSpace + 1;
         }
@@ -191,11 +139,11 @@ class TSongImageLayouter {
 public:
     explicit TSongImageLayouter(const TJson& song)
         : FSong(song), FMeasure(1, 1, QImage::Format_RGB888),
-          FTitleFont(kSansFont, kTitleSize, fsBold, FMeasure),
-          FAuthorFont(kSansFont, kAuthorSize, fsItalic, FMeasure),
-          FLyricFont(kMonoFont, kLyricSize, 0, FMeasure),
-          FChordFont(kMonoFont, kChordSize, 0, FMeasure),
-          FDateFont(kSansFont, kDateSize, fsItalic, FMeasure) {}
+          FTitleFont(SongSansFamily, SongTitleSize, fsBold, FMeasure),
+          FAuthorFont(SongSansFamily, SongAuthorSize, fsItalic, FMeasure),
+          FLyricFont(SongMonoFamily, SongLyricSize, 0, FMeasure),
+          FChordFont(SongMonoFamily, SongChordSize, 0, FMeasure),
+          FDateFont(SongSansFamily, SongDateSize, fsItalic, FMeasure) {}
 
     TSongImageLayout Run();
 
@@ -275,7 +223,7 @@ int TSongImageLayouter::LyricWidth(QStringView c) {
 int TSongImageLayouter::WordWidth(const QString& line, qsizetype p) {
     int width = 0;
     while (p < line.size() && line[p] != u' ' && line[p] != u'[' && width <= FRight - FLeft) {
-        const qsizetype length = CharLength(line, p);
+        const qsizetype length = CharLengthAt(line, p);
         width += LyricWidth(QStringView(line).sliced(p, length));
         p += length;
     }
@@ -314,61 +262,19 @@ void TSongImageLayouter::PlaceCharacter(QStringView c, const QString& chord) {
 }
 
 void TSongImageLayouter::LayoutLyricLine(const QString& line) {
-    const qsizetype n = line.size();
-    const auto escapedBracket = [&](qsizetype p) {
-        return line[p] == u'\\' && p + 1 < n && line[p + 1] == u'[';
-    };
-    // A "[" opens a chord only when a "]" follows later in the line; knowing the last "]" keeps
-    // a line full of unclosed brackets from being searched again for each of them.
-    const qsizetype lastClose = line.lastIndexOf(u']');
-    const auto closingBracket = [&](qsizetype p) {
-        return line[p] == u'[' && lastClose > p ? line.indexOf(u']', p + 1) : qsizetype(-1);
-    };
-
+    const TLyricChordMarks marks(line);
     FTextX = FChordX = FLeft;
-    FLineRowHeight = Trimmed(line).isEmpty() ? kBlankRow : kTextRow;
+    FLineRowHeight = TrimBlank(line).isEmpty() ? kBlankRow : kTextRow;
     FRowHeight = FLineRowHeight;
-
-    FChordLine = false;
-    for (qsizetype p = 0; p < n && !FChordLine;) {
-        if (escapedBracket(p)) {
-            p += 2;
-        } else {
-            FChordLine = closingBracket(p) >= 0;
-            ++p;
-        }
-    }
-
-    QString pending;
-    qsizetype p = 0;
-    while (p < n) {
-        if (escapedBracket(p)) {
-            PlaceCharacter(u"[", pending);
-            pending.clear();
-            p += 2;
-            continue;
-        }
-        if (const qsizetype q = closingBracket(p); q >= 0) {
-            if (!pending.isEmpty())
-                pending += u' ';
-            pending += line.mid(p + 1, q - p - 1);
-            p = q + 1;
-            continue;
-        }
-        const bool startsWord =
-            line[p] != u' ' && (p == 0 || line[p - 1] == u' ' || !pending.isEmpty());
-        if (startsWord) {
+    FChordLine = marks.Any;
+    ForEachLyricCell(
+        line, marks,
+        [&](qsizetype p, const QString&) {
             const int width = WordWidth(line, p);
             if (width <= FRight - FLeft && FTextX + width > FRight)
                 NewRow();
-        }
-        const qsizetype length = CharLength(line, p);
-        PlaceCharacter(QStringView(line).sliced(p, length), pending);
-        pending.clear();
-        p += length;
-    }
-    if (!pending.isEmpty())
-        PlaceCharacter(QStringView(), pending);
+        },
+        [&](QStringView c, const QString& chord) { PlaceCharacter(c, chord); });
     NewRow();
 }
 
@@ -415,8 +321,8 @@ TSongImageLayout TSongImageLayouter::Run() {
     FY = kMargin;
     LayoutHeadingLine(ReadStr(FSong, "title"), FTitleFont);
     AdvanceTo(FY + kAfterTitle);
-    const QString authors = Trimmed(ReadStr(FSong, "authors"));
-    const QString composer = Trimmed(ReadStr(FSong, "composer"));
+    const QString authors = TrimBlank(ReadStr(FSong, "authors"));
+    const QString composer = TrimBlank(ReadStr(FSong, "composer"));
     if (SongSameAuthor(FSong)) {
         if (!authors.isEmpty())
             LayoutHeadingLine(Tr("Слова и музыка: ", "Words and music: ") + authors, FAuthorFont);
@@ -438,16 +344,20 @@ TSongImageLayout TSongImageLayouter::Run() {
         FRight -= FDiagramWidth + kGap;
 
     // 4. Lyrics.
-    for (const QString& line : SplitLines(ReadStr(FSong, "lyrics")))
+    // A break at the very end of the text adds no empty line here.
+    QStringList lines = SplitLyricLines(ReadStr(FSong, "lyrics"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (const QString& line : lines)
         LayoutLyricLine(line);
 
     // 5. Date and place, right-aligned in the text column.
-    const QString date = Trimmed(ReadStr(FSong, "compositionDate"));
+    const QString date = TrimBlank(ReadStr(FSong, "compositionDate"));
     if (!date.isEmpty()) {
         AdvanceTo(FY + kBeforeDate);
         const int lineHeight = FDateFont.Metrics.height() + kHeadingLineExtra;
         for (const QString& piece : BreakText(date, FDateFont, FRight - FLeft)) {
-            const QString trimmed = TrimmedRight(piece);
+            const QString trimmed = TrimBlankRight(piece);
             AddText(trimmed, FDateFont, FRight - FDateFont.Width(trimmed), FY);
             AdvanceTo(FY + lineHeight);
         }

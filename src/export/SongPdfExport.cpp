@@ -14,16 +14,8 @@
 
 namespace {
 
-const QString kSansFamily = QStringLiteral("Segoe UI");
-const QString kMonoFamily = QStringLiteral("Consolas");
-
-constexpr double kTitleSize = 18;
-constexpr double kAuthorSize = 11;
-constexpr double kLyricSize = 11;
-constexpr double kChordSize = 10;
-constexpr double kDateSize = 10;
 constexpr double kPageNumberSize = 9;
-constexpr double kDateLineHeight = kDateSize + 5;
+constexpr double kDateLineHeight = SongDateSize + 5;
 // The tallest lyric row (a line with chords), and the rows of a line without chords.
 constexpr double kChordRowHeight = 26;
 constexpr double kTextRowHeight = 16;
@@ -92,13 +84,13 @@ void TSongComposer::TitleBlock() {
     l.HeaderPhase = true;
     l.StartPage();
     // The title and the author lines span the whole width, also above a side column.
-    l.DrawParagraph(l.Title, kTitleSize, true, false, false, left, right);
+    l.DrawParagraph(l.Title, SongTitleSize, true, false, false, left, right);
     l.Y += MMToPoints(3);
 
     const QString authors = TrimBlank(ReadStr(FSong, "authors"));
     const QString composer = TrimBlank(ReadStr(FSong, "composer"));
     const auto authorLine = [&](const QString& text) {
-        l.DrawParagraph(text, kAuthorSize, false, true, false, left, right);
+        l.DrawParagraph(text, SongAuthorSize, false, true, false, left, right);
     };
     if (SongSameAuthor(FSong)) {
         if (!authors.isEmpty())
@@ -128,63 +120,28 @@ void TSongComposer::Lyrics() {
 
 void TSongComposer::LyricLine(const QString& line, bool last, double dateHeight) {
     TSongPdfLayout& l = FLayout;
-    const qsizetype n = line.size();
-    // closeAt[p] is the position of the "]" that closes a chord mark opened at p, or -1.
-    std::vector<qsizetype> closeAt(size_t(n), -1);
-    bool hasChords = false;
-    ForEachChordMark(line, [&](qsizetype open, qsizetype close) {
-        closeAt[size_t(open)] = close;
-        hasChords = true;
-    });
-    const auto escapedBracket = [&](qsizetype p) {
-        return line[p] == u'\\' && p + 1 < n && line[p + 1] == u'[';
-    };
-    // The width of the word starting at p, up to the next space or "[", or the line end.
-    const auto wordWidth = [&](qsizetype p, const QString& pending) {
-        qsizetype end = p;
-        while (end < n && line[end] != u' ' && line[end] != u'[')
-            ++end;
-        return std::max(
-            FDocument.TextWidth(line.mid(p, end - p), kMonoFamily, kLyricSize, false, false),
-            FDocument.TextWidth(pending, kMonoFamily, kChordSize, false, false));
-    };
-
+    const TLyricChordMarks marks(line);
+    const bool hasChords = marks.Any;
     l.CurrentLine = line;
     l.LineHasChords = hasChords;
     l.X = l.TextLeft;
     l.ChordX = l.TextLeft;
-    QString pending;
-    qsizetype p = 0;
-    while (p < n) {
-        if (escapedBracket(p)) {
-            l.AddCell(QStringLiteral("["), pending);
-            pending.clear();
-            p += 2;
-            continue;
-        }
-        if (const qsizetype q = closeAt[size_t(p)]; q >= 0) {
-            // Chords written one after another stand above the same character.
-            if (!pending.isEmpty())
-                pending += u' ';
-            pending += line.mid(p + 1, q - p - 1);
-            p = q + 1;
-            continue;
-        }
-        const bool wordStart =
-            line[p] != u' ' && (p == 0 || line[p - 1] == u' ' || !pending.isEmpty());
-        if (wordStart) {
-            // A word that fits on a row is never split: it starts a new row instead.
-            const double width = wordWidth(p, pending);
+    ForEachLyricCell(
+        line, marks,
+        [&](qsizetype p, const QString& pending) {
+            // A word that fits on a row is never split: it starts a new row instead. Its width
+            // runs up to the next space or "[", or the line end.
+            qsizetype end = p;
+            while (end < line.size() && line[end] != u' ' && line[end] != u'[')
+                ++end;
+            const double width =
+                std::max(FDocument.TextWidth(line.mid(p, end - p), SongMonoFamily, SongLyricSize,
+                                             false, false),
+                         FDocument.TextWidth(pending, SongMonoFamily, SongChordSize, false, false));
             if (!l.Row.empty() && width <= l.TextRight - l.TextLeft && l.X + width > l.TextRight)
                 l.FlushRow();
-        }
-        const qsizetype length = CharLengthAt(line, p);
-        l.AddCell(line.mid(p, length), pending);
-        pending.clear();
-        p += length;
-    }
-    if (!pending.isEmpty())
-        l.AddCell(QString(), pending);
+        },
+        [&](QStringView text, const QString& chord) { l.AddCell(text.toString(), chord); });
 
     // The song's last row and the date block stand on the same page.
     if (last && !l.Row.empty() && dateHeight > 0 && dateHeight < l.BottomY - l.TopY - 50)
@@ -201,7 +158,7 @@ void TSongComposer::DateBlock() {
         return;
     l.EnsureSpace(MMToPoints(4) + kDateLineHeight);
     l.Y += MMToPoints(4);
-    l.DrawParagraph(date, kDateSize, false, true, true, l.TextLeft, l.TextRight);
+    l.DrawParagraph(date, SongDateSize, false, true, true, l.TextLeft, l.TextRight);
 }
 
 void TSongComposer::Diagrams() {
@@ -264,8 +221,8 @@ void TSongComposer::PageNumbers(int firstPageNumber) {
         FDocument.SelectPage(p);
         const QString number = QString::number(qint64(firstPageNumber) + p - FLayout.FirstPage);
         const double width =
-            FDocument.TextWidth(number, kSansFamily, kPageNumberSize, false, false);
-        FDocument.Text((FLayout.PageWidth - width) / 2, y, number, kSansFamily, kPageNumberSize,
+            FDocument.TextWidth(number, SongSansFamily, kPageNumberSize, false, false);
+        FDocument.Text((FLayout.PageWidth - width) / 2, y, number, SongSansFamily, kPageNumberSize,
                        false, false);
     }
 }
@@ -290,13 +247,13 @@ void ExportSongPDF(const TJson& Song, const QString& FileName, const TPdfPagePro
 void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Width,
                          const QString& Caption, const TFingering& Fingering, bool Missing) {
     const double s = Width / 160;
-    const double captionWidth = Document.TextWidth(Caption, kSansFamily, 23 * s, true, false);
-    Document.Text(X + (Width - captionWidth) / 2, Y + 8 * s, Caption, kSansFamily, 23 * s, true,
+    const double captionWidth = Document.TextWidth(Caption, SongSansFamily, 23 * s, true, false);
+    Document.Text(X + (Width - captionWidth) / 2, Y + 8 * s, Caption, SongSansFamily, 23 * s, true,
                   false);
     if (Missing) {
         // The placeholder keeps its size whatever the diagram width.
-        Document.Text(X + Width / 2 - 6, Y + Width / 2, QStringLiteral("?"), kSansFamily, 18, false,
-                      false);
+        Document.Text(X + Width / 2 - 6, Y + Width / 2, QStringLiteral("?"), SongSansFamily, 18,
+                      false, false);
         return;
     }
 
@@ -318,8 +275,9 @@ void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Widt
         Document.Line(stringX(i), top, stringX(i), top + rows * fretGap, 0.45);
         if (frets[size_t(i)] <= 0) {
             const QString mark = frets[size_t(i)] == 0 ? QStringLiteral("o") : QStringLiteral("x");
-            const double markWidth = Document.TextWidth(mark, kSansFamily, markSize, false, false);
-            Document.Text(stringX(i) - markWidth / 2, top - 20 * s, mark, kSansFamily, markSize,
+            const double markWidth =
+                Document.TextWidth(mark, SongSansFamily, markSize, false, false);
+            Document.Text(stringX(i) - markWidth / 2, top - 20 * s, mark, SongSansFamily, markSize,
                           false, false);
         }
     }
@@ -328,8 +286,8 @@ void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Widt
         Document.Line(left, top + j * fretGap, stringX(5), top + j * fretGap, thickness);
     }
     if (firstFret > 1)
-        Document.Text(left - 25 * s, top, QString::number(firstFret), kSansFamily, markSize, false,
-                      false);
+        Document.Text(left - 25 * s, top, QString::number(firstFret), SongSansFamily, markSize,
+                      false, false);
     if (shown(Fingering.BarreFret)) {
         const double by = fretY(Fingering.BarreFret);
         Document.Line(stringX(Fingering.BarreFrom), by, stringX(Fingering.BarreTo), by, 2 * dotR);

@@ -1,6 +1,7 @@
 #include "export/SongPdfLayout.h"
 
 #include "app/AppLanguage.h"
+#include "export/SongText.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
 
@@ -8,33 +9,11 @@
 
 namespace {
 
-const QString SansFamily = QStringLiteral("Segoe UI");
-const QString MonoFamily = QStringLiteral("Consolas");
-
 /// A document never grows beyond this many pages, whatever a song or a book asks for.
 constexpr int MaxPdfPages = 10000;
 
 /// Lengths within this much of a limit still count as fitting (rounding of summed widths).
 constexpr double Tolerance = 0.001;
-
-bool IsBlank(QChar ch) {
-    return ch.unicode() <= 0x20;
-}
-
-/// S without trailing spaces and control characters; leading ones stay.
-QString TrimRight(const QString& S) {
-    qsizetype end = S.size();
-    while (end > 0 && IsBlank(S[end - 1]))
-        --end;
-    return S.left(end);
-}
-
-bool IsBlankText(const QString& S) {
-    for (const QChar ch : S)
-        if (!IsBlank(ch))
-            return false;
-    return true;
-}
 
 /// The profile, once it has passed the check (for use in member initialisers).
 const TPdfPageProfile& Checked(const TPdfPageProfile& Profile) {
@@ -93,9 +72,9 @@ void TSongPdfLayout::StartPage() {
         QString running = Title;
         const double width = PageWidth - LeftMargin - RightMargin;
         while (!running.isEmpty() &&
-               Document.TextWidth(running, SansFamily, 9, true, false) > width)
+               Document.TextWidth(running, SongSansFamily, 9, true, false) > width)
             running.chop(1);
-        Document.Text(LeftMargin, Y, running, SansFamily, 9, true, false);
+        Document.Text(LeftMargin, Y, running, SongSansFamily, 9, true, false);
         Y += 18;
     }
     PageTops.push_back(Y);
@@ -121,7 +100,7 @@ int TSongPdfLayout::WrappedLineLength(const QString& S, qsizetype Start, double 
     qsizetype lastSpace = -1;
     double prefix = 0;
     while (i < length) {
-        prefix += Document.TextWidth(S.mid(i, 1), SansFamily, Size, Bold, Italic);
+        prefix += Document.TextWidth(S.mid(i, 1), SongSansFamily, Size, Bold, Italic);
         if (prefix > Width)
             break;
         if (S[i] == QLatin1Char(' '))
@@ -139,11 +118,11 @@ void TSongPdfLayout::DrawParagraph(const QString& S, double Size, bool Bold, boo
     qsizetype start = 0;
     while (start < S.size()) {
         const int count = WrappedLineLength(S, start, Size, Bold, Italic, Right - Left);
-        const QString line = TrimRight(S.mid(start, count));
+        const QString line = TrimBlankRight(S.mid(start, count));
         EnsureSpace(Size + 5);
-        const double width = Document.TextWidth(line, SansFamily, Size, Bold, Italic);
+        const double width = Document.TextWidth(line, SongSansFamily, Size, Bold, Italic);
         const double lx = AlignRight ? Right - width : Left;
-        Document.Text(lx, Y, line, SansFamily, Size, Bold, Italic);
+        Document.Text(lx, Y, line, SongSansFamily, Size, Bold, Italic);
         AddTextArea(Y, Y + Size + 5, lx + width);
         Y += Size + 5;
         start += count;
@@ -160,8 +139,8 @@ double TSongPdfLayout::DateBlockHeight(const QString& S) {
 }
 
 void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
-    const double tw = Document.TextWidth(Text, MonoFamily, 11, false, false);
-    const double cw = Document.TextWidth(Chord, MonoFamily, 10, false, false);
+    const double tw = Document.TextWidth(Text, SongMonoFamily, SongLyricSize, false, false);
+    const double cw = Document.TextWidth(Chord, SongMonoFamily, SongChordSize, false, false);
     const double w = std::max(tw, cw);
     if (!Chord.isEmpty())
         X = std::max(X, ChordX);
@@ -179,7 +158,7 @@ void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
 void TSongPdfLayout::FlushRow() {
     double rowHeight = 16;
     double chordOffset = 0;
-    if (Row.empty() || IsBlankText(CurrentLine))
+    if (Row.empty() || TrimBlank(CurrentLine).isEmpty())
         rowHeight = 12;
     if (LineHasChords && !Row.empty()) {
         chordOffset = 10;
@@ -187,13 +166,15 @@ void TSongPdfLayout::FlushRow() {
     }
     EnsureSpace(rowHeight);
     for (const TRowCell& cell : Row)
-        Document.Text(cell.X, Y, cell.Chord, MonoFamily, 10, false, false);
+        Document.Text(cell.X, Y, cell.Chord, SongMonoFamily, SongChordSize, false, false);
     double right = TextLeft;
     for (const TRowCell& cell : Row) {
-        Document.Text(cell.X, Y + chordOffset, cell.Text, MonoFamily, 11, false, false);
-        right =
-            std::max({right, cell.X + Document.TextWidth(cell.Text, MonoFamily, 11, false, false),
-                      cell.X + Document.TextWidth(cell.Chord, MonoFamily, 10, false, false)});
+        Document.Text(cell.X, Y + chordOffset, cell.Text, SongMonoFamily, SongLyricSize, false,
+                      false);
+        right = std::max(
+            {right,
+             cell.X + Document.TextWidth(cell.Text, SongMonoFamily, SongLyricSize, false, false),
+             cell.X + Document.TextWidth(cell.Chord, SongMonoFamily, SongChordSize, false, false)});
     }
     if (right > TextLeft)
         AddTextArea(Y, Y + rowHeight, right);

@@ -1,5 +1,7 @@
 #include "export/SongText.h"
 
+#include "music/MusicTheory.h"
+
 bool IsBlankChar(QChar ch) {
     return ch.unicode() <= 0x20;
 }
@@ -12,6 +14,13 @@ QString TrimBlank(const QString& s) {
     while (to > from && IsBlankChar(s[to - 1]))
         --to;
     return s.mid(from, to - from);
+}
+
+QString TrimBlankRight(const QString& s) {
+    qsizetype to = s.size();
+    while (to > 0 && IsBlankChar(s[to - 1]))
+        --to;
+    return s.left(to);
 }
 
 QStringList SplitLyricLines(const QString& text) {
@@ -31,4 +40,11 @@ QStringList SplitLyricLines(const QString& text) {
 
 qsizetype CharLengthAt(const QString& s, qsizetype p) {
     return p + 1 < s.size() && s[p].isHighSurrogate() && s[p + 1].isLowSurrogate() ? 2 : 1;
+}
+
+TLyricChordMarks::TLyricChordMarks(QStringView line) : CloseAt(size_t(line.size()), -1) {
+    ForEachChordMark(line, [&](qsizetype open, qsizetype close) {
+        CloseAt[size_t(open)] = close;
+        Any = true;
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,16 +17,44 @@ constexpr qint64 MaxBitmapPixels = 60'000'000;
 /// The control-point distance of a cubic Bézier quarter circle of radius 1.
 constexpr double BezierCircle = 0.5522847498;
 
-} // namespace
+/// The least room a new page's content starts with.
+constexpr qsizetype MinPageReserve = 4096;
 
-void AppendPdfNumber(QByteArray& out, double value) {
+/// Below this magnitude a double is exact to far better than a millionth of a thousandth, so
+/// rounding its binary value to thousandths can only disagree with rounding its decimal form
+/// right next to a half thousandth.
+constexpr double FastNumberLimit = 1e6;
+/// How close to a half thousandth the binary value must be to take the exact way; far above
+/// the representation and multiplication errors below FastNumberLimit (about 1e-7).
+constexpr double HalfThousandthMargin = 1e-4;
+
+/// The most characters a written number takes: the 309 digits of the largest double and a sign
+/// (a value with decimals is far shorter).
+constexpr size_t MaxNumberLength = 320;
+
+/// Writes a non-negative integer in decimal; returns the end.
+char* WriteDigits(char* out, quint64 value) {
+    char digits[20];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    const size_t length = size_t(end - p);
+    std::memcpy(out, p, length);
+    return out + length;
+}
+
+/// The exact way for any value: the shortest decimal form, rounded digit by digit.
+char* WritePdfNumberExact(char* out, double value) {
     if (!std::isfinite(value)) {
-        out.append('0');
-        return;
+        *out = '0';
+        return out + 1;
     }
     // The shortest decimal form that reads back as the value: rounding it, not the binary
     // value, gives what a person reading the number expects (2.0005 → 2.001).
-    char digits[400];
+    char digits[400]; // the smallest subnormal takes 326 characters before rounding
     const auto result =
         std::to_chars(digits, digits + sizeof digits, std::fabs(value), std::chars_format::fixed);
     int length = int(result.ptr - digits);
@@ -67,8 +96,99 @@ void AppendPdfNumber(QByteArray& out, double value) {
     for (int i = 0; i < length && zero; ++i)
         zero = digits[i] == '0' || digits[i] == '.';
     if (value < 0 && !zero)
-        out.append('-');
-    out.append(digits, length);
+        *out++ = '-';
+    std::memcpy(out, digits, size_t(length));
+    return out + length;
+}
+
+/// Writes AppendPdfNumber's text into at least MaxNumberLength characters; returns the end.
+char* WritePdfNumber(char* out, double value) {
+    // Page coordinates and sizes are small. For them thousandths counted in binary round the
+    // same way as the shortest decimal form, except next to a half thousandth, where the binary
+    // value and its decimal form may lie on different sides of the half: those go the exact way.
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < FastNumberLimit)) // NaN too
+        return WritePdfNumberExact(out, value);
+    const double scaled = magnitude * 1000;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= HalfThousandthMargin)
+        return WritePdfNumberExact(out, value);
+    const quint64 thousandths = quint64(whole) + (fraction > 0.5 ? 1 : 0);
+    if (thousandths == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    if (value < 0)
+        *out++ = '-';
+    out = WriteDigits(out, thousandths / 1000);
+    const unsigned rest = unsigned(thousandths % 1000);
+    if (rest != 0) {
+        out[0] = '.';
+        out[1] = char('0' + rest / 100);
+        out[2] = char('0' + rest / 10 % 10);
+        out[3] = char('0' + rest % 10);
+        out += 4;
+        while (out[-1] == '0')
+            --out;
+    }
+    return out;
+}
+
+/// Writes drawing operators straight into the end of a page: each append to a QByteArray goes
+/// through its general insertion code, which costs more than the few bytes it adds. The page is
+/// opened up in blocks and cut back to what was written by Close; a writer left without Close
+/// (an exception) leaves the page as it found it.
+class TContentWriter {
+public:
+    TContentWriter(QByteArray& page, qsizetype expected)
+        : FPage(page), FStart(page.size()), FLength(page.size()) {
+        Room(expected);
+    }
+    ~TContentWriter() { FPage.resize(FClosed ? FLength : FStart); }
+    TContentWriter(const TContentWriter&) = delete;
+    TContentWriter& operator=(const TContentWriter&) = delete;
+
+    TContentWriter& Number(double value) {
+        Advance(WritePdfNumber(Room(MaxNumberLength), value));
+        return *this;
+    }
+    TContentWriter& Integer(quint64 value) {
+        Advance(WriteDigits(Room(20), value));
+        return *this;
+    }
+    template <size_t N> TContentWriter& Text(const char (&text)[N]) {
+        char* const out = Room(N - 1);
+        std::memcpy(out, text, N - 1);
+        Advance(out + N - 1);
+        return *this;
+    }
+    /// Room for length characters at the end of what is written.
+    char* Room(qsizetype length) {
+        if (FPage.size() - FLength < length)
+            FPage.resize(FLength + std::max(length, OpenBlock));
+        return FPage.data() + FLength;
+    }
+    /// Marks what is written up to end as done.
+    void Advance(const char* end) { FLength = end - FPage.constData(); }
+    /// Keeps what is written.
+    void Close() { FClosed = true; }
+
+private:
+    /// How far the page is opened at a time, enough for the operators of one drawing call.
+    static constexpr qsizetype OpenBlock = 1024;
+
+    QByteArray& FPage;
+    qsizetype FStart;
+    qsizetype FLength;
+    bool FClosed = false;
+};
+
+} // namespace
+
+void AppendPdfNumber(QByteArray& out, double value) {
+    char text[MaxNumberLength];
+    out.append(text, WritePdfNumber(text, value) - text);
 }
 
 void AppendPdfHex4(QByteArray& out, unsigned value) {
@@ -93,9 +213,16 @@ TPdfDocument::~TPdfDocument() {
 }
 
 int TPdfDocument::NewPage() {
+    // Pages of one document hold much the same amount of drawing: giving the new page the room
+    // the fullest page so far needed spares it the copies of growing step by step. Room never
+    // written is never touched, so it costs address space only.
+    if (FPage >= 0)
+        FPageRoom =
+            std::max(FPageRoom, FPages[size_t(FPage)].size() + FPages[size_t(FPage)].size() / 8);
     FPages.emplace_back();
+    FPages.back().reserve(std::max(MinPageReserve, FPageRoom));
     FPage = int(FPages.size()) - 1;
-    AppendLine("0 g 0 G");
+    FPages.back().append("0 g 0 G\n");
     return FPage;
 }
 
@@ -117,19 +244,23 @@ QByteArray& TPdfDocument::SelectedPage() {
     return FPages[size_t(FPage)];
 }
 
-void TPdfDocument::AppendLine(const QByteArray& Value) {
-    QByteArray& page = SelectedPage();
-    page.append(Value);
-    page.append('\n');
-}
-
 int TPdfDocument::FontIndex(const QString& Family, bool Bold, bool Italic) {
-    const QString key = PdfFontName(Family, Bold, Italic);
-    for (size_t i = 0; i < FFonts.size(); ++i)
-        if (FFonts[i]->Name == key)
-            return int(i);
-    FFonts.push_back(std::make_unique<TPdfFont>(Family, Bold, Italic));
-    return int(FFonts.size()) - 1;
+    // Layout asks for the same few faces for every character: compare the caller's family as
+    // given before building the font's name.
+    for (const TFontKey& key : FFontKeys)
+        if (key.Bold == Bold && key.Italic == Italic && key.Family == Family)
+            return key.Index;
+    const QString name = PdfFontName(Family, Bold, Italic);
+    int index = -1;
+    for (size_t i = 0; i < FFonts.size() && index < 0; ++i)
+        if (FFonts[i]->Name == name)
+            index = int(i);
+    if (index < 0) {
+        FFonts.push_back(std::make_unique<TPdfFont>(Family, Bold, Italic));
+        index = int(FFonts.size()) - 1;
+    }
+    FFontKeys.push_back({Family, Bold, Italic, index});
+    return index;
 }
 
 double TPdfDocument::TextWidth(const QString& S, const QString& Family, double Size, bool Bold,
@@ -141,57 +272,44 @@ void TPdfDocument::Text(double X, double Y, const QString& S, const QString& Fam
                         bool Bold, bool Italic) {
     if (S.isEmpty())
         return;
-    SelectedPage(); // refuse before a font is created for a document without pages
+    QByteArray& page = SelectedPage(); // refuse before a font is created for a page-less document
     const int index = FontIndex(Family, Bold, Italic);
-    const QByteArray glyphs = FFonts[size_t(index)]->Encode(S);
-    QByteArray line;
-    line.reserve(64 + glyphs.size());
-    line.append("BT /F").append(QByteArray::number(index)).append(' ');
-    AppendPdfNumber(line, Size);
-    line.append(" Tf 1 0 0 1 ");
-    AppendPdfNumber(line, X);
-    line.append(' ');
-    AppendPdfNumber(line, FHeight - Y - Size);
-    line.append(" Tm <").append(glyphs).append("> Tj ET");
-    AppendLine(line);
+    // A character without a glyph leaves the page as it was.
+    TContentWriter out(page, 256 + S.size() * 4);
+    out.Text("BT /F").Integer(quint64(index)).Text(" ").Number(Size).Text(" Tf 1 0 0 1 ");
+    out.Number(X).Text(" ").Number(FHeight - Y - Size).Text(" Tm <");
+    out.Advance(FFonts[size_t(index)]->EncodeTo(out.Room(S.size() * 4), S));
+    out.Text("> Tj ET\n").Close();
 }
 
 void TPdfDocument::Line(double X1, double Y1, double X2, double Y2, double Thickness) {
-    QByteArray line;
-    AppendPdfNumber(line, Thickness);
-    line.append(" w ");
-    AppendPdfNumber(line, X1);
-    line.append(' ');
-    AppendPdfNumber(line, FHeight - Y1);
-    line.append(" m ");
-    AppendPdfNumber(line, X2);
-    line.append(' ');
-    AppendPdfNumber(line, FHeight - Y2);
-    line.append(" l S");
-    AppendLine(line);
+    TContentWriter out(SelectedPage(), 256);
+    out.Number(Thickness).Text(" w ").Number(X1).Text(" ").Number(FHeight - Y1).Text(" m ");
+    out.Number(X2).Text(" ").Number(FHeight - Y2).Text(" l S\n").Close();
 }
 
 void TPdfDocument::Circle(double X, double Y, double Radius, bool Filled) {
     const double r = Radius;
     const double k = r * BezierCircle;
     const double c = FHeight - Y;
-    QByteArray line;
+    TContentWriter out(SelectedPage(), 256);
     if (!Filled)
-        line.append("0.5 w ");
-    const auto step = [&line](std::initializer_list<double> values, const char* op) {
-        for (const double v : values) {
-            AppendPdfNumber(line, v);
-            line.append(' ');
-        }
-        line.append(op).append(' ');
+        out.Text("0.5 w ");
+    const auto step = [&out](std::initializer_list<double> values, const char(&op)[3]) {
+        for (const double v : values)
+            out.Number(v).Text(" ");
+        out.Text(op);
     };
-    step({X + r, c}, "m");
-    step({X + r, c + k, X + k, c + r, X, c + r}, "c");
-    step({X - k, c + r, X - r, c + k, X - r, c}, "c");
-    step({X - r, c - k, X - k, c - r, X, c - r}, "c");
-    step({X + k, c - r, X + r, c - k, X + r, c}, "c");
-    line.append(Filled ? "h f" : "h S");
-    AppendLine(line);
+    step({X + r, c}, "m ");
+    step({X + r, c + k, X + k, c + r, X, c + r}, "c ");
+    step({X - k, c + r, X - r, c + k, X - r, c}, "c ");
+    step({X - r, c - k, X - k, c - r, X, c - r}, "c ");
+    step({X + k, c - r, X + r, c - k, X + r, c}, "c ");
+    if (Filled)
+        out.Text("h f\n");
+    else
+        out.Text("h S\n");
+    out.Close();
 }
 
 void TPdfDocument::BitmapImage(double X, double Y, double Width, double Height,
@@ -225,15 +343,9 @@ void TPdfDocument::BitmapImage(double X, double Y, double Width, double Height,
         std::memcpy(bitmap->Pixels.data() + rowBytes * y, work.constScanLine(y), size_t(rowBytes));
     work = QImage();
 
-    QByteArray line("q ");
-    AppendPdfNumber(line, Width);
-    line.append(" 0 0 ");
-    AppendPdfNumber(line, Height);
-    line.append(' ');
-    AppendPdfNumber(line, X);
-    line.append(' ');
-    AppendPdfNumber(line, FHeight - Y - Height);
-    line.append(" cm /Im").append(QByteArray::number(qint64(FImages.size()))).append(" Do Q");
+    TContentWriter out(SelectedPage(), 256);
+    out.Text("q ").Number(Width).Text(" 0 0 ").Number(Height).Text(" ").Number(X).Text(" ");
+    out.Number(FHeight - Y - Height).Text(" cm /Im").Integer(FImages.size()).Text(" Do Q\n");
     FImages.push_back(std::move(bitmap));
-    AppendLine(line);
+    out.Close();
 }

@@ -49,6 +49,9 @@ public:
     /// Four upper-case hex digits (the glyph id) per UTF-16 code unit of S.
     /// Throws "Unsupported character: U+XXXX" for a code unit the face has no glyph for.
     QByteArray Encode(const QString& S);
+    /// Writes Encode(S) to Out, which has room for four characters per code unit, and returns
+    /// the end. Throws as Encode does.
+    char* EncodeTo(char* Out, const QString& S);
 
     /// The complete font file that is embedded.
     const QByteArray& Data() const;
@@ -125,14 +128,23 @@ public:
     const TPdfBitmap& Image(int Index) const { return *FImages.at(size_t(Index)); }
 
 private:
+    /// One way a caller has named a font, and the font it names.
+    struct TFontKey {
+        QString Family;
+        bool Bold;
+        bool Italic;
+        int Index;
+    };
+
     int FontIndex(const QString& Family, bool Bold, bool Italic);
-    void AppendLine(const QByteArray& Value);
     QByteArray& SelectedPage();
 
     std::vector<std::unique_ptr<TPdfFont>> FFonts;
+    std::vector<TFontKey> FFontKeys;
     std::vector<std::unique_ptr<TPdfBitmap>> FImages;
     std::vector<QByteArray> FPages;
     int FPage = -1;
+    qsizetype FPageRoom = 0; // the room a new page's content starts with
     double FWidth;
     double FHeight;
 };

@@ -63,11 +63,22 @@ double TPdfFont::Width(const QString& S, double Size) {
 }
 
 QByteArray TPdfFont::Encode(const QString& S) {
-    QByteArray out;
-    out.reserve(S.size() * 4);
-    for (const QChar ch : S)
-        AppendPdfHex4(out, unsigned(GlyphIndex(ch.unicode())));
+    QByteArray out(S.size() * 4, Qt::Uninitialized);
+    EncodeTo(out.data(), S);
     return out;
+}
+
+char* TPdfFont::EncodeTo(char* Out, const QString& S) {
+    static const char digits[] = "0123456789ABCDEF";
+    for (const QChar ch : S) {
+        const unsigned glyph = unsigned(GlyphIndex(ch.unicode()));
+        Out[0] = digits[(glyph >> 12) & 15];
+        Out[1] = digits[(glyph >> 8) & 15];
+        Out[2] = digits[(glyph >> 4) & 15];
+        Out[3] = digits[glyph & 15];
+        Out += 4;
+    }
+    return Out;
 }
 
 const QByteArray& TPdfFont::Data() const {

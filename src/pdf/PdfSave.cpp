@@ -73,32 +73,41 @@ private:
     std::vector<Bytef> FScratch;
 };
 
-/// The indirect objects of the file, numbered from 1 in the order they are added.
+/// The indirect objects of the file, numbered from 1 in the order they are added and written
+/// straight into the file image, so that no object is built apart and copied again.
 class TObjectList {
 public:
-    int AddObject(QByteArray body) {
-        FBodies.push_back(std::move(body));
-        return int(FBodies.size());
+    explicit TObjectList(QByteArray& file) : FFile(file) {}
+
+    int AddObject(const QByteArray& body) {
+        Open();
+        FFile.append(body).append("\nendobj\n");
+        return Count();
     }
 
     /// Appends a Flate-compressed stream object with the extra dictionary entries.
     int AddStream(const QByteArray& data, const QByteArray& extra) {
         const QByteArrayView compressed = FDeflater.Compress(data);
-        const QByteArray dict = "<< /Length " + QByteArray::number(compressed.size()) +
-                                " /Filter /FlateDecode " + extra + " >>\nstream\n";
-        QByteArray body;
-        body.reserve(dict.size() + compressed.size() + 10);
-        body.append(dict).append(compressed).append("\nendstream");
-        return AddObject(std::move(body));
+        Open();
+        FFile.append("<< /Length ").append(QByteArray::number(compressed.size()));
+        FFile.append(" /Filter /FlateDecode ").append(extra).append(" >>\nstream\n");
+        FFile.append(compressed).append("\nendstream\nendobj\n");
+        return Count();
     }
 
-    int Count() const { return int(FBodies.size()); }
-    QByteArray& Body(int object) { return FBodies[size_t(object) - 1]; }
-    const std::vector<QByteArray>& Bodies() const { return FBodies; }
+    int Count() const { return int(FOffsets.size()); }
+    /// Where each object starts in the file, in the order of their numbers.
+    const std::vector<qsizetype>& Offsets() const { return FOffsets; }
 
 private:
+    void Open() {
+        FOffsets.push_back(FFile.size());
+        FFile.append(QByteArray::number(Count())).append(" 0 obj\n");
+    }
+
+    QByteArray& FFile;
     TDeflater FDeflater;
-    std::vector<QByteArray> FBodies;
+    std::vector<qsizetype> FOffsets;
 };
 
 QByteArray ToUnicodeMap(const std::vector<TPdfGlyph>& glyphs) {
@@ -149,9 +158,30 @@ int AddFont(TObjectList& objects, const TPdfFont& font) {
 } // namespace
 
 QByteArray TPdfDocument::FileImage() const {
-    TObjectList objects;
+    // Objects are numbered in a fixed order: catalog, page tree, five per font, one per image,
+    // then a content stream and a page per page. Knowing the page numbers up front lets the page
+    // tree be written in its place before the pages.
+    const int firstContent = 3 + 5 * FontCount() + ImageCount();
+    QByteArray kids;
+    for (int p = 0; p < PageCount(); ++p)
+        kids += Ref(firstContent + 2 * p + 1) + ' ';
+
+    // Room for the streams at a guessed compression; a larger file grows by reallocation.
+    qsizetype estimate = 4096 + qsizetype(PageCount()) * 512;
+    for (const auto& font : FFonts)
+        estimate += font->Data().size() + 4096;
+    for (const auto& image : FImages)
+        estimate += image->Pixels.size() / 2;
+    for (const QByteArray& page : FPages)
+        estimate += page.size() / 4;
+    QByteArray file;
+    file.reserve(estimate);
+    file.append("%PDF-1.4\n%Cantiloom\n");
+
+    TObjectList objects(file);
     objects.AddObject("<< /Type /Catalog /Pages 2 0 R >>");
-    const int pageTree = objects.AddObject(QByteArray());
+    objects.AddObject("<< /Type /Pages /Count " + QByteArray::number(PageCount()) + " /Kids [" +
+                      kids + "] >>");
 
     QByteArray resources = "<< /Font << ";
     for (size_t i = 0; i < FFonts.size(); ++i)
@@ -175,34 +205,19 @@ QByteArray TPdfDocument::FileImage() const {
     AppendPdfNumber(mediaBox, FHeight);
     mediaBox += ']';
 
-    QByteArray kids;
+    const QByteArray pageHead = "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox +
+                                " /Resources " + resources + " /Contents ";
     for (const QByteArray& page : FPages) {
         const int content = objects.AddStream(page, QByteArray());
-        const int pageObject =
-            objects.AddObject("<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox +
-                              " /Resources " + resources + " /Contents " + Ref(content) + " >>");
-        kids += Ref(pageObject) + ' ';
+        // The page tree already names this number; a drift would leave a broken file.
+        if (objects.AddObject(pageHead + Ref(content) + " >>") != content + 1 ||
+            content != firstContent + 2 * int(&page - FPages.data()))
+            throw EAppError(QStringLiteral("Cannot write the PDF page tree"));
     }
-    objects.Body(pageTree) =
-        "<< /Type /Pages /Count " + QByteArray::number(PageCount()) + " /Kids [" + kids + "] >>";
 
-    qsizetype total = 64 + qsizetype(objects.Count() + 1) * 20;
-    for (const QByteArray& body : objects.Bodies())
-        total += body.size() + 32;
-    QByteArray file;
-    file.reserve(total);
-    file.append("%PDF-1.4\n%Cantiloom\n");
-    std::vector<qsizetype> offsets;
-    offsets.reserve(size_t(objects.Count()));
-    int number = 0;
-    for (const QByteArray& body : objects.Bodies()) {
-        offsets.push_back(file.size());
-        file.append(QByteArray::number(++number)).append(" 0 obj\n");
-        file.append(body).append("\nendobj\n");
-    }
     const qsizetype xref = file.size();
     file.append("xref\n0 " + QByteArray::number(objects.Count() + 1) + "\n0000000000 65535 f \n");
-    for (const qsizetype offset : offsets) {
+    for (const qsizetype offset : objects.Offsets()) {
         char entry[32];
         std::snprintf(entry, sizeof entry, "%.10lld 00000 n \n", static_cast<long long>(offset));
         file.append(entry, 20);

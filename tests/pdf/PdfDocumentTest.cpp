@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -51,6 +53,37 @@ TEST(PdfNumber, WritesShortestDecimalRoundedToThousandths) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatPdfNumber(c.Value), QString::fromLatin1(c.Text)) << c.Text;
+}
+
+TEST(PdfNumber, AgreesWithDecimalRoundingForEveryTenThousandth) {
+    // n / 10000 has at most 15 significant digits, so its shortest decimal form is exactly n
+    // ten-thousandths: the expected text follows from integer arithmetic alone. Every fourth
+    // digit occurs, halves included, over coordinates and far beyond a page.
+    const auto expected = [](qint64 n) {
+        const qint64 thousandths = (std::abs(n) + 5) / 10;
+        QString text = n < 0 && thousandths != 0 ? QStringLiteral("-") : QString();
+        text += QString::number(thousandths / 1000);
+        QString decimals = QString::number(thousandths % 1000).rightJustified(3, u'0');
+        while (decimals.endsWith(u'0'))
+            decimals.chop(1);
+        return decimals.isEmpty() ? text : text + u'.' + decimals;
+    };
+    for (const qint64 base : {qint64(0), qint64(4'190'000), qint64(9'999'990'000),
+                              qint64(10'000'000'000), qint64(123'456'789'000)})
+        for (qint64 n = base - 30'000; n <= base + 30'000; n += 7) {
+            ASSERT_EQ(FormatPdfNumber(double(n) / 10000), expected(n)) << n;
+            ASSERT_EQ(FormatPdfNumber(-double(n) / 10000), expected(-n)) << n;
+        }
+}
+
+TEST(PdfNumber, ExtremeFiniteValuesAreWrittenInFull) {
+    const double largest = std::numeric_limits<double>::max();
+    const QString text = FormatPdfNumber(-largest);
+    EXPECT_EQ(text.size(), 310);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("-17976931348623157")));
+    EXPECT_EQ(FormatPdfNumber(largest), text.mid(1));
+    EXPECT_EQ(FormatPdfNumber(std::numeric_limits<double>::denorm_min()), QStringLiteral("0"));
+    EXPECT_EQ(FormatPdfNumber(-std::numeric_limits<double>::denorm_min()), QStringLiteral("0"));
 }
 
 TEST(PdfNumber, IgnoresTheLocaleAndNeverWritesNonFiniteValues) {
