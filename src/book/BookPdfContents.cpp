@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kSans = QStringLiteral("Segoe UI");
 constexpr double kHeadingSize = 18;
 constexpr double kEntrySize = 11;
 constexpr double kFirstLineOffset = 34;
@@ -22,16 +21,8 @@ constexpr double kNumberReserve = 12;
 constexpr double kLeaderGap = 6;
 constexpr int kMaxLeaders = 1000;
 
-// The title's trailing blanks would only push the leaders away from it.
-QString TrimmedRight(const QString& s) {
-    qsizetype end = s.size();
-    while (end > 0 && IsBlankChar(s[end - 1]))
-        --end;
-    return s.left(end);
-}
-
 double EntryWidth(TPdfDocument& document, const QString& s) {
-    return document.TextWidth(s, kSans, kEntrySize, false, false);
+    return document.TextWidth(s, SongSansFamily, kEntrySize, false, false);
 }
 
 } // namespace
@@ -57,7 +48,7 @@ QStringList WrapContentsCaption(TPdfDocument& Document, const QString& Text, dou
         qsizetype end = i > start ? i : start + CharLengthAt(Text, start);
         if (i < length && lastSpace > start)
             end = lastSpace + 1;
-        pieces << TrimmedRight(Text.mid(start, end - start));
+        pieces << TrimBlankRight(Text.mid(start, end - start));
         start = end;
     }
     return pieces;
@@ -118,7 +109,7 @@ void DrawContents(TPdfDocument& Document, const TPdfPageProfile& Profile,
         Document.Text(x0, MMToPoints(Profile.TopMarginMM),
                       k == 0 ? Tr("Содержание", "Contents")
                              : Tr("Содержание (продолжение)", "Contents (continued)"),
-                      kSans, kHeadingSize, true, false);
+                      SongSansFamily, kHeadingSize, true, false);
     }
 
     const double dot = EntryWidth(Document, QStringLiteral("."));
@@ -126,7 +117,7 @@ void DrawContents(TPdfDocument& Document, const TPdfPageProfile& Profile,
         if (line.Page < 0 || line.Page >= ContentsPages)
             continue;
         Document.SelectPage(FirstPage + line.Page);
-        Document.Text(x0, line.Y, line.Caption, kSans, kEntrySize, false, false);
+        Document.Text(x0, line.Y, line.Caption, SongSansFamily, kEntrySize, false, false);
         if (!line.LastLine || line.SongIndex < 0 || size_t(line.SongIndex) >= StartPages.size())
             continue;
         const QString number = QString::number(StartPages[size_t(line.SongIndex)]);
@@ -136,8 +127,8 @@ void DrawContents(TPdfDocument& Document, const TPdfPageProfile& Profile,
         const double room = std::trunc((nx - kLeaderGap - lx) / std::max(0.1, dot));
         const int count = int(std::clamp(room, 0.0, double(kMaxLeaders)));
         if (count > 0)
-            Document.Text(lx, line.Y, QString(count, QLatin1Char('.')), kSans, kEntrySize, false,
-                          false);
-        Document.Text(nx, line.Y, number, kSans, kEntrySize, false, false);
+            Document.Text(lx, line.Y, QString(count, QLatin1Char('.')), SongSansFamily, kEntrySize,
+                          false, false);
+        Document.Text(nx, line.Y, number, SongSansFamily, kEntrySize, false, false);
     }
 }

@@ -3,11 +3,11 @@
 #include "app/AppLanguage.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "platform/ImageFiles.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
@@ -65,18 +65,6 @@ QImage FlattenOntoWhite(const QImage& image) {
     return flat;
 }
 
-QByteArray PngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        throw EAppError(
-            Tr("Не удалось записать изображение PNG: %1", "Cannot write the PNG image: %1")
-                .arg(writer.errorString()));
-    return bytes;
-}
-
 int RoundedSide(double value) {
     return int(std::clamp(std::nearbyint(value), 1.0, kMaxFitSide)); // halves to even
 }
@@ -99,7 +87,7 @@ QString EncodeCoverImageFile(const QString& fileName) {
 
     QByteArray format;
     const QImage picture = ReadCheckedImage(fileBytes, nullptr, &format);
-    const QByteArray png = PngBytes(format == "png" ? picture : FlattenOntoWhite(picture));
+    const QByteArray png = EncodePngBytes(format == "png" ? picture : FlattenOntoWhite(picture));
     if (png.size() > kMaxCoverFileBytes)
         throw EAppError(Tr("Изображение слишком большое. Уменьшите его разрешение.",
                            "The image is too large. Reduce its resolution."));

@@ -6,12 +6,11 @@
 #include "export/SongText.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "platform/ImageFiles.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
@@ -379,16 +378,6 @@ TSongImageLayout TSongImageLayouter::Run() {
     return std::move(FLayout);
 }
 
-QByteArray EncodePNG(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        throw EAppError(writer.errorString());
-    return bytes;
-}
-
 } // namespace
 
 int MMToPixels(double mm) {
@@ -446,7 +435,7 @@ void ExportSongPNG(const TJson& song, const QString& target) {
     QByteArray png;
     {
         const QImage image = PaintSongImage(LayoutSongImage(song));
-        png = EncodePNG(image);
+        png = EncodePngBytes(image);
     }
     WriteFileAtomically(target, png);
 }
