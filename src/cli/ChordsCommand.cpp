@@ -9,12 +9,8 @@ namespace {
 int RunChords(const TCommandArgs& args) {
     QTextStream& out = *args.Out;
     QTextStream& err = *args.Err;
-    if (args.Positional.size() != 1) {
-        err << Tr("Укажите ровно один аккорд: cantiloom chords [--hb] [--bass] [--all] АККОРД",
-                  "Give exactly one chord: cantiloom chords [--hb] [--bass] [--all] CHORD")
-            << '\n';
-        return ExitUsage;
-    }
+    if (args.Positional.size() != 1)
+        return CommandUsageError(args, Tr("Укажите ровно один аккорд.", "Give exactly one chord."));
     const QString symbol = args.Positional.front();
     const bool useH = args.Has(QStringLiteral("hb"));
     const bool showBass = args.Has(QStringLiteral("bass"));

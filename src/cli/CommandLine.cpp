@@ -52,10 +52,11 @@ TCommandRegistration::TCommandRegistration(TCommand command) {
     Commands().push_back(std::move(command));
 }
 
-int CommandUsageError(const TCommandArgs& args, const QString& message, const QString& usage) {
-    if (usage.isEmpty())
+int CommandUsageError(const TCommandArgs& args, const QString& message) {
+    if (args.Usage.isEmpty())
         return UsageError(*args.Err, message);
-    *args.Err << message << '\n' << usage << '\n';
+    *args.Err << message << '\n'
+              << Tr("Использование: cantiloom ", "Usage: cantiloom ") << args.Usage << '\n';
     return ExitUsage;
 }
 
@@ -138,5 +139,6 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
                               Tr("Неизвестный параметр: --%1", "Unknown option: --%1").arg(flag));
     if (!command)
         return UsageError(err, Tr("Не указана команда.", "No command given."));
+    parsed.Usage = command->Usage;
     return command->Run(parsed);
 }

@@ -19,6 +19,7 @@ struct TCommandArgs {
     QSet<QString> Flags;    ///< options without value, without the leading "--" ("json", "hb")
     QTextStream* Out = nullptr;
     QTextStream* Err = nullptr;
+    QString Usage; ///< the running command's usage line, for its wrong-usage messages
 
     /// True when the flag was given.
     bool Has(const QString& flag) const { return Flags.contains(flag); }
@@ -46,10 +47,8 @@ bool IsCommandLineInvocation(const QStringList& args);
 /// Options may stand anywhere: --help, --version, --lang ru|en and each command's flags.
 int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err);
 
-/// Prints a wrong-usage message, then `usage` (or, without it, a pointer to --help); returns
-/// ExitUsage.
-int CommandUsageError(const TCommandArgs& args, const QString& message,
-                      const QString& usage = QString());
+/// Prints a wrong-usage message and the running command's usage line; returns ExitUsage.
+int CommandUsageError(const TCommandArgs& args, const QString& message);
 
 /// Runs `body` and returns what it returns. An error it raises is printed on the error stream as
 /// `failurePrefix` (in the interface language, such as "Could not export the song: ") followed

@@ -9,11 +9,8 @@ namespace {
 
 int RunExportBook(const TCommandArgs& args) {
     if (args.Positional.size() != 2)
-        return CommandUsageError(args,
-                                 Tr("Нужны два аргумента: проект и файл PDF.",
-                                    "Two arguments are needed: project and PDF file."),
-                                 Tr("Использование: cantiloom export-book ПРОЕКТ.cbk ФАЙЛ.pdf",
-                                    "Usage: cantiloom export-book PROJECT.cbk OUT.pdf"));
+        return CommandUsageError(args, Tr("Нужны два аргумента: проект и файл PDF.",
+                                          "Two arguments are needed: project and PDF file."));
     const QString& project = args.Positional[0];
     const QString& target = args.Positional[1];
     const QString failurePrefix =

@@ -37,29 +37,24 @@ void ExportSong(const TJson& song, const QString& target, TSongExportKind kind) 
     }
 }
 
-int UsageError(const TCommandArgs& args, const QString& message) {
-    return CommandUsageError(
-        args, message,
-        Tr("Использование: cantiloom export-song ПРОЕКТ.cbk N ФАЙЛ.png|ФАЙЛ.pdf",
-           "Usage: cantiloom export-song PROJECT.cbk N OUT.png|OUT.pdf"));
-}
-
 int RunExportSong(const TCommandArgs& args) {
     if (args.Positional.size() != 3)
-        return UsageError(args, Tr("Нужны три аргумента: проект, номер песни и файл.",
-                                   "Three arguments are needed: project, song number and file."));
+        return CommandUsageError(args,
+                                 Tr("Нужны три аргумента: проект, номер песни и файл.",
+                                    "Three arguments are needed: project, song number and file."));
     const QString& project = args.Positional[0];
     const QString& target = args.Positional[2];
     bool isNumber = false;
     const int number = args.Positional[1].toInt(&isNumber);
     if (!isNumber || number < 1)
-        return UsageError(args, Tr("Номер песни должен быть целым числом от 1: %1",
-                                   "The song number must be a whole number from 1: %1")
-                                    .arg(args.Positional[1]));
+        return CommandUsageError(args, Tr("Номер песни должен быть целым числом от 1: %1",
+                                          "The song number must be a whole number from 1: %1")
+                                           .arg(args.Positional[1]));
     const std::optional<TSongExportKind> kind = SongExportKindOf(target);
     if (!kind)
-        return UsageError(args, Tr("Формат файла выбирается расширением: .png или .pdf",
-                                   "The file format is chosen by its extension: .png or .pdf"));
+        return CommandUsageError(args,
+                                 Tr("Формат файла выбирается расширением: .png или .pdf",
+                                    "The file format is chosen by its extension: .png or .pdf"));
 
     const QString failurePrefix =
         Tr("Не удалось экспортировать песню: ", "Could not export the song: ");
@@ -69,10 +64,10 @@ int RunExportSong(const TCommandArgs& args) {
             const TJson book = LoadBook(project);
             const TJson& songs = BookSongs(book);
             if (qsizetype(number) > qsizetype(songs.size()))
-                return UsageError(args, Tr("В проекте нет песни %1 (песен: %2).",
-                                           "The project has no song %1 (songs: %2).")
-                                            .arg(number)
-                                            .arg(songs.size()));
+                return CommandUsageError(args, Tr("В проекте нет песни %1 (песен: %2).",
+                                                  "The project has no song %1 (songs: %2).")
+                                                   .arg(number)
+                                                   .arg(songs.size()));
             ExportSong(songs[size_t(number - 1)], target, *kind);
             return int(ExitOk);
         },
