@@ -30,6 +30,7 @@ constexpr int kMinHeight = 458;
 constexpr int kLibraryExtraHeight = 32;
 constexpr int kHeaderHeight = 44;
 constexpr int kListWidth = 190;
+constexpr int kRowHeight = 20;
 constexpr int kBottomHeight = 118;
 constexpr int kLibraryBottomHeight = 80;
 constexpr int kCardWidth = 200;
@@ -171,6 +172,7 @@ void TFingeringDialog::Configure(const QString& lyrics, bool useH, const TJson* 
         if (AllVariants(FKeys[i], &FCustom).isEmpty())
             row += NoDiagramSuffix();
         ChordList->addItem(row);
+        ChordList->item(i)->setSizeHint(QSize(0, kRowHeight));
     }
     const int initial = FKeys.indexOf(initialKey);
     if (!FKeys.isEmpty())
@@ -211,6 +213,8 @@ void TFingeringDialog::ConfigureLibrary(bool useH, bool showBass) {
     const QSignalBlocker block(ChordList);
     ChordList->clear();
     ChordList->addItems(FNames);
+    for (int i = 0; i < ChordList->count(); ++i)
+        ChordList->item(i)->setSizeHint(QSize(0, kRowHeight));
     ChordList->setCurrentRow(0);
     ChordClick();
     FAppliedState = StateText();
