@@ -27,12 +27,6 @@ constexpr int kFieldGap = 6;
 constexpr int kOptionsHeight = 99;
 constexpr int kButtonHeight = 28;
 
-template <typename T> T* Named(QWidget* parent, const char* name) {
-    T* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 } // namespace
 
 QStringList CoverFontNames() {
@@ -51,7 +45,7 @@ TCoverEditorPanel::TCoverEditorPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void TCoverEditorPanel::BuildUi() {
-    CoverFields = Named<QScrollArea>(this, "CoverFields");
+    CoverFields = NewNamed<QScrollArea>(this, "CoverFields");
     CoverFields->setFrameShape(QFrame::NoFrame);
     CoverFields->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CoverFields->setWidgetResizable(false);
@@ -60,46 +54,46 @@ void TCoverEditorPanel::BuildUi() {
     CoverFields->setWidget(CoverFieldsContent);
     QWidget* content = CoverFieldsContent;
 
-    CoverImageOptions = Named<QWidget>(content, "CoverImageOptions");
-    CoverModeLabel = Named<QLabel>(CoverImageOptions, "CoverModeLabel");
-    CoverModeCombo = Named<QComboBox>(CoverImageOptions, "CoverModeCombo");
+    CoverImageOptions = NewNamed<QWidget>(content, "CoverImageOptions");
+    CoverModeLabel = NewNamed<QLabel>(CoverImageOptions, "CoverModeLabel");
+    CoverModeCombo = NewNamed<QComboBox>(CoverImageOptions, "CoverModeCombo");
     ReplaceComboItems(*CoverModeCombo, {QString(), QString(), QString(), QString()}, 0);
-    ChooseCoverImageButton = Named<QPushButton>(CoverImageOptions, "ChooseCoverImageButton");
-    RemoveCoverImageButton = Named<QPushButton>(CoverImageOptions, "RemoveCoverImageButton");
+    ChooseCoverImageButton = NewNamed<QPushButton>(CoverImageOptions, "ChooseCoverImageButton");
+    RemoveCoverImageButton = NewNamed<QPushButton>(CoverImageOptions, "RemoveCoverImageButton");
     RemoveCoverImageButton->setEnabled(false);
-    CoverImageName = Named<QLabel>(CoverImageOptions, "CoverImageName");
+    CoverImageName = NewNamed<QLabel>(CoverImageOptions, "CoverImageName");
     CoverImageName->setTextFormat(Qt::PlainText);
-    CoverFitRow = Named<QWidget>(CoverImageOptions, "CoverFitRow");
-    CoverFitLabel = Named<QLabel>(CoverFitRow, "CoverFitLabel");
-    CoverFitCombo = Named<QComboBox>(CoverFitRow, "CoverFitCombo");
+    CoverFitRow = NewNamed<QWidget>(CoverImageOptions, "CoverFitRow");
+    CoverFitLabel = NewNamed<QLabel>(CoverFitRow, "CoverFitLabel");
+    CoverFitCombo = NewNamed<QComboBox>(CoverFitRow, "CoverFitCombo");
     ReplaceComboItems(*CoverFitCombo, {QString(), QString()}, 0);
     CoverFitRow->hide();
-    CoverWidthRow = Named<QWidget>(CoverImageOptions, "CoverWidthRow");
-    CoverWidthLabel = Named<QLabel>(CoverWidthRow, "CoverWidthLabel");
-    CoverWidthCombo = Named<QComboBox>(CoverWidthRow, "CoverWidthCombo");
+    CoverWidthRow = NewNamed<QWidget>(CoverImageOptions, "CoverWidthRow");
+    CoverWidthLabel = NewNamed<QLabel>(CoverWidthRow, "CoverWidthLabel");
+    CoverWidthCombo = NewNamed<QComboBox>(CoverWidthRow, "CoverWidthCombo");
     QStringList widths;
     for (int percent = 20; percent <= 100; percent += 10)
         widths << QString::number(percent);
     ReplaceComboItems(*CoverWidthCombo, widths, 5);
     CoverWidthRow->hide();
 
-    CoverTitleLabel = Named<QLabel>(content, "CoverTitleLabel");
-    CoverTitle = Named<QLineEdit>(content, "CoverTitle");
-    CoverSubtitleLabel = Named<QLabel>(content, "CoverSubtitleLabel");
-    CoverSubtitle = Named<QLineEdit>(content, "CoverSubtitle");
-    CoverCompilerLabel = Named<QLabel>(content, "CoverCompilerLabel");
-    CoverCompiler = Named<QLineEdit>(content, "CoverCompiler");
-    CoverPlaceLabel = Named<QLabel>(content, "CoverPlaceLabel");
-    CoverPlaceYear = Named<QLineEdit>(content, "CoverPlaceYear");
-    CoverFontLabel = Named<QLabel>(content, "CoverFontLabel");
-    CoverFont = Named<QComboBox>(content, "CoverFont");
+    CoverTitleLabel = NewNamed<QLabel>(content, "CoverTitleLabel");
+    CoverTitle = NewNamed<QLineEdit>(content, "CoverTitle");
+    CoverSubtitleLabel = NewNamed<QLabel>(content, "CoverSubtitleLabel");
+    CoverSubtitle = NewNamed<QLineEdit>(content, "CoverSubtitle");
+    CoverCompilerLabel = NewNamed<QLabel>(content, "CoverCompilerLabel");
+    CoverCompiler = NewNamed<QLineEdit>(content, "CoverCompiler");
+    CoverPlaceLabel = NewNamed<QLabel>(content, "CoverPlaceLabel");
+    CoverPlaceYear = NewNamed<QLineEdit>(content, "CoverPlaceYear");
+    CoverFontLabel = NewNamed<QLabel>(content, "CoverFontLabel");
+    CoverFont = NewNamed<QComboBox>(content, "CoverFont");
     const QStringList fonts = CoverFontNames();
     ReplaceComboItems(*CoverFont, fonts, int(fonts.indexOf(SongSansFamily)));
-    CoverSizeLabel = Named<QLabel>(content, "CoverSizeLabel");
-    CoverSize = Named<QComboBox>(content, "CoverSize");
+    CoverSizeLabel = NewNamed<QLabel>(content, "CoverSizeLabel");
+    CoverSize = NewNamed<QComboBox>(content, "CoverSize");
     ReplaceComboItems(*CoverSize, {"24", "28", "32", "36", "40", "48", "60", "72"}, 3);
-    CoverAlignmentLabel = Named<QLabel>(content, "CoverAlignmentLabel");
-    CoverAlignment = Named<QComboBox>(content, "CoverAlignment");
+    CoverAlignmentLabel = NewNamed<QLabel>(content, "CoverAlignmentLabel");
+    CoverAlignment = NewNamed<QComboBox>(content, "CoverAlignment");
     ReplaceComboItems(*CoverAlignment, {QString(), QString(), QString()}, 1);
 }
 
@@ -142,7 +136,7 @@ void TCoverEditorPanel::Retranslate() {
 }
 
 int TCoverEditorPanel::Scaled(int designPixels) const {
-    return (designPixels * FPpi + 48) / 96;
+    return ScaledPixels(designPixels, FPpi);
 }
 
 void TCoverEditorPanel::SetPpi(int ppi) {

@@ -33,12 +33,6 @@ constexpr int kButtonHeight = 28;
 constexpr int kLyricsLabelHeight = 26;
 constexpr int kGap = 4;
 
-template <typename T> T* Named(QWidget* parent, const char* name) {
-    T* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QAction* NamedAction(QMenu* menu, const char* name) {
     QAction* action = menu->addAction(QString());
     action->setObjectName(QString::fromLatin1(name));
@@ -63,51 +57,51 @@ TSongEditorPanel::TSongEditorPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void TSongEditorPanel::BuildUi() {
-    TitleLabel = Named<QLabel>(this, "TitleLabel");
-    TitleEdit = Named<QLineEdit>(this, "TitleEdit");
+    TitleLabel = NewNamed<QLabel>(this, "TitleLabel");
+    TitleEdit = NewNamed<QLineEdit>(this, "TitleEdit");
 
-    AuthorsRow = Named<QWidget>(this, "AuthorsRow");
-    AuthorsHead = Named<QWidget>(AuthorsRow, "AuthorsHead");
-    AuthorsInputs = Named<QWidget>(AuthorsRow, "AuthorsInputs");
-    AuthorsLabel = Named<QLabel>(AuthorsHead, "AuthorsLabel");
-    SameAuthorCheck = Named<QCheckBox>(AuthorsHead, "SameAuthorCheck");
-    ComposerLabel = Named<QLabel>(AuthorsHead, "ComposerLabel");
+    AuthorsRow = NewNamed<QWidget>(this, "AuthorsRow");
+    AuthorsHead = NewNamed<QWidget>(AuthorsRow, "AuthorsHead");
+    AuthorsInputs = NewNamed<QWidget>(AuthorsRow, "AuthorsInputs");
+    AuthorsLabel = NewNamed<QLabel>(AuthorsHead, "AuthorsLabel");
+    SameAuthorCheck = NewNamed<QCheckBox>(AuthorsHead, "SameAuthorCheck");
+    ComposerLabel = NewNamed<QLabel>(AuthorsHead, "ComposerLabel");
     ComposerLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    AuthorsEdit = Named<QLineEdit>(AuthorsInputs, "AuthorsEdit");
-    ComposerEdit = Named<QLineEdit>(AuthorsInputs, "ComposerEdit");
+    AuthorsEdit = NewNamed<QLineEdit>(AuthorsInputs, "AuthorsEdit");
+    ComposerEdit = NewNamed<QLineEdit>(AuthorsInputs, "ComposerEdit");
 
-    CompositionLabel = Named<QLabel>(this, "CompositionLabel");
+    CompositionLabel = NewNamed<QLabel>(this, "CompositionLabel");
     CompositionLabel->setAlignment(Qt::AlignCenter);
     CompositionLabel->setWordWrap(true);
     QFont small = CompositionLabel->font();
     small.setPixelSize(11);
     CompositionLabel->setFont(small);
-    CompositionEdit = Named<QLineEdit>(this, "CompositionEdit");
+    CompositionEdit = NewNamed<QLineEdit>(this, "CompositionEdit");
 
-    KeyLabel = Named<QLabel>(this, "KeyLabel");
-    KeyCombo = Named<QComboBox>(this, "KeyCombo");
+    KeyLabel = NewNamed<QLabel>(this, "KeyLabel");
+    KeyCombo = NewNamed<QComboBox>(this, "KeyCombo");
     QStringList keys;
     FillKeyNames(keys, true);
     ReplaceComboItems(*KeyCombo, keys, 21);
-    NotationLabel = Named<QLabel>(this, "NotationLabel");
-    NotationCombo = Named<QComboBox>(this, "NotationCombo");
+    NotationLabel = NewNamed<QLabel>(this, "NotationLabel");
+    NotationCombo = NewNamed<QComboBox>(this, "NotationCombo");
     ReplaceComboItems(*NotationCombo, {QString(), QString()}, 0);
 
-    DiagramOptions = Named<QWidget>(this, "DiagramOptions");
-    DiagramPlacementLabel = Named<QLabel>(DiagramOptions, "DiagramPlacementLabel");
-    DiagramPlacementCombo = Named<QComboBox>(DiagramOptions, "DiagramPlacementCombo");
+    DiagramOptions = NewNamed<QWidget>(this, "DiagramOptions");
+    DiagramPlacementLabel = NewNamed<QLabel>(DiagramOptions, "DiagramPlacementLabel");
+    DiagramPlacementCombo = NewNamed<QComboBox>(DiagramOptions, "DiagramPlacementCombo");
     ReplaceComboItems(*DiagramPlacementCombo, {QString(), QString(), QString(), QString()}, 1);
-    DiagramSizeLabel = Named<QLabel>(DiagramOptions, "DiagramSizeLabel");
+    DiagramSizeLabel = NewNamed<QLabel>(DiagramOptions, "DiagramSizeLabel");
     DiagramSizeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    DiagramSizeCombo = Named<QComboBox>(DiagramOptions, "DiagramSizeCombo");
+    DiagramSizeCombo = NewNamed<QComboBox>(DiagramOptions, "DiagramSizeCombo");
     ReplaceComboItems(*DiagramSizeCombo, {"14", "16", "18", "20", "22", "25", "30"}, 3);
-    ShowBassCheck = Named<QCheckBox>(DiagramOptions, "ShowBassCheck");
-    ChooseDiagramsButton = Named<QPushButton>(DiagramOptions, "ChooseDiagramsButton");
-    ExportPNGButton = Named<QPushButton>(DiagramOptions, "ExportPNGButton");
-    ExportPDFButton = Named<QPushButton>(DiagramOptions, "ExportPDFButton");
+    ShowBassCheck = NewNamed<QCheckBox>(DiagramOptions, "ShowBassCheck");
+    ChooseDiagramsButton = NewNamed<QPushButton>(DiagramOptions, "ChooseDiagramsButton");
+    ExportPNGButton = NewNamed<QPushButton>(DiagramOptions, "ExportPNGButton");
+    ExportPDFButton = NewNamed<QPushButton>(DiagramOptions, "ExportPDFButton");
 
-    LyricsLabel = Named<QLabel>(this, "LyricsLabel");
-    Lyrics = Named<QPlainTextEdit>(this, "Lyrics");
+    LyricsLabel = NewNamed<QLabel>(this, "LyricsLabel");
+    Lyrics = NewNamed<QPlainTextEdit>(this, "Lyrics");
     Lyrics->setLineWrapMode(QPlainTextEdit::NoWrap);
     Lyrics->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Lyrics->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -183,7 +177,7 @@ void TSongEditorPanel::Retranslate() {
 }
 
 int TSongEditorPanel::Scaled(int designPixels) const {
-    return (designPixels * FPpi + 48) / 96;
+    return ScaledPixels(designPixels, FPpi);
 }
 
 void TSongEditorPanel::ArrangeAuthorsHead(int ppi) {

@@ -85,6 +85,18 @@ private:
     int FPpi = 96;
 };
 
+/// A new child widget of `parent` carrying `name` as its objectName.
+template <typename T> T* NewNamed(QWidget* parent, const char* name) {
+    T* widget = new T(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+/// Design pixels at 96 dpi scaled to `ppi`, rounded to the nearest pixel.
+inline int ScaledPixels(int designPixels, int ppi) {
+    return (designPixels * ppi + 48) / 96;
+}
+
 /// Selects `index` of a combo box after replacing its items by `items`, without letting the
 /// replacement itself count as a user's choice (signals are blocked meanwhile).
 void ReplaceComboItems(QComboBox& combo, const QStringList& items, int index);
