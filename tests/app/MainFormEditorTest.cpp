@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -301,6 +302,34 @@ TEST(MainFormEditor, LyricsMenuStatesAndChordInsertion) {
     editor->EditorMenu->close();
     editor->UndoItem->trigger();
     EXPECT_EQ(editor->Lyrics->toPlainText(), "hello [Dm7]world");
+}
+
+TEST(MainFormEditor, LanguageSwitchTranslatesTheEditorsAndKeepsTheirState) {
+    TLanguageScope russian(false);
+    TEditorWindow window(kBook);
+    window.SelectRow(2);
+    auto* editor = window.Find<TSongEditorPanel>("Editor");
+    auto* cover = window.Find<TCoverEditorPanel>("CoverEditor");
+    editor->DiagramPlacementCombo->setCurrentIndex(0);
+    editor->Lyrics->setPlainText("[Am]edited");
+    ASSERT_TRUE(window.Form.ItemDirty());
+    const QString russianHint = editor->CompositionEdit->placeholderText();
+
+    window.Find<QRadioButton>("EnglishRadio")->click();
+    EXPECT_EQ(editor->TitleLabel->text(), "Song title");
+    EXPECT_EQ(editor->NotationCombo->currentText(), "B / Bb: B = B natural, Bb = B flat");
+    EXPECT_EQ(editor->DiagramPlacementCombo->currentText(), "Left of lyrics");
+    EXPECT_EQ(editor->CompositionEdit->placeholderText(), "For example: Kharkiv, October 2026");
+    EXPECT_EQ(editor->InsertChordItem->text(), "Insert chord at cursor...");
+    EXPECT_EQ(cover->CoverAlignment->currentText(), "Center");
+    EXPECT_EQ(editor->Lyrics->toPlainText(), "[Am]edited") << "the edits stay";
+    EXPECT_TRUE(window.Form.ItemDirty());
+
+    window.Find<QRadioButton>("RussianRadio")->click();
+    EXPECT_EQ(editor->TitleLabel->text(), QString::fromUtf8("Название песни"));
+    EXPECT_EQ(editor->CompositionEdit->placeholderText(), russianHint);
+    EXPECT_EQ(editor->DiagramPlacementCombo->currentIndex(), 0);
+    EXPECT_EQ(editor->NotationCombo->currentIndex(), 1);
 }
 
 } // namespace
