@@ -222,6 +222,16 @@ TEST(MainFormEditor, PreviewShowsChordsOverLyricsWithCreditsAndLineHeights) {
     EXPECT_EQ(lineHeight(6), 0.0);
     EXPECT_EQ(document->findBlockByNumber(12).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
+    // The layout keeps those heights: the line after a chord line starts exactly 12 pt below
+    // it, the line after a blank one 10 pt below; a lyric line keeps single spacing.
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const auto advance = [&](int n) {
+        return layout->blockBoundingRect(document->findBlockByNumber(n + 1)).top() -
+               layout->blockBoundingRect(document->findBlockByNumber(n)).top();
+    };
+    EXPECT_NEAR(advance(5), 240 * dpi / 1440, 0.01);
+    EXPECT_NEAR(advance(7), 200 * dpi / 1440, 0.01);
+    EXPECT_GT(advance(6), 240 * dpi / 1440);
     EXPECT_TRUE(preview->isReadOnly());
     EXPECT_EQ(preview->contextMenuPolicy(), Qt::PreventContextMenu);
 }
