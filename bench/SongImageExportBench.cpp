@@ -68,6 +68,29 @@ void BM_PaintSongImage(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintSongImage)->Unit(benchmark::kMillisecond);
 
+/// A title of state.range(0) characters is refused as too tall for one image as soon as the
+/// layout passes the limit: the time must not grow with the part of the title never reached.
+void BM_HugeTitleRefused(benchmark::State& state) {
+    TJson song = BenchSong();
+    std::string title;
+    while (title.size() < size_t(state.range(0)))
+        title += "слово ";
+    song["title"] = title;
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(LayoutSongImage(song));
+            state.SkipWithError("a huge title was laid out");
+        } catch (const std::exception&) {
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_HugeTitleRefused)
+    ->RangeMultiplier(4)
+    ->Range(62'500, 1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -119,6 +119,29 @@ void BM_Deflate300SongStreamsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_Deflate300SongStreamsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// A song of three pages whose title has state.range(0) characters: the title wraps on the first
+/// page and is cut to the line on the others. The time must grow no faster than the title.
+void BM_LongTitleSongPdf(benchmark::State& state) {
+    TJson song = BenchSong(0);
+    song["title"] = std::string(size_t(state.range(0)), 'W');
+    std::string lyrics;
+    for (int i = 0; i < 120; ++i)
+        lyrics += "[Am]Над рекой туман [Dm]ложится\n";
+    song["lyrics"] = lyrics;
+    const TPdfPageProfile profile = DefaultPageProfile();
+    for (auto _ : state) {
+        const auto doc = NewDocument();
+        AddSongPages(doc.get(), song, profile, 1);
+        benchmark::DoNotOptimize(doc->PageCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LongTitleSongPdf)
+    ->RangeMultiplier(2)
+    ->Range(2000, 16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 } // namespace
 
 BENCHMARK_MAIN();
