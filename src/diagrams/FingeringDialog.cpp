@@ -4,6 +4,7 @@
 #include "app/ModalExec.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/CustomFingeringDialog.h"
+#include "diagrams/DiagramStrip.h"
 #include "diagrams/DialogStyle.h"
 #include "diagrams/PaintBox.h"
 
@@ -38,7 +39,6 @@ constexpr int kSongCardsHeight = 305;
 constexpr int kLibraryCardsHeight = 336;
 constexpr int kGap = 8;
 constexpr int kDiagramBottom = 228;
-constexpr int kWheelUnit = 120;
 constexpr int kWheelStep = 48;
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QRect& geometry) {
@@ -392,10 +392,7 @@ std::string TFingeringDialog::StateText() const {
 }
 
 bool TFingeringDialog::CardsWheel(int delta) {
-    FWheelDelta += delta;
-    const int steps = FWheelDelta / kWheelUnit;
-    FWheelDelta %= kWheelUnit;
-    const int distance = steps * kWheelStep;
+    const int distance = TakeWheelSteps(FWheelDelta, delta) * kWheelStep;
     if (distance == 0)
         return true;
     QScrollBar* horizontal = CardsScroll->horizontalScrollBar();

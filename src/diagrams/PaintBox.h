@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -33,14 +32,3 @@ private:
     TPaintHandler FOnPaint;
     TMouseDownHandler FOnMouseDown;
 };
-
-/// The rectangle of device pixels that a rectangle of widget coordinates covers at the ratio
-/// `dpr`: both corners rounded, so that neighbouring rectangles neither overlap nor leave gaps.
-QRect DeviceRect(const QRect& logical, qreal dpr);
-
-/// Draws one diagram into `logical` (widget coordinates) at the device's real resolution: the
-/// renderer is given the rectangle in device pixels and the painter's ratio is undone for the
-/// call, so lines stay one device pixel wide and text is laid out for the real pixel size
-/// instead of being blown up from a design-size drawing.
-void PaintAtDeviceResolution(QPainter& canvas, const QRect& logical,
-                             const std::function<void(QPainter&, const QRect&)>& draw);
