@@ -139,6 +139,23 @@ TEST_F(ChordDialogTest, AVeryLongNameIsAcceptedWhole) {
     EXPECT_EQ(FDialog.ChordName(), longName);
 }
 
+TEST(RunChordDialogTest, HandsBackTheTrimmedNameOnlyOnOK) {
+    TLanguageScope english(true);
+    for (const bool ok : {true, false}) {
+        TModalScope modal([ok](QDialog& d) {
+            EXPECT_EQ(Child<QComboBox>(d, "KeyCombo")->currentIndex(), 7); // G major
+            Child<QLineEdit>(d, "NameEdit")->setText("  Hm7 ");
+            if (ok)
+                Child<QPushButton>(d, "OKButton")->click();
+            return d.result() == QDialog::Accepted ? int(QDialog::Accepted)
+                                                   : int(QDialog::Rejected);
+        });
+        QString name = "unchanged";
+        EXPECT_EQ(RunChordDialog(nullptr, 7, true, name), ok);
+        EXPECT_EQ(name, ok ? "Hm7" : "unchanged");
+    }
+}
+
 TEST(ChordDialogLanguageTest, CaptionsFollowTheInterfaceLanguage) {
     TLanguageScope russian(false);
     TChordDialog dialog;
