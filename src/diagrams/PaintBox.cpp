@@ -1,16 +1,17 @@
 #include "diagrams/PaintBox.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPaintBox::paintEvent(QPaintEvent*) {
+void TPaintBox::paintEvent(QPaintEvent* event) {
     QPainter canvas(this);
     if (FOnPaint)
-        FOnPaint(canvas);
+        FOnPaint(canvas, event->rect());
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -12,8 +13,9 @@ class QPainter;
 /// A widget painted and clicked through callbacks set by its owner.
 class TPaintBox : public QWidget {
 public:
-    /// Paints the whole box; the painter is set up in the widget's coordinates.
-    using TPaintHandler = std::function<void(QPainter& canvas)>;
+    /// Paints the box; the painter is set up in the widget's coordinates, and only `dirty`
+    /// needs to be painted.
+    using TPaintHandler = std::function<void(QPainter& canvas, const QRect& dirty)>;
     /// A mouse button went down at a point of the box.
     using TMouseDownHandler = std::function<void(Qt::MouseButton button, QPoint pos)>;
 
