@@ -2,7 +2,7 @@
 // chord from root and suffix, and the checks on a name typed by hand.
 #include "diagrams/ChordDialog.h"
 
-#include "DialogTestSupport.h"
+#include "support/ModalScopes.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
