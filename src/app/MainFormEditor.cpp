@@ -67,6 +67,9 @@ void TSongbookForm::BuildEditorPanels() {
     Preview->setLineWrapMode(QTextEdit::NoWrap);
     Preview->setUndoRedoEnabled(false);
     Preview->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Set the text margins while the lyrics are still empty: a later first change of the margin
+    // would count as an edit of the lyrics (and an undo step).
+    ApplyTextMargins();
 }
 
 void TSongbookForm::ArrangeEditorHeading() {

@@ -92,6 +92,10 @@ TEST(MainFormEditor, SavedSongHoldsTheEditorsMembersInOrder) {
     auto* editor = window.Find<TSongEditorPanel>("Editor");
     EXPECT_EQ(editor->KeyCombo->currentText(), "Am") << "keyIndex 30 reads as A minor";
     EXPECT_EQ(editor->DiagramSizeCombo->currentText(), "20");
+    // Loading is no edit: nothing to undo, and the status line does not ask for a refresh.
+    EXPECT_FALSE(editor->Lyrics->document()->isUndoAvailable());
+    EXPECT_NE(window.Find<QLabel>("Status")->text(),
+              QString::fromUtf8("Есть изменения — обновите предпросмотр"));
     editor->TitleEdit->setText("One!");
     EXPECT_TRUE(window.Form.ItemDirty());
 
