@@ -140,6 +140,8 @@ void TSongEditorPanel::BuildUi() {
     Lyrics->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Lyrics->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Lyrics->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A tab would break the chord columns; Tab moves on to the next control instead.
+    Lyrics->setTabChangesFocus(true);
     // Chords are placed by columns, so the lyrics are easier to write in a monospaced face.
     QFont mono(DraftPreviewFamily());
     mono.setStyleHint(QFont::Monospace);
