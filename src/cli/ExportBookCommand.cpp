@@ -1,4 +1,5 @@
-// cantiloom export-book PROJECT.cbk OUT.pdf — the whole songbook as one print-ready PDF.
+// cantiloom export-book [--booklet] PROJECT.cbk OUT.pdf — the whole songbook as one print-ready
+// PDF, or imposed as an A4 booklet for folding.
 #include "cli/CommandLine.h"
 
 #include "app/AppLanguage.h"
@@ -27,7 +28,10 @@ int RunExportBook(const TCommandArgs& args) {
         [&] {
             RefuseSameFile(project, target);
             const TJson book = LoadBook(project);
-            ExportBookPDF(&book, target, DefaultPageProfile());
+            // The project's own booklet option applies here as in the window.
+            const bool booklet =
+                args.Has(QStringLiteral("booklet")) || CoverBookletPrint(BookCover(book));
+            ExportBookPDF(&book, target, DefaultPageProfile(), booklet);
             return int(ExitOk);
         },
         failurePrefix);
@@ -35,8 +39,8 @@ int RunExportBook(const TCommandArgs& args) {
 
 const TCommandRegistration registration({
     QStringLiteral("export-book"),
-    {},
-    QStringLiteral("export-book PROJECT.cbk OUT.pdf"),
+    {QStringLiteral("booklet")},
+    QStringLiteral("export-book [--booklet] PROJECT.cbk OUT.pdf"),
     20,
     &RunExportBook,
     [] {

@@ -146,4 +146,42 @@ TEST_F(ExportBookCommandTest, BrokenPictureIsReportedByOurMessageOnly) {
     EXPECT_EQ(r.Err.count('\n'), 1) << r.Err.toStdString();
 }
 
+TEST_F(ExportBookCommandTest, BookletComesFromTheOptionOrTheProject) {
+    // The project's option counts only when it is a real true.
+    TJson book = LoadBook(Project());
+    SetCoverBookletPrint(BookCover(book), true);
+    WriteBookFile(Path("booklet.cbk"), book);
+    BookCover(book)["bookletPrint"] = "true";
+    WriteBookFile(Path("odd.cbk"), book);
+
+    const struct {
+        QStringList Args;
+        int Pages;
+        const char* Size;
+    } cases[] = {
+        // Cover, contents and two songs: one A4 sheet, front and back.
+        {{"export-book", "--booklet", Project()}, 2, "841.89 x 595.276"},
+        {{"export-book", Project(), "--booklet"}, 2, "841.89 x 595.276"},
+        {{"export-book", Path("booklet.cbk")}, 2, "841.89 x 595.276"},
+        {{"export-book", Project()}, 4, "419.528 x 595.276"},
+        {{"export-book", Path("odd.cbk")}, 4, "419.528 x 595.276"},
+    };
+    for (const auto& c : cases) {
+        const QString pdf = Path("out.pdf");
+        QFile::remove(pdf);
+        const TProcessResult r = RunCantiloom(c.Args + QStringList{pdf});
+        ASSERT_EQ(r.ExitCode, 0) << c.Args.join(' ').toStdString() << r.Err.toStdString();
+        const TProcessResult info = RunProcess("pdfinfo", {pdf});
+        EXPECT_TRUE(info.Out.contains("Pages:          " + QByteArray::number(c.Pages) + "\n"))
+            << c.Args.join(' ').toStdString() << info.Out.toStdString();
+        EXPECT_TRUE(info.Out.contains(QByteArray("Page size:      ") + c.Size))
+            << c.Args.join(' ').toStdString() << info.Out.toStdString();
+    }
+    // Only export-book knows the option.
+    const TProcessResult song =
+        RunCantiloom({"export-song", "--booklet", Project(), "1", Path("song.pdf")});
+    EXPECT_EQ(song.ExitCode, 2);
+    EXPECT_FALSE(QFile::exists(Path("song.pdf")));
+}
+
 } // namespace
