@@ -25,10 +25,26 @@ protected:
     void SetUp() override {
         QFile::remove(SettingsFileName());
         ASSERT_TRUE(FDir.isValid());
+        // Anything a test did not script fails it instead of waiting for a user.
+        FMessages = SetMessageBoxHandler([](const QString& text, TMsgKind, TMsgButtons) {
+            ADD_FAILURE() << "unscripted message box: " << text.toStdString();
+            return TMsgResult::Cancel;
+        });
+        FFiles = SetFileDialogHandler([](const TFileDialogRequest& request) {
+            ADD_FAILURE() << "unscripted file dialog: " << request.Title.toStdString();
+            return QString();
+        });
+        FModals = SetModalExecHandler([](QDialog& dialog) {
+            ADD_FAILURE() << "unscripted dialog: " << dialog.objectName().toStdString();
+            return int(QDialog::Rejected);
+        });
     }
     void TearDown() override {
         FForm.reset();
         QFile::remove(SettingsFileName());
+        SetMessageBoxHandler(FMessages);
+        SetFileDialogHandler(FFiles);
+        SetModalExecHandler(FModals);
     }
 
     /// Writes `key` = `value` into settings.ini before the window is created.
@@ -79,6 +95,9 @@ protected:
     }
     QString PathIn(const QString& name) const { return FDir.filePath(name); }
 
+    TMessageBoxHandler FMessages;
+    TFileDialogHandler FFiles;
+    TModalExecHandler FModals;
     QTemporaryDir FDir;
     TLanguageScope FLanguage{false};
     std::unique_ptr<TSongbookForm> FForm;
