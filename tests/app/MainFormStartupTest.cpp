@@ -240,7 +240,7 @@ TEST_F(MainFormTest, AFailedReopenNamesTheLastProjectAndKeepsTheNewBook) {
     TScriptedMessageBoxes boxes;
     boxes.Answer(TMsgResult::Ok);
     Form().show();
-    EXPECT_EQ(boxes.Texts(),
+    EXPECT_EQ(MessageTexts(boxes),
               QStringList{QStringLiteral("Could not open the last project: ") + loaderMessage});
     EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
     EXPECT_TRUE(Form().FileName().isEmpty());

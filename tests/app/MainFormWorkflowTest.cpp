@@ -50,7 +50,7 @@ TEST_F(MainFormTest, NewBookCountsAsUnsavedAndClosingAsksAboutTheContents) {
     boxes.Answer(TMsgResult::Yes);
     dialogs.Choose(QString());
     EXPECT_FALSE(Form().close());
-    ASSERT_EQ(boxes.Texts(), QStringList{kContentsQuestionEn});
+    ASSERT_EQ(MessageTexts(boxes), QStringList{kContentsQuestionEn});
     EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Confirmation);
     EXPECT_EQ(boxes.Seen()[0].Buttons, TMsgButtons(mbYes | mbNo | mbCancel));
     ASSERT_EQ(dialogs.Seen().size(), 1u);
@@ -109,10 +109,10 @@ TEST_F(MainFormTest, FailedSaveKeepsTheBookTheFlagsAndTheFileOnDisk) {
         boxes.Answer(TMsgResult::Ok);
         TFileSizeLimit full(512);
         Click("SaveButton");
-        ASSERT_EQ(boxes.Seen().size(), 1u);
+        ASSERT_EQ(boxes.Seen().size(), 1);
         EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
-        EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("Не удалось сохранить песенник: ")))
-            << boxes.Texts()[0].toStdString();
+        EXPECT_TRUE(MessageTexts(boxes)[0].startsWith(QStringLiteral("Не удалось сохранить песенник: ")))
+            << MessageTexts(boxes)[0].toStdString();
     }
     EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
@@ -130,7 +130,7 @@ TEST_F(MainFormTest, SavingOntoAFolderReportsTheErrorAndStaysUnnamed) {
     dialogs.Choose(folder);
     boxes.Answer(TMsgResult::Ok);
     Click("SaveButton");
-    ASSERT_EQ(boxes.Seen().size(), 1u);
+    ASSERT_EQ(boxes.Seen().size(), 1);
     EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
     EXPECT_TRUE(Form().FileName().isEmpty());
     EXPECT_TRUE(Form().BookDirty());
@@ -152,7 +152,7 @@ TEST_F(MainFormTest, OpenAsksAboutAnUnsavedBookAndLeavesItOnCancel) {
     dialogs.Choose(path);
     boxes.Answer(TMsgResult::Cancel);
     Click("OpenButton");
-    EXPECT_EQ(boxes.Texts(), QStringList{kContentsQuestionRu});
+    EXPECT_EQ(MessageTexts(boxes), QStringList{kContentsQuestionRu});
     EXPECT_TRUE(Form().FileName().isEmpty());
     EXPECT_EQ(List()->count(), 2);
 
@@ -195,9 +195,9 @@ TEST_F(MainFormTest, AFileThatCannotBeLoadedShowsItsErrorAndChangesNothing) {
             dialogs.Choose(bad);
             boxes.Answer(TMsgResult::Ok);
             Click(button);
-            ASSERT_EQ(boxes.Seen().size(), 1u);
+            ASSERT_EQ(boxes.Seen().size(), 1);
             EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
-            EXPECT_FALSE(boxes.Texts()[0].isEmpty());
+            EXPECT_FALSE(MessageTexts(boxes)[0].isEmpty());
             EXPECT_EQ(Form().Book(), before);
             EXPECT_EQ(Form().FileName(), path);
             EXPECT_FALSE(Form().BookDirty());
@@ -214,7 +214,7 @@ TEST_F(MainFormTest, OpeningTheOpenFileAfterSavingReadsTheSavedContent) {
     dialogs.Choose(path);
     boxes.Answer(TMsgResult::Yes);
     Click("OpenButton");
-    EXPECT_EQ(boxes.Texts(), QStringList{kContentsQuestionRu});
+    EXPECT_EQ(MessageTexts(boxes), QStringList{kContentsQuestionRu});
     EXPECT_EQ(BookSongs(Form().Book()).size(), 5u);
     EXPECT_EQ(BookSongs(LoadBook(path)).size(), 5u);
     EXPECT_FALSE(Form().BookDirty());
@@ -270,7 +270,7 @@ TEST_F(MainFormTest, SongListCommandsKeepTheCurrentSongAndTheButtonsInStep) {
     TScriptedMessageBoxes boxes;
     boxes.Answer(TMsgResult::No);
     Click("DeleteSongButton");
-    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Delete this song from the songbook?")});
+    EXPECT_EQ(MessageTexts(boxes), QStringList{QStringLiteral("Delete this song from the songbook?")});
     EXPECT_EQ(boxes.Seen()[0].Buttons, TMsgButtons(mbYes | mbNo));
     EXPECT_EQ(BookSongs(Form().Book()).size(), 5u);
     boxes.Answer(TMsgResult::Yes);

@@ -2,33 +2,9 @@
 
 #include <gtest/gtest.h>
 
-TScriptedMessageBoxes::TScriptedMessageBoxes() {
-    FPrevious =
-        SetMessageBoxHandler([this](const QString& text, TMsgKind kind, TMsgButtons buttons) {
-            FSeen.push_back({text, kind, buttons});
-            if (FAnswers.empty()) {
-                ADD_FAILURE() << "unexpected message box: " << text.toStdString();
-                return TMsgResult::Cancel;
-            }
-            const TMsgResult answer = FAnswers.front();
-            FAnswers.pop_front();
-            return answer;
-        });
-}
-
-TScriptedMessageBoxes::~TScriptedMessageBoxes() {
-    SetMessageBoxHandler(std::move(FPrevious));
-    EXPECT_TRUE(FAnswers.empty()) << FAnswers.size() << " message box answer(s) left unused";
-}
-
-TScriptedMessageBoxes& TScriptedMessageBoxes::Answer(TMsgResult answer) {
-    FAnswers.push_back(answer);
-    return *this;
-}
-
-QStringList TScriptedMessageBoxes::Texts() const {
+QStringList MessageTexts(const TScriptedMessageBoxes& boxes) {
     QStringList texts;
-    for (const TSeenMessage& seen : FSeen)
+    for (const TSeenMessage& seen : boxes.Seen())
         texts << seen.Text;
     return texts;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ModalScopes.h"
+
 #include "app/AppLanguage.h"
 #include "app/FileDialogs.h"
 #include "app/ModalExec.h"
@@ -10,37 +12,13 @@
 #include <deque>
 #include <functional>
 
-// Scripted stand-ins for the message box, the file dialogs and modal dialogs. Each scope
+// Scripted stand-ins for the file dialogs and modal dialogs (the message box one is in
+// ModalScopes.h). Each scope
 // installs itself for its lifetime and restores the previous handler when it ends; a call that
 // finds no scripted answer, or an answer left unused at the end, fails the running test.
 
-/// One message box as the program asked for it.
-struct TSeenMessage {
-    QString Text;
-    TMsgKind Kind = TMsgKind::Information;
-    TMsgButtons Buttons = 0;
-};
-
-/// Answers ShowMessageBox from a queue and records every box.
-class TScriptedMessageBoxes {
-public:
-    TScriptedMessageBoxes();
-    ~TScriptedMessageBoxes();
-    TScriptedMessageBoxes(const TScriptedMessageBoxes&) = delete;
-    TScriptedMessageBoxes& operator=(const TScriptedMessageBoxes&) = delete;
-
-    /// Queues the answer to the next box.
-    TScriptedMessageBoxes& Answer(TMsgResult answer);
-    /// Every box shown so far, oldest first.
-    const std::vector<TSeenMessage>& Seen() const { return FSeen; }
-    /// The texts of every box shown so far.
-    QStringList Texts() const;
-
-private:
-    std::deque<TMsgResult> FAnswers;
-    std::vector<TSeenMessage> FSeen;
-    TMessageBoxHandler FPrevious;
-};
+/// The texts of every box `boxes` has seen, oldest first.
+QStringList MessageTexts(const TScriptedMessageBoxes& boxes);
 
 /// Answers the open and save dialogs from a queue of paths ("" = cancelled) and records them.
 class TScriptedFileDialogs {
