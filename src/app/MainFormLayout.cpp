@@ -130,7 +130,7 @@ void TSongbookForm::BuildLibraryPanel() {
     ExportBookPDFButton = NewButton(LibraryPanel, "ExportBookPDFButton", "Экспорт песенника в PDF");
 
     DuplexPrintCheck =
-        new QCheckBox(QStringLiteral("Подготовить для двусторонней печати"), LibraryPanel);
+        new TWrappingCheckBox(QStringLiteral("Подготовить для двусторонней печати"), LibraryPanel);
     DuplexPrintCheck->setObjectName(QStringLiteral("DuplexPrintCheck"));
     DuplexPrintCheck->setToolTip(
         QStringLiteral("Пустой оборот обложки; первая песня начинается с нечётной страницы."));
