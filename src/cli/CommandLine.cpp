@@ -2,6 +2,7 @@
 
 #include "app/AppLanguage.h"
 #include "platform/AppError.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <exception>
@@ -173,5 +174,7 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
     if (!command)
         return UsageError(err, Tr("Не указана команда.", "No command given."));
     parsed.Usage = command->Usage;
+    // An interrupted export removes its unfinished temporary file before the process ends.
+    RemoveTemporariesOnSignals();
     return command->Run(parsed);
 }

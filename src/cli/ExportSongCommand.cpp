@@ -6,6 +6,7 @@
 #include "app/SongbookProject.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"
+#include "platform/FileSystem.h"
 
 #include <QFileInfo>
 
@@ -58,6 +59,7 @@ int RunExportSong(const TCommandArgs& args) {
     return RunReportingErrors(
         args,
         [&] {
+            RefuseSameFile(project, target);
             const TJson book = LoadBook(project);
             const TJson& songs = BookSongs(book);
             if (!CheckSongNumber(args, qsizetype(songs.size()), number))
