@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStylePainter>
 #include <QTextEdit>
 
 namespace {
@@ -29,6 +30,29 @@ constexpr int kSplitterWidth = 6;
 constexpr int kPreviewMinWidth = 260;
 constexpr int kFooterHeight = 26;
 constexpr int kMakerWidth = 420;
+
+/// A check box whose caption wraps onto further lines within its width, as the contents panel's
+/// narrow column needs; the whole area toggles it.
+class TWrappingCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_CheckBox, option);
+        const int indent = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) +
+                           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+        style()->drawItemText(&painter, rect().adjusted(indent, 0, 0, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, palette(),
+                              isEnabled(), caption, QPalette::WindowText);
+    }
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 
 /// A push button with its objectName and Russian caption (the language switch translates it).
 QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
@@ -176,6 +200,7 @@ void TSongbookForm::BuildFooter() {
     small.setPixelSize(Scaled(11));
     MakerLabel->setFont(small);
     MakerLabel->setStyleSheet(QStringLiteral("color: grey;"));
+    MakerLabel->setText(QStringLiteral("Cantiloom " CANTILOOM_VERSION));
 }
 
 QRect TSongbookForm::PreviewArea() const {
