@@ -177,6 +177,12 @@ TEST_F(ExportBookCommandTest, BookletComesFromTheOptionOrTheProject) {
         EXPECT_TRUE(info.Out.contains(QByteArray("Page size:      ") + c.Size))
             << c.Args.join(' ').toStdString() << info.Out.toStdString();
     }
+    // A ChordPro file has no sheets to impose.
+    const TProcessResult cho =
+        RunCantiloom({"--lang", "en", "export-book", "--booklet", Project(), Path("book.cho")});
+    EXPECT_EQ(cho.ExitCode, 2);
+    EXPECT_TRUE(cho.Err.startsWith("A booklet is written as PDF only.")) << cho.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("book.cho")));
     // Only export-book knows the option.
     const TProcessResult song =
         RunCantiloom({"export-song", "--booklet", Project(), "1", Path("song.pdf")});
