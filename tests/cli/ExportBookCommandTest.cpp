@@ -171,11 +171,11 @@ TEST_F(ExportBookCommandTest, BookletComesFromTheOptionOrTheProject) {
         QFile::remove(pdf);
         const TProcessResult r = RunCantiloom(c.Args + QStringList{pdf});
         ASSERT_EQ(r.ExitCode, 0) << c.Args.join(' ').toStdString() << r.Err.toStdString();
-        const TProcessResult info = RunProcess("pdfinfo", {pdf});
-        EXPECT_TRUE(info.Out.contains("Pages:          " + QByteArray::number(c.Pages) + "\n"))
-            << c.Args.join(' ').toStdString() << info.Out.toStdString();
-        EXPECT_TRUE(info.Out.contains(QByteArray("Page size:      ") + c.Size))
-            << c.Args.join(' ').toStdString() << info.Out.toStdString();
+        const QString info = QString::fromUtf8(RunProcess("pdfinfo", {pdf}).Out);
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(c.Pages))))
+            << c.Args.join(' ').toStdString() << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size: +") + c.Size)))
+            << c.Args.join(' ').toStdString() << info.toStdString();
     }
     // A ChordPro file has no sheets to impose.
     const TProcessResult cho =
