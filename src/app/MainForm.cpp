@@ -172,8 +172,14 @@ void TSongbookForm::RestoreWindowSettings() {
     current.Height = toDevice(height());
     current.Dpi = CurrentPpi();
     const TStoredPlacement stored = ReadWindowPlacement(current);
-    if (!stored.Present)
+    if (!stored.Present) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect bounds = geometry();
+            bounds.moveCenter(screen->availableGeometry().center());
+            move(bounds.topLeft());
+        }
         return;
+    }
 
     const TWorkAreaFor workArea = [&](const QRect& device) {
         const QRect logical(toLogical(device.x()), toLogical(device.y()), toLogical(device.width()),

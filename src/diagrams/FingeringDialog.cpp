@@ -4,6 +4,7 @@
 #include "app/ModalExec.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/CustomFingeringDialog.h"
+#include "diagrams/DiagramStrip.h"
 #include "diagrams/DialogStyle.h"
 #include "diagrams/PaintBox.h"
 
@@ -38,7 +39,6 @@ constexpr int kSongCardsHeight = 305;
 constexpr int kLibraryCardsHeight = 336;
 constexpr int kGap = 8;
 constexpr int kDiagramBottom = 228;
-constexpr int kWheelUnit = 120;
 constexpr int kWheelStep = 48;
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QRect& geometry) {
@@ -92,9 +92,11 @@ void TFingeringDialog::BuildUi() {
     CardsScroll->setPalette(white);
     CardsPaint = new TPaintBox;
     CardsPaint->setObjectName(QStringLiteral("CardsPaint"));
-    CardsPaint->SetOnPaint([this](QPainter& canvas) { CardsPaintPaint(canvas); });
+    CardsPaint->SetOnPaint(
+        [this](QPainter& canvas, const QRect& dirty) { CardsPaintPaint(canvas, dirty); });
     CardsPaint->SetOnMouseDown(
         [this](Qt::MouseButton button, QPoint pos) { CardsMouseDown(button, pos); });
+    CardsPaint->SetOnKeyDown([this](int key) { return CardsKeyDown(key); });
     CardsScroll->setWidget(CardsPaint);
     // Wheel messages anywhere over the cards scroll by whole steps, sideways when the cards
     // are wider than the box.
@@ -265,7 +267,7 @@ void TFingeringDialog::SizeCards() {
     CardsPaint->resize(width, FReadOnly ? kLibraryCardsHeight : kSongCardsHeight);
 }
 
-void TFingeringDialog::CardsPaintPaint(QPainter& canvas) {
+void TFingeringDialog::CardsPaintPaint(QPainter& canvas, const QRect& dirty) {
     const QRect client = CardsPaint->rect();
     canvas.fillRect(client, Qt::white);
     canvas.setPen(Qt::black);
@@ -285,11 +287,10 @@ void TFingeringDialog::CardsPaintPaint(QPainter& canvas) {
     const int row = ChordList->currentRow();
     const QString name = row >= 0 && row < FNames.size() ? FNames[row] : QString();
     // Only the cards that show are drawn: the library has chords with many variants.
-    const QRect visible = canvas.clipBoundingRect().toAlignedRect();
     canvas.setFont(DialogPointFont(9));
     for (int i = 0; i < FVariants.size(); ++i) {
         const QRect card(i * kCardWidth, 0, kCardWidth, client.height());
-        if (!visible.isEmpty() && !visible.intersects(card))
+        if (!dirty.isEmpty() && !dirty.intersects(card))
             continue;
         const TFingering& f = FVariants[i];
         const QRect diagram(card.x() + kGap, kGap, kCardWidth - 2 * kGap, kDiagramBottom - kGap);
@@ -308,11 +309,13 @@ void TFingeringDialog::CardsPaintPaint(QPainter& canvas) {
 }
 
 void TFingeringDialog::CardsMouseDown(Qt::MouseButton button, QPoint pos) {
+    if (button == Qt::LeftButton && pos.x() >= 0)
+        ChooseCard(pos.x() / kCardWidth);
+}
+
+void TFingeringDialog::ChooseCard(int index) {
     const int row = ChordList->currentRow();
-    if (FReadOnly || button != Qt::LeftButton || pos.x() < 0 || row < 0 || row >= FKeys.size())
-        return;
-    const int index = pos.x() / kCardWidth;
-    if (index >= FVariants.size())
+    if (FReadOnly || row < 0 || row >= FKeys.size() || index < 0 || index >= FVariants.size())
         return;
     FSelected = index;
     const QString& id = FVariants[index].ID;
@@ -320,7 +323,22 @@ void TFingeringDialog::CardsMouseDown(Qt::MouseButton button, QPoint pos) {
         SetMember(FChoices, FKeys[row].toStdString(), id);
     UpdateCustomButtons();
     OKButton->setEnabled(Changed());
+    CardsScroll->ensureVisible(index * kCardWidth + kCardWidth / 2, 0, kCardWidth / 2, 0);
     CardsPaint->update();
+}
+
+bool TFingeringDialog::CardsKeyDown(int key) {
+    if (key != Qt::Key_Left && key != Qt::Key_Right)
+        return false;
+    const int step = key == Qt::Key_Left ? -1 : 1;
+    if (FReadOnly) {
+        // Nothing is chosen in the library: the arrows page through the cards instead.
+        QScrollBar* bar = CardsScroll->horizontalScrollBar();
+        bar->setValue(bar->value() + step * kCardWidth);
+    } else {
+        ChooseCard(FSelected < 0 ? (step > 0 ? 0 : -1) : FSelected + step);
+    }
+    return true;
 }
 
 void TFingeringDialog::OpenCustomEditor(bool editing) {
@@ -392,10 +410,7 @@ std::string TFingeringDialog::StateText() const {
 }
 
 bool TFingeringDialog::CardsWheel(int delta) {
-    FWheelDelta += delta;
-    const int steps = FWheelDelta / kWheelUnit;
-    FWheelDelta %= kWheelUnit;
-    const int distance = steps * kWheelStep;
+    const int distance = TakeWheelSteps(FWheelDelta, delta) * kWheelStep;
     if (distance == 0)
         return true;
     QScrollBar* horizontal = CardsScroll->horizontalScrollBar();

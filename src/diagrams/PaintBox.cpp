@@ -1,19 +1,18 @@
 #include "diagrams/PaintBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintDevice>
+#include <QPaintEvent>
 #include <QPainter>
-
-#include <cmath>
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPaintBox::paintEvent(QPaintEvent*) {
+void TPaintBox::paintEvent(QPaintEvent* event) {
     QPainter canvas(this);
     if (FOnPaint)
-        FOnPaint(canvas);
+        FOnPaint(canvas, event->rect());
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event) {
@@ -22,25 +21,14 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-QRect DeviceRect(const QRect& logical, qreal dpr) {
-    const auto at = [dpr](int v) { return static_cast<int>(std::lround(v * dpr)); };
-    const int left = at(logical.x());
-    const int top = at(logical.y());
-    return QRect(left, top, at(logical.x() + logical.width()) - left,
-                 at(logical.y() + logical.height()) - top);
+void TPaintBox::SetOnKeyDown(TKeyDownHandler handler) {
+    FOnKeyDown = std::move(handler);
+    setFocusPolicy(FOnKeyDown ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void PaintAtDeviceResolution(QPainter& canvas, const QRect& logical,
-                             const std::function<void(QPainter&, const QRect&)>& draw) {
-    const qreal dpr = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
-    if (dpr == 1.0) {
-        draw(canvas, logical);
-        return;
-    }
-    // The painter's transform maps widget coordinates to device pixels by dpr (plus any
-    // translation of its own); scaling it back leaves whole device pixels to the renderer.
-    canvas.save();
-    canvas.scale(1.0 / dpr, 1.0 / dpr);
-    draw(canvas, DeviceRect(logical, dpr));
-    canvas.restore();
+void TPaintBox::keyPressEvent(QKeyEvent* event) {
+    if (FOnKeyDown && FOnKeyDown(event->key()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }

@@ -13,8 +13,9 @@ class QPainter;
 /// A widget painted and clicked through callbacks set by its owner.
 class TPaintBox : public QWidget {
 public:
-    /// Paints the whole box; the painter is set up in the widget's coordinates.
-    using TPaintHandler = std::function<void(QPainter& canvas)>;
+    /// Paints the box; the painter is set up in the widget's coordinates, and only `dirty`
+    /// needs to be painted.
+    using TPaintHandler = std::function<void(QPainter& canvas, const QRect& dirty)>;
     /// A mouse button went down at a point of the box.
     using TMouseDownHandler = std::function<void(Qt::MouseButton button, QPoint pos)>;
 
@@ -22,25 +23,21 @@ public:
 
     /// The handler that paints the box.
     void SetOnPaint(TPaintHandler handler) { FOnPaint = std::move(handler); }
+    /// A key was pressed while the box has the focus; true when the handler used it.
+    using TKeyDownHandler = std::function<bool(int key)>;
+
     /// The handler of mouse presses.
     void SetOnMouseDown(TMouseDownHandler handler) { FOnMouseDown = std::move(handler); }
+    /// The handler of key presses; setting one lets the box take the keyboard focus.
+    void SetOnKeyDown(TKeyDownHandler handler);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TPaintHandler FOnPaint;
     TMouseDownHandler FOnMouseDown;
+    TKeyDownHandler FOnKeyDown;
 };
-
-/// The rectangle of device pixels that a rectangle of widget coordinates covers at the ratio
-/// `dpr`: both corners rounded, so that neighbouring rectangles neither overlap nor leave gaps.
-QRect DeviceRect(const QRect& logical, qreal dpr);
-
-/// Draws one diagram into `logical` (widget coordinates) at the device's real resolution: the
-/// renderer is given the rectangle in device pixels and the painter's ratio is undone for the
-/// call, so lines stay one device pixel wide and text is laid out for the real pixel size
-/// instead of being blown up from a design-size drawing.
-void PaintAtDeviceResolution(QPainter& canvas, const QRect& logical,
-                             const std::function<void(QPainter&, const QRect&)>& draw);

@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -288,11 +287,12 @@ TEST(MainFormEditor, LyricsMenuStatesAndChordInsertion) {
     int prompts = 0;
     const TModalExecHandler previous = SetModalExecHandler([&](QDialog& dialog) {
         ++prompts;
-        auto* input = qobject_cast<QInputDialog*>(&dialog);
-        EXPECT_NE(input, nullptr);
-        if (input)
-            input->setTextValue("  Dm7 ");
-        return int(QDialog::Accepted);
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+        EXPECT_NE(name, nullptr);
+        if (name)
+            name->setText("  Dm7 ");
+        dialog.accept(); // the chord dialog's own check of the name
+        return dialog.result();
     });
     editor->InsertChordItem->trigger();
     SetModalExecHandler(previous);
