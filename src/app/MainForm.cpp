@@ -148,6 +148,10 @@ void TSongbookForm::FormDestroy() {
         delete FCoverFieldsWindowProc;
         FCoverFieldsWindowProc = nullptr;
     }
+    // The wheel hook calls back into this form; the widgets deleted after this destructor still
+    // send events (closing, hiding) that must not reach a form that is already gone.
+    delete WheelEvents;
+    WheelEvents = nullptr;
 }
 
 int TSongbookForm::CurrentPpi() const {

@@ -87,8 +87,9 @@ TEST_F(MainFormTest, WithoutSettingsTheWindowOpensAtItsDesignedSizeInRussian) {
 }
 
 TEST_F(MainFormTest, AGarbledOrUnreadableSettingsFileGivesTheDefaults) {
+    static const char kBinary[] = "\x00\xff\xfe[Window\nWidth=abc\n=\n[[[\nLanguage";
     const QByteArray garbage[] = {
-        QByteArray("\x00\xff\xfe[Window\nWidth=abc\n=\n[[[\nLanguage", 40),
+        QByteArray(kBinary, sizeof kBinary - 1), // the leading NUL counts, the final one not
         QByteArray("[Window]\nWidth=\nHeight=tall\nDPI=abc\nMaximized=maybe\n"
                    "[Interface]\nLanguage=EN\n[Files]\nLastProject=/no/such/file.cbk\n"
                    "LastDirectory=/no/such/folder/\n"),
