@@ -1,3 +1,4 @@
+#include "app/AppIcon.h"
 #include "app/AppLanguage.h"
 #include "app/AppLanguageUi.h"
 #include "app/MainForm.h"
@@ -49,7 +50,8 @@ int RunWindow(int argc, char* argv[], const QStringList& args) {
     DefaultQtMessageHandler = qInstallMessageHandler(&CommandLineQtMessages);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cantiloom"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Cantiloom"));
+    app.setWindowIcon(ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("cantiloom"));
     InstallQtFontSubstitutions();
     InstallQtMessageBox();
     TSongbookForm form;
