@@ -61,8 +61,6 @@ void TSongbookForm::BuildEditorPanels() {
     connect(SongPanel->InsertChordItem, &QAction::triggered, this, &TSongbookForm::InsertChord);
     // Transposing goes through the fields' own change signals; nothing else to refresh here.
     const auto transpose = [this](int steps) { TransposeEditor(*SongPanel, FUseH, steps); };
-    connect(SongPanel->TransposeUpItem, &QAction::triggered, this, [=] { transpose(1); });
-    connect(SongPanel->TransposeDownItem, &QAction::triggered, this, [=] { transpose(-1); });
     connect(SongPanel->TransposeUpButton, &QToolButton::clicked, this, [=] { transpose(1); });
     connect(SongPanel->TransposeDownButton, &QToolButton::clicked, this, [=] { transpose(-1); });
     for (QAction* item : {SongPanel->UndoItem, SongPanel->CutItem, SongPanel->CopyItem,

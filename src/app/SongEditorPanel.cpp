@@ -156,8 +156,6 @@ void TSongEditorPanel::BuildUi() {
     EditorMenu = new QMenu(this);
     EditorMenu->setObjectName(QStringLiteral("EditorMenu"));
     InsertChordItem = NamedAction(EditorMenu, "InsertChordItem");
-    TransposeUpItem = NamedAction(EditorMenu, "TransposeUpItem");
-    TransposeDownItem = NamedAction(EditorMenu, "TransposeDownItem");
     SeparatorItem = EditorMenu->addSeparator();
     SeparatorItem->setObjectName(QStringLiteral("SeparatorItem"));
     UndoItem = NamedAction(EditorMenu, "UndoItem");
@@ -202,12 +200,8 @@ void TSongEditorPanel::Retranslate() {
 
     InsertChordItem->setText(
         Tr("Вставить аккорд в позицию курсора...", "Insert chord at cursor..."));
-    TransposeUpItem->setText(Tr("Транспонировать вверх", "Transpose up"));
-    TransposeDownItem->setText(Tr("Транспонировать вниз", "Transpose down"));
-    TransposeUpButton->setToolTip(
-        Tr("Транспонировать вверх на полтона", "Transpose up a semitone"));
-    TransposeDownButton->setToolTip(
-        Tr("Транспонировать вниз на полтона", "Transpose down a semitone"));
+    TransposeUpButton->setToolTip(Tr("Транспонировать вверх", "Transpose up"));
+    TransposeDownButton->setToolTip(Tr("Транспонировать вниз", "Transpose down"));
     UndoItem->setText(Tr("Отменить", "Undo"));
     CutItem->setText(Tr("Вырезать", "Cut"));
     CopyItem->setText(Tr("Копировать", "Copy"));

@@ -72,8 +72,6 @@ public:
     /// The lyrics context menu; the window sets its enabled states before showing it.
     QMenu* EditorMenu = nullptr;
     QAction* InsertChordItem = nullptr;
-    QAction* TransposeUpItem = nullptr;
-    QAction* TransposeDownItem = nullptr;
     QAction* SeparatorItem = nullptr;
     QAction* UndoItem = nullptr;
     QAction* CutItem = nullptr;

@@ -86,7 +86,7 @@ TEST_F(MainFormTest, TransposeButtonsMoveChordsAndKeyInOneUndoStep) {
     EXPECT_EQ(editor->Lyrics->toPlainText(), QString::fromUtf8(kLyrics).replace("\r\n", "\n"));
     EXPECT_FALSE(Form().ItemDirty());
 
-    editor->TransposeDownItem->trigger();
+    Click("TransposeDownButton");
     EXPECT_EQ(editor->KeyCombo->currentText(), QStringLiteral("G#m"));
     EXPECT_EQ(editor->Lyrics->toPlainText(),
               QStringLiteral("[G#m]Текст [C#m]песни\n[D#7]x [Chorus]"));
@@ -97,19 +97,18 @@ TEST_F(MainFormTest, TransposeButtonsMoveChordsAndKeyInOneUndoStep) {
     EXPECT_EQ(ReadStr(saved, "lyrics"), QStringLiteral("[G#m]Текст [C#m]песни\r\n[D#7]x [Chorus]"));
 }
 
-TEST_F(MainFormTest, TransposeCommandsSpeakBothLanguages) {
+TEST_F(MainFormTest, TransposeButtonsSpeakBothLanguages) {
     Form();
     auto* editor = Find<TSongEditorPanel>("Editor");
     ASSERT_NE(editor, nullptr);
     for (const bool english : {false, true}) {
         const TLanguageScope language(english);
         editor->Retranslate();
-        EXPECT_EQ(editor->TransposeUpItem->text(), english
-                                                       ? QStringLiteral("Transpose up")
-                                                       : QStringLiteral("Транспонировать вверх"));
-        EXPECT_EQ(editor->TransposeDownItem->text(), english
-                                                         ? QStringLiteral("Transpose down")
-                                                         : QStringLiteral("Транспонировать вниз"));
-        EXPECT_FALSE(editor->TransposeUpButton->toolTip().isEmpty());
+        EXPECT_EQ(editor->TransposeUpButton->toolTip(),
+                  english ? QStringLiteral("Transpose up")
+                          : QStringLiteral("Транспонировать вверх"));
+        EXPECT_EQ(editor->TransposeDownButton->toolTip(),
+                  english ? QStringLiteral("Transpose down")
+                          : QStringLiteral("Транспонировать вниз"));
     }
 }
