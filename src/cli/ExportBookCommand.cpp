@@ -1,5 +1,5 @@
-// cantiloom export-book PROJECT.cbk OUT.pdf — the whole songbook as one print-ready PDF, or as
-// one ChordPro file (OUT.cho).
+// cantiloom export-book [--booklet] PROJECT.cbk OUT.pdf — the whole songbook as one print-ready
+// PDF (or imposed as an A4 booklet for folding), or as one ChordPro file (OUT.cho).
 #include "cli/CommandLine.h"
 
 #include "app/AppLanguage.h"
@@ -25,6 +25,9 @@ int RunExportBook(const TCommandArgs& args) {
         return CommandUsageError(args,
                                  Tr("Формат файла выбирается расширением: .pdf или .cho",
                                     "The file format is chosen by its extension: .pdf or .cho"));
+    if (chordPro && args.Has(QStringLiteral("booklet")))
+        return CommandUsageError(
+            args, Tr("Брошюра записывается только в PDF.", "A booklet is written as PDF only."));
     const QString failurePrefix =
         Tr("Не удалось экспортировать песенник: ", "Could not export the songbook: ");
     return RunReportingErrors(
@@ -34,8 +37,10 @@ int RunExportBook(const TCommandArgs& args) {
             const TJson book = LoadBook(project);
             if (chordPro)
                 ExportBookChordPro(book, target);
-            else
-                ExportBookPDF(&book, target, DefaultPageProfile());
+            else // the project's own booklet option applies here as in the window
+                ExportBookPDF(&book, target, DefaultPageProfile(),
+                              args.Has(QStringLiteral("booklet")) ||
+                                  CoverBookletPrint(BookCover(book)));
             return int(ExitOk);
         },
         failurePrefix);
@@ -43,8 +48,8 @@ int RunExportBook(const TCommandArgs& args) {
 
 const TCommandRegistration registration({
     QStringLiteral("export-book"),
-    {},
-    QStringLiteral("export-book PROJECT.cbk OUT.pdf|OUT.cho"),
+    {QStringLiteral("booklet")},
+    QStringLiteral("export-book [--booklet] PROJECT.cbk OUT.pdf|OUT.cho"),
     20,
     &RunExportBook,
     [] {
