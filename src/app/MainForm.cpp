@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -244,7 +245,14 @@ void TSongbookForm::FormShow() {
     }
     ApplyTextMargins();
 
-    if (FSkipStartupQuestion || FLastProject.isEmpty() || !QFileInfo(FLastProject).isFile())
+    // The question waits until the window is on the screen, so that it stands over the window
+    // rather than over an empty desktop.
+    if (!FSkipStartupQuestion)
+        QTimer::singleShot(0, this, &TSongbookForm::AskStartupQuestion);
+}
+
+void TSongbookForm::AskStartupQuestion() {
+    if (FLastProject.isEmpty() || !QFileInfo(FLastProject).isFile())
         return;
     TStartupDialog dialog(QDir::toNativeSeparators(FLastProject), this);
     ApplyLanguage(&dialog);
