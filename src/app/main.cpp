@@ -6,6 +6,7 @@
 #include "platform/FontService.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -54,6 +55,10 @@ int RunWindow(int argc, char* argv[], const QStringList& args) {
     QGuiApplication::setDesktopFileName(QStringLiteral("cantiloom"));
     InstallQtFontSubstitutions();
     InstallQtMessageBox();
+    // Dialogs and message boxes share the main window's face and size.
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(13);
+    QApplication::setFont(font);
     TSongbookForm form;
     if (!args.isEmpty())
         form.OpenStartupProject(args.front());

@@ -28,7 +28,7 @@ protected:
         Setting(QStringLiteral("Interface/Language"), QStringLiteral("en"));
         const QString path = DemoCopy();
         EXPECT_TRUE(Form().OpenStartupProject(path));
-        Form().show();
+        Show();
         List()->setCurrentRow(1);
         Find<QLineEdit>("TitleEdit")->setText(title);
         EXPECT_TRUE(Form().ItemDirty());

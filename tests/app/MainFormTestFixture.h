@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -86,6 +87,12 @@ protected:
         if (!FForm)
             FForm = std::make_unique<TSongbookForm>();
         return *FForm;
+    }
+
+    /// Shows the window and lets the work queued for just after the first showing run.
+    void Show() {
+        Form().show();
+        QCoreApplication::processEvents();
     }
 
     template <typename T = QWidget> T* Find(const char* name) {
