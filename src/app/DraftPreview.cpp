@@ -1,0 +1,144 @@
+#include "app/DraftPreview.h"
+
+#include "app/AppLanguage.h"
+#include "export/SongText.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+TDraftLyricLine SplitDraftLyricLine(const QString& line) {
+    TDraftLyricLine result;
+    const TLyricChordMarks marks(line);
+    const qsizetype n = line.size();
+    qsizetype p = 0;
+    while (p < n) {
+        if (line[p] == u'\\' && p + 1 < n && line[p + 1] == u'[') {
+            result.Text += u'[';
+            p += 2;
+            continue;
+        }
+        if (const qsizetype q = marks.CloseAt[size_t(p)]; q >= 0) {
+            const QStringView chord = QStringView(line).sliced(p + 1, q - p - 1);
+            const qsizetype column = result.Text.size();
+            if (result.Chords.size() < column)
+                result.Chords += QString(column - result.Chords.size(), u' ');
+            // A chord that would start inside the one before it keeps one blank of distance.
+            if (!chord.isEmpty() && result.Chords.size() > column)
+                result.Chords += u' ';
+            result.Chords += chord;
+            p = q + 1;
+            continue;
+        }
+        result.Text += line[p];
+        ++p;
+    }
+    return result;
+}
+
+TDraftPreview BuildDraftPreview(const TDraftPreviewInput& input) {
+    TDraftPreview preview;
+    QStringList& lines = preview.Lines;
+    lines << input.Title;
+    preview.TitleLength = input.Title.size();
+
+    const QString authors = TrimBlank(input.Authors);
+    const QString composer = TrimBlank(input.Composer);
+    if (!authors.isEmpty() || (!input.SameAuthor && !composer.isEmpty()))
+        lines << QString();
+    preview.CreditStart = int(lines.size());
+    if (input.SameAuthor) {
+        if (!authors.isEmpty())
+            lines << Tr("Слова и музыка: ", "Lyrics and music: ") + authors;
+    } else {
+        if (!authors.isEmpty())
+            lines << Tr("Слова: ", "Lyrics: ") + authors;
+        if (!composer.isEmpty())
+            lines << Tr("Музыка: ", "Music: ") + composer;
+    }
+    preview.CreditCount = int(lines.size()) - preview.CreditStart;
+    lines << QString();
+
+    const QStringList lyricLines = SplitLyricLines(input.Lyrics);
+    preview.Spacing.assign(size_t(lines.size() + 2 * lyricLines.size()), 0);
+    for (qsizetype n = 0; n < lyricLines.size(); ++n) {
+        if (n == input.CaretLine && !input.HeaderFocus)
+            preview.ScrollLine = int(lines.size());
+        TDraftLyricLine split = SplitDraftLyricLine(lyricLines[n]);
+        if (!split.Chords.isEmpty()) {
+            preview.Spacing[size_t(lines.size())] = DraftChordLineTwips;
+            lines << std::move(split.Chords);
+        } else if (TrimBlank(split.Text).isEmpty()) {
+            preview.Spacing[size_t(lines.size())] = DraftBlankLineTwips;
+        }
+        lines << std::move(split.Text);
+    }
+
+    const QString composition = TrimBlank(input.Composition);
+    if (!composition.isEmpty()) {
+        lines << QString();
+        preview.CompositionLine = int(lines.size());
+        lines << composition;
+        if (input.CompositionFocus)
+            preview.ScrollLine = preview.CompositionLine;
+    }
+    preview.Spacing.resize(size_t(lines.size()), 0);
+    return preview;
+}
+
+QString DraftPreviewFamily() {
+    return SongMonoFamily;
+}
+
+void FillDraftDocument(QTextDocument& document, const TDraftPreview& preview, double dpi) {
+    // A preview is rebuilt whole on every refresh; an undo history would only cost time.
+    document.setUndoRedoEnabled(false);
+    document.clear();
+
+    QTextCharFormat regular;
+    regular.setFontFamilies({DraftPreviewFamily()});
+    regular.setFontPointSize(12);
+    regular.setFontWeight(QFont::Normal);
+    regular.setFontItalic(false);
+    QTextCharFormat title = regular;
+    title.setFontWeight(QFont::Bold);
+    title.setFontPointSize(18);
+    QTextCharFormat credit = regular;
+    credit.setFontItalic(true);
+    QTextCharFormat composition = regular;
+    composition.setFontItalic(true);
+    composition.setFontPointSize(10);
+
+    QTextBlockFormat single;
+    single.setTopMargin(0);
+    single.setBottomMargin(0);
+    single.setAlignment(Qt::AlignLeft);
+    single.setLineHeight(100, QTextBlockFormat::SingleHeight);
+
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (qsizetype n = 0; n < preview.Lines.size(); ++n) {
+        QTextBlockFormat block = single;
+        const int twips = size_t(n) < preview.Spacing.size() ? preview.Spacing[size_t(n)] : 0;
+        if (twips > 0)
+            block.setLineHeight(twips * dpi / 1440.0, QTextBlockFormat::FixedHeight);
+        const QTextCharFormat* text = &regular;
+        if (n == 0 && preview.TitleLength > 0)
+            text = &title;
+        else if (n >= preview.CreditStart && n < preview.CreditStart + preview.CreditCount)
+            text = &credit;
+        else if (n == preview.CompositionLine) {
+            text = &composition;
+            block.setAlignment(Qt::AlignRight);
+        }
+        if (n == 0) {
+            cursor.setBlockFormat(block);
+            cursor.setBlockCharFormat(regular);
+        } else {
+            cursor.insertBlock(block, regular);
+        }
+        cursor.insertText(preview.Lines[n], *text);
+    }
+    cursor.endEditBlock();
+}
