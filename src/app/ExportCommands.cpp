@@ -1,6 +1,7 @@
 #include "app/ExportCommands.h"
 
 #include "app/SongbookProject.h"
+#include "export/SongText.h"
 
 #include <QFileInfo>
 
@@ -13,16 +14,6 @@ constexpr qsizetype kMaxNameBytes = 200;
 
 bool IsForbiddenInFileName(QChar c) {
     return c.unicode() < 32 || QStringView(u"\"*/:<>?\\|").contains(c);
-}
-
-QString TrimSpacesAndControls(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 void DropTrailingSpacesAndDots(QString& name) {
@@ -40,7 +31,7 @@ void LimitUtf8Length(QString& name) {
 } // namespace
 
 QString DefaultExportName(const QString& text, const QString& fallback) {
-    QString name = TrimSpacesAndControls(text);
+    QString name = TrimBlank(text);
     for (QChar& c : name)
         if (IsForbiddenInFileName(c))
             c = QLatin1Char('_');
@@ -54,7 +45,7 @@ QString SongExportFileName(const QString& title, const QString& extension) {
 }
 
 QString BookExportFileName(const QString& coverTitle, const QString& projectFileName) {
-    QString name = TrimSpacesAndControls(coverTitle);
+    QString name = TrimBlank(coverTitle);
     if (name.isEmpty())
         name = QFileInfo(projectFileName).completeBaseName();
     return DefaultExportName(name, QStringLiteral("Songbook")) + QStringLiteral(".pdf");

@@ -2,6 +2,7 @@
 
 #include "app/SongbookProject.h"
 #include "book/CoverArtwork.h"
+#include "export/SongText.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -53,14 +54,7 @@ int RoundEven(double value) {
 /// The text as drawn: spaces and control characters trimmed at both ends, and every kind of
 /// line break a single one, as a text edit on any platform may have stored it.
 QString CoverText(const TJson& cover, std::string_view key) {
-    QString text = ReadStr(cover, key);
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    text = text.mid(begin, end - begin);
+    QString text = TrimBlank(ReadStr(cover, key));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;

@@ -59,6 +59,13 @@ const QImage& TCoverPreviewArtwork::Decode(const QString& imageData) {
     return FImage;
 }
 
+void TCoverPreviewArtwork::Remember(const QString& imageData, const QImage& image) {
+    Clear();
+    FData = imageData;
+    FDecoded = true;
+    FImage = image;
+}
+
 void TCoverPreviewArtwork::Clear() {
     FData.clear();
     FDecoded = false;

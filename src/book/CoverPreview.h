@@ -30,7 +30,11 @@ public:
     /// is then null. An empty text gives a null image.
     const QImage& Decode(const QString& imageData);
 
-    /// Forgets the image (a refresh without one).
+    /// Takes `image` as what `imageData` decodes to, when the caller has it already (a picture
+    /// just taken from a file).
+    void Remember(const QString& imageData, const QImage& image);
+
+    /// Forgets the image.
     void Clear();
 
     /// The decoded image as stored; null without one.

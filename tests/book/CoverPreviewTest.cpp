@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -175,4 +176,27 @@ TEST(CoverPreview, DecodesOnlyChangedDataAndRepeatsItsError) {
     EXPECT_EQ(artwork.Decode(red).size(), QSize(40, 30));
     artwork.Clear();
     EXPECT_TRUE(artwork.Image().isNull());
+}
+
+TEST(CoverPreview, PictureTakenFromAFileNeedsNoSecondDecoding) {
+    QTemporaryDir dir;
+    struct TCase {
+        const char* Name;
+        const char* Format;
+    };
+    for (const TCase c : {TCase{"p.png", "PNG"}, TCase{"p.jpg", "JPEG"}, TCase{"p.bmp", "BMP"}}) {
+        const QString path = dir.filePath(QLatin1String(c.Name));
+        ASSERT_TRUE(Quarters(64, 48).save(path, c.Format));
+        QImage taken;
+        const QString data = EncodeCoverImageFile(path, &taken);
+        const QImage decoded = DecodeCoverImage(data);
+        ASSERT_EQ(taken.size(), decoded.size()) << c.Name;
+        EXPECT_EQ(taken.convertToFormat(QImage::Format_RGB32),
+                  decoded.convertToFormat(QImage::Format_RGB32))
+            << c.Name;
+
+        TCoverPreviewArtwork artwork;
+        artwork.Remember(data, taken);
+        EXPECT_EQ(artwork.Decode(data).cacheKey(), taken.cacheKey()) << c.Name;
+    }
 }
