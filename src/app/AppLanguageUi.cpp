@@ -1,11 +1,19 @@
 #include "app/AppLanguageUi.h"
 
+#include "app/CaptionDictionary.h"
 #include "app/ModalExec.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <memory>
 
@@ -94,4 +102,81 @@ TMsgResult ShowQtMessageBox(const QString& text, TMsgKind kind, TMsgButtons butt
 
 void InstallQtMessageBox() {
     SetMessageBoxHandler(&ShowQtMessageBox);
+}
+
+namespace {
+
+/// Every dictionary text (either language) and the index of its pair.
+const QHash<QString, int>& CaptionIndex() {
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> result;
+        int count = 0;
+        const TCaptionPair* pairs = CaptionPairs(count);
+        for (int i = 0; i < count; ++i) {
+            result.insert(QString::fromUtf8(pairs[i].Russian), i);
+            result.insert(QString::fromUtf8(pairs[i].English), i);
+        }
+        return result;
+    }();
+    return index;
+}
+
+/// The combo boxes whose items are dictionary texts; every other list holds names or numbers.
+bool IsTranslatedCombo(const QObject* object) {
+    static const QStringList names = {
+        QStringLiteral("NotationCombo"),  QStringLiteral("QualityCombo"),
+        QStringLiteral("CoverAlignment"), QStringLiteral("DiagramPlacementCombo"),
+        QStringLiteral("CoverModeCombo"), QStringLiteral("CoverFitCombo")};
+    return names.contains(object->objectName());
+}
+
+void TranslateCombo(QComboBox* combo) {
+    const QSignalBlocker blocker(combo);
+    const int selected = combo->currentIndex();
+    for (int i = 0; i < combo->count(); ++i)
+        combo->setItemText(i, TranslateCaption(combo->itemText(i)));
+    combo->setCurrentIndex(selected);
+}
+
+void TranslateObject(QObject* object) {
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+        if (!widget->toolTip().isEmpty())
+            widget->setToolTip(TranslateCaption(widget->toolTip()));
+    }
+    if (auto* label = qobject_cast<QLabel*>(object)) {
+        label->setText(TranslateCaption(label->text()));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+        button->setText(TranslateCaption(button->text()));
+    } else if (auto* group = qobject_cast<QGroupBox*>(object)) {
+        group->setTitle(TranslateCaption(group->title()));
+    } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+        menu->setTitle(TranslateCaption(menu->title()));
+    } else if (auto* action = qobject_cast<QAction*>(object)) {
+        action->setText(TranslateCaption(action->text()));
+        if (!action->toolTip().isEmpty() && action->toolTip() != action->text())
+            action->setToolTip(TranslateCaption(action->toolTip()));
+    } else if (auto* combo = qobject_cast<QComboBox*>(object); combo && IsTranslatedCombo(combo)) {
+        TranslateCombo(combo);
+    }
+}
+
+} // namespace
+
+QString TranslateCaption(const QString& text) {
+    const auto found = CaptionIndex().constFind(text);
+    if (found == CaptionIndex().constEnd())
+        return text;
+    int count = 0;
+    const TCaptionPair& pair = CaptionPairs(count)[found.value()];
+    return Tr(pair.Russian, pair.English);
+}
+
+void ApplyLanguage(QWidget* window) {
+    window->setWindowTitle(TranslateCaption(window->windowTitle()));
+    // findChildren walks depth first in creation order, which is the order the captions are
+    // listed in the windows' definitions; menus and their actions are children too.
+    TranslateObject(window);
+    const QList<QObject*> children = window->findChildren<QObject*>();
+    for (QObject* child : children)
+        TranslateObject(child);
 }

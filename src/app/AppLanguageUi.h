@@ -20,3 +20,15 @@ TMsgResult ShowQtMessageBox(const QString& text, TMsgKind kind, TMsgButtons butt
 
 /// Makes ShowQtMessageBox the handler of ShowMessageBox; the window start-up calls it once.
 void InstallQtMessageBox();
+
+// ---- The caption dictionary: the windows are built with Russian captions, hints and list
+// items; ApplyLanguage puts every one that the dictionary knows into the current language. ----
+
+/// `text` in the current language when it is either side of a dictionary pair, else unchanged.
+QString TranslateCaption(const QString& text);
+
+/// Translates a window in place: its title, then for every child at any depth the caption
+/// (label, button, check box, menu item) and the hint, and the items of the translated combo
+/// boxes (NotationCombo, QualityCombo, CoverAlignment, DiagramPlacementCombo, CoverModeCombo,
+/// CoverFitCombo), which keep their selected index and emit no change signals.
+void ApplyLanguage(QWidget* window);

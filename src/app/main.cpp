@@ -1,6 +1,10 @@
+#include "app/AppLanguage.h"
+#include "app/AppLanguageUi.h"
+#include "app/MainForm.h"
 #include "cli/CommandLine.h"
 #include "platform/FontService.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -21,6 +25,40 @@ void CommandLineQtMessages(QtMsgType type, const QMessageLogContext& context, co
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+/// True when Qt could reach a screen: an X11 or Wayland display, or a platform chosen by hand.
+bool DisplayAvailable() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+/// The desktop program: the main window, with `project` open when one is given.
+int RunWindow(int argc, char* argv[], const QStringList& args) {
+    if (!DisplayAvailable()) {
+        UseEnglish = LanguageSettingIsEnglish();
+        const QString commands = CommandNames().join(QStringLiteral(", "));
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(Tr("cantiloom: нет дисплея для окна (ни X11, ни Wayland); без "
+                                   "дисплея работают команды %1 (cantiloom --help).",
+                                   "cantiloom: no display for the window (neither X11 nor "
+                                   "Wayland); without a display these commands work: %1 "
+                                   "(cantiloom --help).")
+                                    .arg(commands)));
+        return 1;
+    }
+    DefaultQtMessageHandler = qInstallMessageHandler(&CommandLineQtMessages);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Cantiloom"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Cantiloom"));
+    InstallQtFontSubstitutions();
+    InstallQtMessageBox();
+    TSongbookForm form;
+    if (!args.isEmpty())
+        form.OpenStartupProject(args.front());
+    form.show();
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -28,11 +66,9 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
-    // The main window is not part of this build yet: without a command the program shows what
-    // it can do (the help, or the summary of the project it was given), headless like a command.
+    // Without a command the program is the desktop window, optionally with a project to open.
     if (!IsCommandLineInvocation(args))
-        args = args.isEmpty() ? QStringList{QStringLiteral("--help")}
-                              : QStringList{QStringLiteral("info"), args.front()};
+        return RunWindow(argc, argv, args);
 
     // Commands are headless: they draw into images and PDFs, never onto a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -22,13 +22,18 @@ const TCommand* FindCommand(const QString& name) {
     return nullptr;
 }
 
-void PrintHelp(QTextStream& out) {
+std::vector<const TCommand*> SortedCommands() {
     std::vector<const TCommand*> sorted;
     for (const TCommand& c : Commands())
         sorted.push_back(&c);
     std::sort(sorted.begin(), sorted.end(), [](const TCommand* a, const TCommand* b) {
         return a->Order != b->Order ? a->Order < b->Order : a->Name < b->Name;
     });
+    return sorted;
+}
+
+void PrintHelp(QTextStream& out) {
+    const std::vector<const TCommand*> sorted = SortedCommands();
     out << Tr("Использование:", "Usage:") << '\n';
     for (const TCommand* c : sorted) {
         out << "  cantiloom " << c->Usage << '\n';
@@ -74,6 +79,13 @@ int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& bod
     }
     *args.Err << failurePrefix << message << '\n';
     return ExitFailure;
+}
+
+QStringList CommandNames() {
+    QStringList names;
+    for (const TCommand* c : SortedCommands())
+        names << c->Name;
+    return names;
 }
 
 bool IsCommandLineInvocation(const QStringList& args) {

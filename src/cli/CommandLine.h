@@ -40,6 +40,9 @@ struct TCommandRegistration {
     explicit TCommandRegistration(TCommand command);
 };
 
+/// The names of all commands, in the order of the help.
+QStringList CommandNames();
+
 /// True when `args` (without the program name) ask for a command rather than the window.
 bool IsCommandLineInvocation(const QStringList& args);
 

@@ -1,0 +1,222 @@
+#pragma once
+
+#include "app/JsonMembers.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+
+class QAbstractButton;
+class QCheckBox;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSplitter;
+class QTextEdit;
+
+/// The main window: the songbook's contents on the left, the editor of the current item in the
+/// middle and its preview on the right. It owns the open book for the whole run.
+///
+/// The implementation is split by concern: MainForm.cpp (start-up, settings, project workflow),
+/// MainFormLayout.cpp (static layout, toolbar flow, text margins), MainFormLanguage.cpp (language
+/// switch), MainFormEditor.cpp (editor bindings and draft preview), MainFormDiagrams.cpp (diagram
+/// strip), MainFormExport.cpp (export commands), MainFormCover.cpp (cover editor).
+class TSongbookForm : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Builds the window and runs the start-up sequence (language, new book, placement).
+    explicit TSongbookForm(QWidget* parent = nullptr);
+    ~TSongbookForm() override;
+
+    /// Opens `path` as the start-up project, as a successful open would: no question is asked,
+    /// the last project and folder are remembered. Returns false (after an error box) when the
+    /// file cannot be loaded; the new book then stays.
+    bool OpenStartupProject(const QString& path);
+
+    /// The path of the open project file, empty for a book never saved.
+    const QString& FileName() const { return FFileName; }
+    /// The open book as stored (without the editor's unsaved edits).
+    const TJson& Book() const { return FBook; }
+    /// The current item: -1 the cover, 0.. a song index.
+    int Current() const { return FCurrent; }
+    /// True while the stored book differs from its file.
+    bool BookDirty() const { return FBookDirty; }
+    /// True while the editor holds edits of the current item that exist nowhere else.
+    bool ItemDirty() const { return FItemDirty; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // ---- Start-up, settings, keys, closing (MainForm.cpp) ----
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormDestroy();
+    bool FormKey(QKeyEvent* event);
+    void RestoreWindowSettings();
+    void SaveWindowSettings();
+    void SiteClick();
+    /// Shows the documentation's address in the site label.
+    void ShowSiteAddress();
+    /// Pixels per inch of the screen the window is on (device pixels), for stored sizes.
+    int CurrentPpi() const;
+
+    // ---- Project workflow (MainForm.cpp) ----
+    void NewProject();
+    void OpenProject();
+    void SaveProject();
+    void ImportSongs();
+    void AddSong();
+    void CopySong();
+    void DeleteSong();
+    void MoveSong(int step);
+    void BookListClick();
+    TJson& CurrentItemObject();
+    bool SaveBook();
+    bool ConfirmLeaveItem();
+    bool ConfirmCloseBook();
+    void RebuildBookList();
+    void UpdateCaption();
+    void RememberLastProject();
+    void RememberLastDirectory(const QString& filePath);
+    /// Replaces the open book by `book` read from `path` and shows its cover.
+    void TakeLoadedBook(TJson book, const QString& path);
+    /// The status line text.
+    void SetStatus(const QString& text);
+
+    // ---- Layout (MainFormLayout.cpp) ----
+    void BuildUi();
+    void BuildLibraryPanel();
+    void BuildPreviewHost();
+    void BuildFooter();
+    void ConnectShell();
+    /// Design pixels at 96 dpi in the window's current pixels, multiply-then-divide.
+    int Scaled(int designPixels) const;
+    void LayoutChanged();
+    void LayoutLibraryPanel();
+    void LayoutPreviewHost();
+    void ArrangeToolbar();
+    void ApplyTextMargins();
+    /// The part of the preview host below the toolbar, where the previews and the strip go.
+    QRect PreviewArea() const;
+
+    // ---- Interface language (MainFormLanguage.cpp) ----
+    void LanguageClick(QRadioButton* clicked);
+
+    // Song and cover editor (MainFormEditor.cpp)
+    /// Creates the song editor (`Editor`) and the cover editor (`CoverEditor`) inside
+    /// `EditorHost` and connects their change handlers.
+    void BuildEditorPanels();
+    /// Lays out the lyricist/composer heading row of the song editor; run by ArrangeToolbar.
+    void ArrangeEditorHeading();
+    /// A new cover or song object built from the editor; owned by the caller.
+    TJson ItemFromEditor();
+    void LoadCurrentItem();
+    void Changed();
+    void NotationChange();
+    void SameAuthorClick();
+    void InsertChord();
+    void RefreshPreview();
+    void ScrollPreviewHome();
+    /// The editor's current song title as typed (for the leave-item question).
+    QString EditorTitleText() const;
+    QWidget* Editor = nullptr;
+    QWidget* CoverEditor = nullptr;
+
+    // Diagram strip (MainFormDiagrams.cpp)
+    /// Creates the strip's widgets inside `DiagramScroll` and connects the diagram controls.
+    void BuildDiagramStrip();
+    /// Recollects the song's chords and lays the strip out; the first step of every refresh.
+    void RebuildDiagramStrip();
+    /// Shows, hides and sizes the strip inside the preview area; run on every layout change.
+    void LayoutDiagramStrip();
+
+    // Export commands (MainFormExport.cpp)
+    /// Connects the export buttons to their commands.
+    void BuildExportCommands();
+
+    // Cover editor (MainFormCover.cpp)
+    /// Creates the cover preview inside `CoverPreviewScroll` and connects the cover options.
+    void BuildCoverEditor();
+    /// Sizes the cover preview to its scroll box; run on every layout change.
+    void LayoutCoverPreview();
+    /// Sets the image name line and the enabled states of the cover options again.
+    void UpdateCoverOptions();
+
+    // ---- Fields ----
+    TJson FDiagramChoices;
+    TJson FPreviewChoices; ///< null when absent
+    TJson FCustomDiagrams;
+    TJson FPreviewCustom; ///< null when absent
+    QStringList FDiagramNames;
+    QStringList FDiagramKeys;
+    QString FRenderedPlacement;
+    int FDiagramWheelDelta = 0;
+    int FPreviewDiagramMM = 0;
+    bool FPreviewUseH = true;
+    bool FPreviewShowBass = false;
+    QString FLastDirectory;
+    QString FLastProject;
+    bool FStartupDone = false;
+    int FRestoredEditorWidth = 0;
+    bool FUseH = true;
+    bool FLoading = false;
+    TJson FBook;
+    int FCurrent = -1;
+    QString FFileName;
+    QString FBaseline;
+    bool FBookDirty = false;
+    bool FItemDirty = false;
+    QString FCoverImageData;
+    QString FCoverImageName;
+    TJson FPreviewCover; ///< null when absent
+    QImage FPreviewArtwork;
+    bool FInCoverLayout = false;
+    /// The filter on the cover fields that takes dropped image files; null until installed.
+    QObject* FCoverFieldsWindowProc = nullptr;
+    /// Set when a project was opened from the command line: it replaces the start-up question.
+    bool FSkipStartupQuestion = false;
+    /// True from the end of FormCreate until FormDestroy; layout and switches wait for it.
+    bool FCreated = false;
+
+    // ---- Controls of the shell (objectName = member name) ----
+    QWidget* LibraryPanel = nullptr;
+    QPushButton* OpenButton = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QLabel* LibraryLabel = nullptr;
+    QPushButton* NewBookButton = nullptr;
+    QPushButton* AddSongButton = nullptr;
+    QPushButton* ImportSongButton = nullptr;
+    QPushButton* CopySongButton = nullptr;
+    QPushButton* DeleteSongButton = nullptr;
+    QPushButton* UpSongButton = nullptr;
+    QPushButton* DownSongButton = nullptr;
+    QPushButton* ExportBookPDFButton = nullptr;
+    QCheckBox* DuplexPrintCheck = nullptr;
+    QListWidget* BookList = nullptr;
+    QSplitter* Splitter = nullptr;
+    QWidget* EditorHost = nullptr;
+    QWidget* PreviewHost = nullptr;
+    QWidget* Toolbar = nullptr;
+    QPushButton* PreviewButton = nullptr;
+    QPushButton* ChordLibraryButton = nullptr;
+    QWidget* LanguagePanel = nullptr;
+    QRadioButton* RussianRadio = nullptr;
+    QRadioButton* EnglishRadio = nullptr;
+    QLabel* SiteLabel = nullptr;
+    QTextEdit* Preview = nullptr;
+    QScrollArea* CoverPreviewScroll = nullptr;
+    QScrollArea* DiagramScroll = nullptr;
+    QFrame* FooterPanel = nullptr;
+    QLabel* Status = nullptr;
+    QLabel* MakerLabel = nullptr;
+};

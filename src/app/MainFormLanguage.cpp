@@ -1,0 +1,32 @@
+// The language switch of the main window.
+#include "app/MainForm.h"
+
+#include "app/AppLanguage.h"
+#include "app/AppLanguageUi.h"
+#include "app/AppSettings.h"
+
+#include <QRadioButton>
+
+void TSongbookForm::LanguageClick(QRadioButton* clicked) {
+    if (FLoading || !FCreated || !clicked->isChecked())
+        return;
+    if (EnglishRadio->isChecked() == UseEnglish)
+        return;
+    UseEnglish = EnglishRadio->isChecked();
+    {
+        // Restored on every way out, so a failing translation cannot leave the handlers mute.
+        struct TLoadingScope {
+            bool& Flag;
+            bool Saved;
+            ~TLoadingScope() { Flag = Saved; }
+        } loading{FLoading, FLoading};
+        FLoading = true;
+        ApplyLanguage(this);
+    }
+    UpdateCoverOptions();
+    RebuildBookList();
+    SetStatus(Tr("Язык интерфейса изменён. F5 — обновить предпросмотр.",
+                 "Interface language changed. Press F5 to refresh the preview."));
+    WriteSetting(QStringLiteral("Interface/Language"),
+                 UseEnglish ? QStringLiteral("en") : QStringLiteral("ru"));
+}

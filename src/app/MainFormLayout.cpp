@@ -1,0 +1,282 @@
+// The static layout of the main window: the contents panel, the editor host and the preview host
+// beside a splitter, the footer; the toolbar's flow layout and the text margins. Geometry is set
+// here and nowhere else; sizes are design pixels at 96 dpi.
+#include "app/MainForm.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTextEdit>
+
+namespace {
+
+constexpr int kDesignClientWidth = 1394;
+constexpr int kDesignClientHeight = 723;
+constexpr int kMinWidth = 1150;
+constexpr int kMinHeight = 480;
+constexpr int kLibraryWidth = 220;
+constexpr int kEditorWidth = 550;
+constexpr int kEditorMinWidth = 360;
+constexpr int kSongEditorMinWidth = 260;
+constexpr int kSplitterWidth = 6;
+constexpr int kPreviewMinWidth = 260;
+constexpr int kFooterHeight = 26;
+constexpr int kMakerWidth = 420;
+
+/// A push button with its objectName and Russian caption (the language switch translates it).
+QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+} // namespace
+
+int TSongbookForm::Scaled(int designPixels) const {
+    // Qt already scales logical pixels for the screen; a logical dpi above 96 remains only when
+    // that scaling is switched off, and then the design sizes grow here instead.
+    const int ppi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return int((qint64(designPixels) * ppi + (designPixels >= 0 ? 48 : -48)) / 96);
+}
+
+void TSongbookForm::BuildUi() {
+    setObjectName(QStringLiteral("SongbookForm"));
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(Scaled(13));
+    setFont(font);
+    setMinimumSize(Scaled(kMinWidth), Scaled(kMinHeight));
+    resize(Scaled(kDesignClientWidth), Scaled(kDesignClientHeight));
+
+    BuildLibraryPanel();
+
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setHandleWidth(Scaled(kSplitterWidth));
+    Splitter->setChildrenCollapsible(false);
+
+    EditorHost = new QWidget(Splitter);
+    EditorHost->setObjectName(QStringLiteral("EditorHost"));
+    EditorHost->setMinimumWidth(Scaled(kEditorMinWidth));
+    EditorHost->installEventFilter(this);
+
+    BuildPreviewHost();
+    Splitter->addWidget(EditorHost);
+    Splitter->addWidget(PreviewHost);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({Scaled(kEditorWidth), Scaled(kDesignClientWidth - kLibraryWidth -
+                                                     kEditorWidth - kSplitterWidth)});
+
+    BuildFooter();
+    BuildEditorPanels();
+    if (Editor)
+        Editor->setMinimumWidth(Scaled(kSongEditorMinWidth));
+}
+
+void TSongbookForm::BuildLibraryPanel() {
+    LibraryPanel = new QWidget(this);
+    LibraryPanel->setObjectName(QStringLiteral("LibraryPanel"));
+    LibraryPanel->installEventFilter(this);
+
+    OpenButton = NewButton(LibraryPanel, "OpenButton", "Открыть");
+    SaveButton = NewButton(LibraryPanel, "SaveButton", "Сохранить (Ctrl + S)");
+    LibraryLabel = new QLabel(QStringLiteral("Состав песенника"), LibraryPanel);
+    LibraryLabel->setObjectName(QStringLiteral("LibraryLabel"));
+    QFont bold = LibraryLabel->font();
+    bold.setBold(true);
+    LibraryLabel->setFont(bold);
+    NewBookButton = NewButton(LibraryPanel, "NewBookButton", "Новый песенник");
+    AddSongButton = NewButton(LibraryPanel, "AddSongButton", "Добавить песню");
+    ImportSongButton = NewButton(LibraryPanel, "ImportSongButton", "Добавить из файла…");
+    CopySongButton = NewButton(LibraryPanel, "CopySongButton", "Копия");
+    CopySongButton->setToolTip(QStringLiteral("Копировать песню"));
+    DeleteSongButton = NewButton(LibraryPanel, "DeleteSongButton", "Удалить");
+    DeleteSongButton->setToolTip(QStringLiteral("Удалить песню"));
+    UpSongButton = NewButton(LibraryPanel, "UpSongButton", "↑");
+    UpSongButton->setToolTip(QStringLiteral("Переместить песню выше"));
+    DownSongButton = NewButton(LibraryPanel, "DownSongButton", "↓");
+    DownSongButton->setToolTip(QStringLiteral("Переместить песню ниже"));
+    ExportBookPDFButton = NewButton(LibraryPanel, "ExportBookPDFButton", "Экспорт песенника в PDF");
+
+    DuplexPrintCheck =
+        new QCheckBox(QStringLiteral("Подготовить для двусторонней печати"), LibraryPanel);
+    DuplexPrintCheck->setObjectName(QStringLiteral("DuplexPrintCheck"));
+    DuplexPrintCheck->setToolTip(
+        QStringLiteral("Пустой оборот обложки; первая песня начинается с нечётной страницы."));
+
+    BookList = new QListWidget(LibraryPanel);
+    BookList->setObjectName(QStringLiteral("BookList"));
+    BookList->setUniformItemSizes(true);
+    BookList->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void TSongbookForm::BuildPreviewHost() {
+    PreviewHost = new QWidget(Splitter);
+    PreviewHost->setObjectName(QStringLiteral("PreviewHost"));
+    PreviewHost->setMinimumWidth(Scaled(kPreviewMinWidth));
+    PreviewHost->installEventFilter(this);
+
+    Toolbar = new QWidget(PreviewHost);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    PreviewButton = NewButton(Toolbar, "PreviewButton", "Обновить предпросмотр (F5)");
+    ChordLibraryButton = NewButton(Toolbar, "ChordLibraryButton", "База аккордов…");
+    ChordLibraryButton->setToolTip(QStringLiteral("Посмотреть все аппликатуры всех аккордов"));
+    LanguagePanel = new QWidget(Toolbar);
+    LanguagePanel->setObjectName(QStringLiteral("LanguagePanel"));
+    RussianRadio = new QRadioButton(QStringLiteral("Русский"), LanguagePanel);
+    RussianRadio->setObjectName(QStringLiteral("RussianRadio"));
+    EnglishRadio = new QRadioButton(QStringLiteral("English"), LanguagePanel);
+    EnglishRadio->setObjectName(QStringLiteral("EnglishRadio"));
+    SiteLabel = new QLabel(Toolbar);
+    SiteLabel->setObjectName(QStringLiteral("SiteLabel"));
+    SiteLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SiteLabel->setCursor(Qt::PointingHandCursor);
+    SiteLabel->setToolTip(QStringLiteral("Официальный сайт Cantiloom"));
+
+    Preview = new QTextEdit(PreviewHost);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setReadOnly(true);
+    Preview->setLineWrapMode(QTextEdit::NoWrap);
+    Preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Preview->setContextMenuPolicy(Qt::NoContextMenu);
+    QFont mono(QStringLiteral("Consolas"));
+    mono.setPixelSize(Scaled(16));
+    Preview->setFont(mono);
+
+    CoverPreviewScroll = new QScrollArea(PreviewHost);
+    CoverPreviewScroll->setObjectName(QStringLiteral("CoverPreviewScroll"));
+    CoverPreviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CoverPreviewScroll->hide();
+
+    DiagramScroll = new QScrollArea(PreviewHost);
+    DiagramScroll->setObjectName(QStringLiteral("DiagramScroll"));
+    DiagramScroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
+    DiagramScroll->hide();
+}
+
+void TSongbookForm::BuildFooter() {
+    FooterPanel = new QFrame(this);
+    FooterPanel->setObjectName(QStringLiteral("FooterPanel"));
+    FooterPanel->setFrameShape(QFrame::NoFrame);
+    Status = new QLabel(FooterPanel);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    MakerLabel = new QLabel(FooterPanel);
+    MakerLabel->setObjectName(QStringLiteral("MakerLabel"));
+    MakerLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont small = MakerLabel->font();
+    small.setPixelSize(Scaled(11));
+    MakerLabel->setFont(small);
+    MakerLabel->setStyleSheet(QStringLiteral("color: grey;"));
+}
+
+QRect TSongbookForm::PreviewArea() const {
+    const int top = Toolbar->height();
+    return QRect(0, top, PreviewHost->width(), qMax(0, PreviewHost->height() - top));
+}
+
+void TSongbookForm::LayoutLibraryPanel() {
+    const auto place = [this](QWidget* w, int x, int y, int width, int height) {
+        w->setGeometry(Scaled(x), Scaled(y), Scaled(width), Scaled(height));
+    };
+    place(OpenButton, 8, 8, 64, 32);
+    place(SaveButton, 76, 8, 136, 32);
+    place(LibraryLabel, 8, 48, 204, 20);
+    place(NewBookButton, 8, 68, 204, 28);
+    place(AddSongButton, 8, 98, 204, 28);
+    place(ImportSongButton, 8, 128, 204, 28);
+    place(CopySongButton, 8, 158, 53, 28);
+    place(DeleteSongButton, 65, 158, 59, 28);
+    place(UpSongButton, 128, 158, 40, 28);
+    place(DownSongButton, 172, 158, 40, 28);
+    place(ExportBookPDFButton, 8, 188, 204, 28);
+    place(DuplexPrintCheck, 8, 220, 204, 36);
+    const int listTop = Scaled(260);
+    BookList->setGeometry(Scaled(8), listTop, Scaled(204),
+                          qMax(0, LibraryPanel->height() - listTop - Scaled(8)));
+}
+
+void TSongbookForm::LayoutPreviewHost() {
+    ArrangeToolbar();
+    const QRect area = PreviewArea();
+    Preview->setGeometry(area);
+    CoverPreviewScroll->setGeometry(area);
+    LayoutDiagramStrip();
+    LayoutCoverPreview();
+}
+
+void TSongbookForm::LayoutChanged() {
+    if (!FCreated)
+        return;
+    const int footer = Scaled(kFooterHeight);
+    const int body = qMax(0, height() - footer);
+    const int library = Scaled(kLibraryWidth);
+    LibraryPanel->setGeometry(0, 0, library, body);
+    Splitter->setGeometry(library, 0, qMax(0, width() - library), body);
+    FooterPanel->setGeometry(0, body, width(), footer);
+    const int gap = Scaled(8);
+    const int maker = qMin(Scaled(kMakerWidth), width() / 2);
+    MakerLabel->setGeometry(width() - gap - maker, 0, maker, footer);
+    Status->setGeometry(gap, 0, qMax(0, width() - 3 * gap - maker), footer);
+
+    LayoutLibraryPanel();
+    if (Editor)
+        Editor->setGeometry(EditorHost->rect());
+    if (CoverEditor)
+        CoverEditor->setGeometry(EditorHost->rect());
+    LayoutPreviewHost();
+    ApplyTextMargins();
+}
+
+void TSongbookForm::ArrangeToolbar() {
+    if (!FCreated)
+        return;
+    const int gap = Scaled(6);
+    const int rowHeight = Scaled(32);
+    const int width = PreviewHost->width();
+    int x = gap;
+    int y = gap;
+    const auto place = [&](QWidget* control, int design) {
+        const int w = qMin(Scaled(design), qMax(1, width - 2 * gap));
+        if (x > gap && x + w + gap > width) {
+            x = gap;
+            y += rowHeight + gap;
+        }
+        control->setGeometry(x, y, w, rowHeight);
+        x += w + gap;
+    };
+    place(PreviewButton, 210);
+    place(ChordLibraryButton, 125);
+    place(LanguagePanel, 176);
+    place(SiteLabel, 170);
+
+    SiteLabel->move(qMax(gap, width - gap - SiteLabel->width()), SiteLabel->y());
+    if (LanguagePanel->y() == SiteLabel->y())
+        LanguagePanel->move(qMax(LanguagePanel->x(), SiteLabel->x() - gap - LanguagePanel->width()),
+                            LanguagePanel->y());
+    Toolbar->setGeometry(0, 0, width, y + rowHeight + gap);
+    RussianRadio->setGeometry(0, 0, Scaled(90), rowHeight);
+    EnglishRadio->setGeometry(Scaled(94), 0, Scaled(82), rowHeight);
+
+    ArrangeEditorHeading();
+}
+
+void TSongbookForm::ApplyTextMargins() {
+    const int margin = qMax(6, Scaled(10));
+    // The lyrics field belongs to the editor panel; it is found by name so that the panel may
+    // choose its own edit class.
+    if (auto* lyrics = findChild<QPlainTextEdit*>(QStringLiteral("Lyrics")))
+        lyrics->document()->setDocumentMargin(margin);
+    else if (auto* rich = findChild<QTextEdit*>(QStringLiteral("Lyrics")))
+        rich->document()->setDocumentMargin(margin);
+    if (Preview)
+        Preview->document()->setDocumentMargin(margin);
+}

@@ -1,0 +1,267 @@
+#include "diagrams/CustomFingeringDialog.h"
+
+#include "app/AppLanguage.h"
+#include "diagrams/ChordDrawing.h"
+#include "diagrams/DialogStyle.h"
+#include "diagrams/PaintBox.h"
+#include "platform/AppError.h"
+#include "platform/FileSystem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kHighestFret = 24;
+
+// An integer from `lowest` to `highest` written alone, spaces around it allowed; -2 otherwise
+// (below every value a string can hold).
+int ReadFretNumber(const QString& text, int lowest, int highest) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok && value >= lowest && value <= highest ? value : -2;
+}
+
+QStringList StringNumberItems() {
+    return {QStringLiteral("6"), QStringLiteral("5"), QStringLiteral("4"),
+            QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")};
+}
+
+} // namespace
+
+TCustomFingeringDialog::TCustomFingeringDialog(QWidget* owner) : QDialog(owner) {
+    BuildUi();
+}
+
+void TCustomFingeringDialog::BuildUi() {
+    setObjectName(QStringLiteral("CustomFingeringDialog"));
+    setFont(DialogFont());
+    MakeFixedDialog(*this, 740, 414);
+
+    HelpLabel = new QLabel(this);
+    HelpLabel->setObjectName(QStringLiteral("HelpLabel"));
+    HelpLabel->setGeometry(16, 16, 360, 44);
+    HelpLabel->setWordWrap(true);
+
+    static const char* const kStringLabels[6] = {"6 (E)", "5 (A)",   "4 (D)",
+                                                 "3 (G)", "2 (H/B)", "1 (E)"};
+    QStringList fretItems{QStringLiteral("x")};
+    for (int fret = 0; fret <= kHighestFret; ++fret)
+        fretItems << QString::number(fret);
+    for (int i = 0; i < 6; ++i) {
+        const int x = 16 + 58 * i;
+        auto* label = new QLabel(QString::fromLatin1(kStringLabels[i]), this);
+        label->setObjectName(QStringLiteral("String%1Label").arg(6 - i));
+        label->setGeometry(x, 76, 56, 18);
+        auto* combo = new QComboBox(this);
+        combo->setObjectName(QStringLiteral("String%1").arg(6 - i));
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(fretItems);
+        combo->setGeometry(x, 96, 52, 25);
+        label->setBuddy(combo);
+        connect(combo, &QComboBox::currentTextChanged, this, [this] { InputChange(); });
+        FStrings[i] = combo;
+    }
+
+    BarreCheck = new QCheckBox(this);
+    BarreCheck->setObjectName(QStringLiteral("BarreCheck"));
+    BarreCheck->setGeometry(16, 154, 300, 25);
+    connect(BarreCheck, &QCheckBox::clicked, this, [this] { InputChange(); });
+
+    BarreFretLabel = new QLabel(this);
+    BarreFretLabel->setObjectName(QStringLiteral("BarreFretLabel"));
+    BarreFretLabel->setGeometry(16, 200, 108, 18);
+    BarreFretEdit = new QLineEdit(this);
+    BarreFretEdit->setObjectName(QStringLiteral("BarreFretEdit"));
+    BarreFretEdit->setGeometry(16, 220, 80, 25);
+    connect(BarreFretEdit, &QLineEdit::textChanged, this, [this] { InputChange(); });
+
+    FromLabel = new QLabel(this);
+    FromLabel->setObjectName(QStringLiteral("FromLabel"));
+    FromLabel->setGeometry(128, 200, 120, 18);
+    BarreFromCombo = new QComboBox(this);
+    BarreFromCombo->setObjectName(QStringLiteral("BarreFromCombo"));
+    BarreFromCombo->addItems(StringNumberItems());
+    BarreFromCombo->setGeometry(128, 220, 100, 25);
+
+    ToLabel = new QLabel(this);
+    ToLabel->setObjectName(QStringLiteral("ToLabel"));
+    ToLabel->setGeometry(254, 200, 120, 18);
+    BarreToCombo = new QComboBox(this);
+    BarreToCombo->setObjectName(QStringLiteral("BarreToCombo"));
+    BarreToCombo->addItems(StringNumberItems());
+    BarreToCombo->setGeometry(254, 220, 100, 25);
+    for (QComboBox* combo : {BarreFromCombo, BarreToCombo})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { InputChange(); });
+    BarreFretLabel->setBuddy(BarreFretEdit);
+    FromLabel->setBuddy(BarreFromCombo);
+    ToLabel->setBuddy(BarreToCombo);
+
+    NoteLabel = new QLabel(this);
+    NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
+    NoteLabel->setGeometry(16, 274, 360, 72);
+    NoteLabel->setWordWrap(true);
+    NoteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    PreviewPaint = new TPaintBox(this);
+    PreviewPaint->setObjectName(QStringLiteral("PreviewPaint"));
+    PreviewPaint->setGeometry(422, 20, 230, 300);
+    PreviewPaint->SetOnPaint([this](QPainter& canvas) { PreviewPaintPaint(canvas); });
+
+    OKButton = new QPushButton(this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(422, 366, 172, 32);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &TCustomFingeringDialog::accept);
+
+    CancelButton = new QPushButton(this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(606, 366, 118, 32);
+    connect(CancelButton, &QPushButton::clicked, this, &TCustomFingeringDialog::reject);
+
+    setTabOrder(FStrings[5], BarreCheck);
+    setTabOrder(BarreToCombo, OKButton);
+    Retranslate();
+}
+
+void TCustomFingeringDialog::Retranslate() {
+    setWindowTitle(Tr("Своя аппликатура: ", "Custom fingering: ") + FDisplay);
+    HelpLabel->setText(Tr("Для каждой струны укажите x, 0 или лад (1–24).",
+                          "For each string, enter x, 0, or a fret (1–24)."));
+    BarreCheck->setText(Tr("Есть баррэ", "Use barre"));
+    BarreFretLabel->setText(Tr("Лад баррэ", "Barre fret"));
+    FromLabel->setText(Tr("От струны", "From string"));
+    ToLabel->setText(Tr("До струны", "To string"));
+    NoteLabel->setText(
+        Tr("x — не играть; 0 — открытая струна.\nПорядок слева направо: от шестой, толстой "
+           "струны к первой, тонкой.",
+           "x = muted; 0 = open string.\nLeft to right: string 6 (thickest) to string 1 "
+           "(thinnest)."));
+    OKButton->setText(Tr("Сохранить схему", "Save fingering"));
+    CancelButton->setText(Tr("Отмена", "Cancel"));
+}
+
+void TCustomFingeringDialog::Configure(const QString& key, const QString& name,
+                                       const TFingering& initial, bool editing) {
+    FLoading = true;
+    FKey = key;
+    FDisplay = name;
+    FID = QString::fromLatin1(kCustomIDPrefix) + NewGuidString();
+    if (editing && initial.ID.startsWith(QLatin1String(kCustomIDPrefix)))
+        FID = initial.ID;
+    Retranslate();
+
+    for (int i = 0; i < 6; ++i) {
+        const int fret = initial.Frets[i];
+        FStrings[i]->setCurrentText(editing && fret >= 0 ? QString::number(fret)
+                                                         : QStringLiteral("x"));
+    }
+    BarreFromCombo->setCurrentIndex(0);
+    BarreToCombo->setCurrentIndex(5);
+    BarreFretEdit->setText(QStringLiteral("1"));
+    BarreCheck->setChecked(false);
+    if (editing) {
+        BarreCheck->setChecked(initial.BarreFret > 0);
+        BarreFretEdit->setText(QString::number(initial.BarreFret > 0 ? initial.BarreFret : 1));
+        // A stored record is already range-checked; clamping keeps a damaged one from leaving
+        // a combo without a selection.
+        BarreFromCombo->setCurrentIndex(std::clamp(initial.BarreFrom, 0, 5));
+        BarreToCombo->setCurrentIndex(std::clamp(initial.BarreTo, 0, 5));
+    }
+    FLoading = false;
+    InputChange();
+}
+
+void TCustomFingeringDialog::InputChange() {
+    if (FLoading)
+        return;
+    const bool barre = BarreCheck->isChecked();
+    BarreFretEdit->setEnabled(barre);
+    BarreFromCombo->setEnabled(barre);
+    BarreToCombo->setEnabled(barre);
+    PreviewPaint->update();
+}
+
+TCustomFingeringDialog::TReadResult TCustomFingeringDialog::ReadFingering() const {
+    TReadResult result;
+    result.Message = Tr("Укажите для каждой струны x, 0 или лад от 1 до 24.",
+                        "Use x, 0, or a fret from 1 to 24 for every string.");
+    TFretArray frets{};
+    int sounding = 0;
+    for (int i = 0; i < 6; ++i) {
+        const QString text = FStrings[i]->currentText().trimmed();
+        if (text.compare(QLatin1String("x"), Qt::CaseInsensitive) == 0 ||
+            text == QLatin1String("-")) {
+            frets[i] = -1;
+            continue;
+        }
+        frets[i] = ReadFretNumber(text, 0, kHighestFret);
+        if (frets[i] < 0)
+            return result;
+        ++sounding;
+    }
+    if (sounding == 0) {
+        result.Message =
+            Tr("Хотя бы одна струна должна звучать.", "At least one string must sound.");
+        return result;
+    }
+
+    int barreFret = 0;
+    int from = 0;
+    int to = 5;
+    if (BarreCheck->isChecked()) {
+        result.Message = Tr("Укажите лад баррэ от 1 до 24.", "Enter a barre fret from 1 to 24.");
+        barreFret = ReadFretNumber(BarreFretEdit->text(), 1, kHighestFret);
+        if (barreFret < 0)
+            return result;
+        from = BarreFromCombo->currentIndex();
+        to = BarreToCombo->currentIndex();
+        result.Message =
+            Tr("Баррэ задаётся от толстой струны к тонкой. Все струны под баррэ должны быть "
+               "прижаты не ниже его лада.",
+               "A barre runs from a thicker string to a thinner one. All covered strings must be "
+               "fretted at or above the barre fret.");
+        if (from < 0 || from >= to || to > 5)
+            return result;
+        for (int i = from; i <= to; ++i)
+            if (frets[i] < barreFret)
+                return result;
+    }
+    result.Fingering = MakeFingering(FID, FKey, frets, barreFret, from, to);
+    result.Valid = true;
+    result.Message.clear();
+    return result;
+}
+
+void TCustomFingeringDialog::PreviewPaintPaint(QPainter& canvas) {
+    const TReadResult read = ReadFingering();
+    const QRect client = PreviewPaint->rect();
+    if (read.Valid) {
+        PaintAtDeviceResolution(canvas, client, [&](QPainter& c, const QRect& r) {
+            DrawChordDiagram(c, r, FDisplay, read.Fingering, false, false);
+        });
+    } else {
+        DrawDiagramMessage(canvas, client, FDisplay, read.Message);
+    }
+}
+
+void TCustomFingeringDialog::accept() {
+    const TReadResult read = ReadFingering();
+    if (!read.Valid) {
+        ShowMessageBox(read.Message, TMsgKind::Information, mbOK);
+        return;
+    }
+    QDialog::accept();
+}
+
+TFingering TCustomFingeringDialog::SelectedFingering() const {
+    const TReadResult read = ReadFingering();
+    if (!read.Valid)
+        throw EAppError(read.Message);
+    return read.Fingering;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "chords/GuitarChords.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TPaintBox;
+
+/// The small dialog in which the user types a fingering for one chord of a song: a fret or "x"
+/// for each string and an optional barre, with a live preview that draws the fingering or says
+/// what is wrong with it.
+class TCustomFingeringDialog : public QDialog {
+public:
+    explicit TCustomFingeringDialog(QWidget* owner = nullptr);
+
+    /// Prepares the dialog for the chord `key` shown as `name`. With `editing` the inputs start
+    /// from `initial`, and a custom fingering keeps its ID; otherwise all strings start as "x"
+    /// and the fingering gets a new ID.
+    void Configure(const QString& key, const QString& name, const TFingering& initial,
+                   bool editing);
+
+    /// The entered fingering; throws EAppError with the validation message when it is invalid.
+    TFingering SelectedFingering() const;
+
+    /// The ID the saved fingering will carry.
+    const QString& FingeringID() const { return FID; }
+
+    void accept() override;
+
+private:
+    struct TReadResult {
+        bool Valid = false;
+        TFingering Fingering;
+        QString Message;
+    };
+
+    void BuildUi();
+    void Retranslate();
+    void InputChange();
+    TReadResult ReadFingering() const;
+    void PreviewPaintPaint(QPainter& canvas);
+
+    QString FKey;
+    QString FDisplay;
+    QString FID;
+    bool FLoading = false;
+
+    QLabel* HelpLabel = nullptr;
+    std::array<QComboBox*, 6> FStrings{}; // string 6 first
+    QCheckBox* BarreCheck = nullptr;
+    QLabel* BarreFretLabel = nullptr;
+    QLabel* FromLabel = nullptr;
+    QLabel* ToLabel = nullptr;
+    QLineEdit* BarreFretEdit = nullptr;
+    QComboBox* BarreFromCombo = nullptr;
+    QComboBox* BarreToCombo = nullptr;
+    QLabel* NoteLabel = nullptr;
+    TPaintBox* PreviewPaint = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+};
