@@ -41,10 +41,13 @@ QRect CoverPreviewPage(const QSize& boxSize, int margin) {
     return QRect(margin, margin, width, int(std::nearbyint(width * kPageHeight / kPageWidth)));
 }
 
+bool TCoverPreviewArtwork::Holds(const QString& imageData) const {
+    return FDecoded && (imageData.isSharedWith(FData) ||
+                        (imageData.size() == FData.size() && imageData == FData));
+}
+
 const QImage& TCoverPreviewArtwork::Decode(const QString& imageData) {
-    const bool same = FDecoded && (imageData.isSharedWith(FData) ||
-                                   (imageData.size() == FData.size() && imageData == FData));
-    if (!same) {
+    if (!Holds(imageData)) {
         Clear();
         FData = imageData;
         FDecoded = true;

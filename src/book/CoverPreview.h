@@ -30,6 +30,9 @@ public:
     /// is then null. An empty text gives a null image.
     const QImage& Decode(const QString& imageData);
 
+    /// True when `imageData` is the text decoded last, so that Decode returns at once.
+    bool Holds(const QString& imageData) const;
+
     /// Takes `image` as what `imageData` decodes to, when the caller has it already (a picture
     /// just taken from a file).
     void Remember(const QString& imageData, const QImage& image);
