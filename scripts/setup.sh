@@ -11,6 +11,8 @@ packages=(
   fonts-open-sans fonts-jetbrains-mono
   googletest libgtest-dev libbenchmark-dev
   qpdf poppler-utils
+  desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
+  dpkg-dev file
 )
 
 missing=()
@@ -31,6 +33,9 @@ if ((${#missing[@]})); then
   "${sudo[@]}" apt-get update
   "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# --packages-only: stop after the packages (the packaging script builds elsewhere).
+[ "${1:-}" = "--packages-only" ] && exit 0
 
 build="$root/build"
 werror=OFF

@@ -125,17 +125,34 @@ private:
     void ArrangeEditorHeading();
     /// A new cover or song object built from the editor; owned by the caller.
     TJson ItemFromEditor();
+    /// Fills the editor from the stored current item and takes it as the new baseline, then
+    /// refreshes the contents list and the preview.
     void LoadCurrentItem();
+    /// An edit in the editor: the item is dirty exactly while its text differs from the baseline.
     void Changed();
+    /// The notation choice: converts the lyrics' chords to the chosen system.
     void NotationChange();
+    /// The one-author option: the composer applies only without it.
     void SameAuthorClick();
+    /// Sets the enabled states of the lyrics menu's items before it shows.
+    void EditorMenuPopup();
+    /// Runs the lyrics menu's edit command with the item's tag (1 undo .. 6 select all).
+    void EditCommand(int tag);
+    /// Asks for a chord and writes its mark at the caret of the lyrics.
     void InsertChord();
+    /// Rebuilds the draft preview (or the cover preview) from the editor.
     void RefreshPreview();
+    /// Puts the preview's caret on `line` and scrolls that line to the top, fully to the left.
+    void ScrollPreviewToLine(int line);
     void ScrollPreviewHome();
     /// The editor's current song title as typed (for the leave-item question).
     QString EditorTitleText() const;
+    /// The song editor (`Editor`) and the cover editor (`CoverEditor`) as the host sees them.
     QWidget* Editor = nullptr;
     QWidget* CoverEditor = nullptr;
+    /// The same two panels with their controls (app/SongEditorPanel.h, app/CoverEditorPanel.h).
+    class TSongEditorPanel* SongPanel = nullptr;
+    class TCoverEditorPanel* CoverPanel = nullptr;
 
     // Diagram strip (MainFormDiagrams.cpp)
     /// Creates the strip's widgets inside `DiagramScroll` and connects the diagram controls.

@@ -1,60 +1,247 @@
 // The editor of the current item (song or cover) and the draft preview.
 #include "app/MainForm.h"
 
+#include "app/AppLanguage.h"
+#include "app/CoverEditorPanel.h"
+#include "app/DraftPreview.h"
+#include "app/EditorBinding.h"
+#include "app/ModalExec.h"
+#include "app/SongEditorPanel.h"
 #include "app/SongbookProject.h"
+#include "music/MusicTheory.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 
-void TSongbookForm::BuildEditorPanels() {
-    Editor = new QWidget(EditorHost);
-    Editor->setObjectName(QStringLiteral("Editor"));
-    CoverEditor = new QWidget(EditorHost);
-    CoverEditor->setObjectName(QStringLiteral("CoverEditor"));
+namespace {
+
+/// The interim chord prompt: an editable list of the key's frequent chords. Returns false when
+/// it is cancelled or left empty.
+bool AskChordName(QWidget* parent, int keyIndex, bool useH, QString& chord) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(Tr("Вставить аккорд", "Insert chord"));
+    dialog.setLabelText(Tr("Аккорд (можно ввести вручную)", "Chord (manual entry available)"));
+    QStringList frequent;
+    FillFrequentChords(frequent, keyIndex, useH);
+    dialog.setComboBoxItems(frequent);
+    dialog.setComboBoxEditable(true);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(Tr("Отмена", "Cancel"));
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return false;
+    chord = dialog.textValue();
+    return !chord.trimmed().isEmpty();
 }
 
-void TSongbookForm::ArrangeEditorHeading() {}
+/// The serialised form in which an item is compared with its baseline.
+QString ItemText(const TJson& item) {
+    return QString::fromLatin1(JsonText(item));
+}
+
+} // namespace
+
+void TSongbookForm::BuildEditorPanels() {
+    SongPanel = new TSongEditorPanel(EditorHost);
+    CoverPanel = new TCoverEditorPanel(EditorHost);
+    CoverPanel->hide();
+    Editor = SongPanel;
+    CoverEditor = CoverPanel;
+
+    for (QLineEdit* edit :
+         {SongPanel->TitleEdit, SongPanel->AuthorsEdit, SongPanel->ComposerEdit,
+          SongPanel->CompositionEdit, CoverPanel->CoverTitle, CoverPanel->CoverSubtitle,
+          CoverPanel->CoverCompiler, CoverPanel->CoverPlaceYear})
+        connect(edit, &QLineEdit::textChanged, this, &TSongbookForm::Changed);
+    for (QComboBox* combo : {SongPanel->KeyCombo, CoverPanel->CoverFont, CoverPanel->CoverSize,
+                             CoverPanel->CoverAlignment})
+        connect(combo, &QComboBox::currentIndexChanged, this, &TSongbookForm::Changed);
+    connect(SongPanel->Lyrics, &QPlainTextEdit::textChanged, this, &TSongbookForm::Changed);
+    connect(SongPanel->NotationCombo, &QComboBox::currentIndexChanged, this,
+            &TSongbookForm::NotationChange);
+    connect(SongPanel->SameAuthorCheck, &QCheckBox::clicked, this, &TSongbookForm::SameAuthorClick);
+
+    connect(SongPanel->Lyrics, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        EditorMenuPopup();
+        SongPanel->EditorMenu->popup(SongPanel->Lyrics->viewport()->mapToGlobal(pos));
+    });
+    connect(SongPanel->InsertChordItem, &QAction::triggered, this, &TSongbookForm::InsertChord);
+    for (QAction* item : {SongPanel->UndoItem, SongPanel->CutItem, SongPanel->CopyItem,
+                          SongPanel->PasteItem, SongPanel->DeleteItem, SongPanel->SelectAllItem})
+        connect(item, &QAction::triggered, this,
+                [this, item] { EditCommand(item->data().toInt()); });
+
+    // The draft preview is read-only text without a menu of its own.
+    Preview->setReadOnly(true);
+    Preview->setLineWrapMode(QTextEdit::NoWrap);
+    Preview->setUndoRedoEnabled(false);
+    Preview->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void TSongbookForm::ArrangeEditorHeading() {
+    if (SongPanel)
+        SongPanel->ArrangeAuthorsHead(Scaled(96));
+    if (CoverPanel)
+        CoverPanel->SetPpi(Scaled(96));
+}
 
 TJson TSongbookForm::ItemFromEditor() {
-    return CloneJSON(CurrentItemObject());
+    if (FCurrent < 0)
+        return CoverFromEditor(*CoverPanel, TCoverWorkingCopies{FCoverImageData, FCoverImageName,
+                                                                DuplexPrintCheck->isChecked()});
+    return SongFromEditor(*SongPanel, TSongWorkingCopies{FUseH, FDiagramChoices, FCustomDiagrams});
 }
 
 void TSongbookForm::LoadCurrentItem() {
     FLoading = true;
-    Editor->setVisible(FCurrent >= 0);
-    CoverEditor->setVisible(FCurrent < 0);
-    FItemDirty = false;
-    FBaseline = QString::fromStdString(JsonText(ItemFromEditor()));
+    try {
+        const TJson& item = CurrentItemObject();
+        DuplexPrintCheck->setChecked(CoverDuplexPrint(BookCover(FBook)));
+        SongPanel->setVisible(FCurrent >= 0);
+        CoverPanel->setVisible(FCurrent < 0);
+        if (FCurrent < 0) {
+            TCoverWorkingCopies copies = LoadCoverIntoEditor(*CoverPanel, item);
+            FCoverImageData = std::move(copies.ImageData);
+            FCoverImageName = std::move(copies.ImageName);
+            UpdateCoverOptions();
+            CoverPanel->LayoutFields();
+            CoverPanel->CoverFields->verticalScrollBar()->setValue(0);
+        } else {
+            TSongWorkingCopies copies = LoadSongIntoEditor(*SongPanel, item);
+            FUseH = copies.UseH;
+            FDiagramChoices = std::move(copies.DiagramChoices);
+            FCustomDiagrams = std::move(copies.CustomDiagrams);
+        }
+        FItemDirty = false;
+        FBaseline = ItemText(ItemFromEditor());
+    } catch (...) {
+        FLoading = false;
+        throw;
+    }
     FLoading = false;
     RebuildBookList();
     ApplyTextMargins();
     RefreshPreview();
-    FBaseline = QString::fromStdString(JsonText(ItemFromEditor()));
+    // The strip records default fingerings for new chords; those are no edit of the user's.
+    FBaseline = ItemText(ItemFromEditor());
     ScrollPreviewHome();
 }
 
 void TSongbookForm::Changed() {
     if (FLoading || !FCreated)
         return;
-    FItemDirty = QString::fromStdString(JsonText(ItemFromEditor())) != FBaseline;
+    FItemDirty = ItemText(ItemFromEditor()) != FBaseline;
     UpdateCaption();
+    SetStatus(Tr("Есть изменения — обновите предпросмотр", "Changes made — refresh the preview"));
 }
 
-void TSongbookForm::NotationChange() {}
+void TSongbookForm::NotationChange() {
+    if (FLoading || !FCreated)
+        return;
+    if (SwitchEditorNotation(*SongPanel, FUseH))
+        Changed();
+}
 
-void TSongbookForm::SameAuthorClick() {}
+void TSongbookForm::SameAuthorClick() {
+    const bool composerApplies = !SongPanel->SameAuthorCheck->isChecked();
+    SongPanel->ComposerEdit->setEnabled(composerApplies);
+    SongPanel->ComposerLabel->setEnabled(composerApplies);
+    Changed();
+}
 
-void TSongbookForm::InsertChord() {}
+void TSongbookForm::EditorMenuPopup() {
+    const QPlainTextEdit* lyrics = SongPanel->Lyrics;
+    const bool selection = lyrics->textCursor().hasSelection();
+    SongPanel->UndoItem->setEnabled(lyrics->document()->isUndoAvailable());
+    SongPanel->CutItem->setEnabled(selection);
+    SongPanel->CopyItem->setEnabled(selection);
+    SongPanel->PasteItem->setEnabled(lyrics->canPaste());
+    SongPanel->DeleteItem->setEnabled(selection);
+    SongPanel->SelectAllItem->setEnabled(!lyrics->document()->isEmpty());
+}
+
+void TSongbookForm::EditCommand(int tag) {
+    QPlainTextEdit* lyrics = SongPanel->Lyrics;
+    switch (tag) {
+    case 1:
+        lyrics->undo();
+        break;
+    case 2:
+        lyrics->cut();
+        break;
+    case 3:
+        lyrics->copy();
+        break;
+    case 4:
+        lyrics->paste();
+        break;
+    case 5:
+        lyrics->textCursor().removeSelectedText();
+        break;
+    case 6:
+        lyrics->selectAll();
+        break;
+    default:
+        break;
+    }
+}
+
+void TSongbookForm::InsertChord() {
+    const int start = SongPanel->Lyrics->textCursor().selectionStart();
+    QString chord;
+    if (!AskChordName(this, SongPanel->KeyCombo->currentIndex(), FUseH, chord))
+        return;
+    InsertChordMark(*SongPanel->Lyrics, start, chord);
+}
 
 void TSongbookForm::RefreshPreview() {
     RebuildDiagramStrip();
     ApplyTextMargins();
     Preview->setVisible(FCurrent >= 0);
     CoverPreviewScroll->setVisible(FCurrent < 0);
+    if (FCurrent < 0) {
+        // cover preview refresh
+        return;
+    }
+    const TDraftPreview preview = BuildDraftPreview(DraftInputFromEditor(*SongPanel));
+    // One repaint for the whole rebuild.
+    Preview->setUpdatesEnabled(false);
+    FillDraftDocument(*Preview->document(), preview, Preview->logicalDpiY());
+    SetStatus(Tr("Предпросмотр обновлён. Черновое отображение без разбивки на страницы.",
+                 "Preview updated. Draft view without pagination."));
+    Preview->setUpdatesEnabled(true);
+    ScrollPreviewToLine(preview.ScrollLine);
 }
 
-void TSongbookForm::ScrollPreviewHome() {}
+void TSongbookForm::ScrollPreviewToLine(int line) {
+    QTextDocument* document = Preview->document();
+    QTextBlock block = document->findBlockByNumber(line);
+    if (!block.isValid())
+        block = document->begin();
+    QTextCursor cursor(block);
+    Preview->setTextCursor(cursor);
+    // Lay the whole text out first, so that the scroll range reaches the last line.
+    const qreal top = document->documentLayout()->blockBoundingRect(block).top();
+    document->documentLayout()->documentSize();
+    const int margin = int(document->documentMargin());
+    Preview->verticalScrollBar()->setValue(block.blockNumber() == 0 ? 0 : int(top) - margin);
+    Preview->horizontalScrollBar()->setValue(0);
+}
+
+void TSongbookForm::ScrollPreviewHome() {
+    ScrollPreviewToLine(0);
+}
 
 QString TSongbookForm::EditorTitleText() const {
-    return QString();
+    return SongPanel ? SongPanel->TitleEdit->text() : QString();
 }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -77,6 +78,7 @@ void TSongEditorPanel::BuildUi() {
     small.setPixelSize(11);
     CompositionLabel->setFont(small);
     CompositionEdit = NewNamed<QLineEdit>(this, "CompositionEdit");
+    CompositionEdit->installEventFilter(this);
 
     KeyLabel = NewNamed<QLabel>(this, "KeyLabel");
     KeyCombo = NewNamed<QComboBox>(this, "KeyCombo");
@@ -138,7 +140,6 @@ void TSongEditorPanel::Retranslate() {
         Tr("Дата и место сочинения\n(необязательно)", "Date and place written\n(optional)"));
     CompositionEdit->setToolTip(
         Tr("Например: Харьков, октябрь 2026", "For example: Kharkiv, October 2026"));
-    CompositionEdit->setPlaceholderText(CompositionEdit->toolTip());
     KeyLabel->setText(Tr("Тональность песни", "Song key"));
     NotationLabel->setText(Tr("Система обозначений", "Chord notation"));
     NotationLabel->setToolTip(Tr("При смене системы аккорды в тексте преобразуются",
@@ -183,6 +184,12 @@ int TSongEditorPanel::Scaled(int designPixels) const {
 void TSongEditorPanel::ArrangeAuthorsHead(int ppi) {
     FPpi = ppi > 0 ? ppi : 96;
     LayoutControls();
+}
+
+bool TSongEditorPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CompositionEdit && event->type() == QEvent::ToolTipChange)
+        CompositionEdit->setPlaceholderText(CompositionEdit->toolTip());
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSongEditorPanel::resizeEvent(QResizeEvent* event) {

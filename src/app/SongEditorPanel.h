@@ -78,6 +78,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    /// Keeps the composition field's example in step with its hint, whoever translates it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildUi();

@@ -28,8 +28,11 @@ QStringList TempFilesIn(const QString& dir) {
     return QDir(dir).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
 }
 
-TProcessResult RunProcess(const QString& program, const QStringList& args) {
+TProcessResult RunProcess(const QString& program, const QStringList& args,
+                          const QProcessEnvironment& env) {
     QProcess p;
+    if (!env.isEmpty())
+        p.setProcessEnvironment(env);
     p.start(program, args);
     TProcessResult r;
     if (!p.waitForStarted(30000))
@@ -46,6 +49,10 @@ TProcessResult RunCantiloom(const QStringList& args) {
     return RunProcess(QStringLiteral(CANTILOOM_BINARY), args);
 }
 
-TLanguageScope::TLanguageScope(bool english) : FSaved(UseEnglish) { UseEnglish = english; }
+TLanguageScope::TLanguageScope(bool english) : FSaved(UseEnglish) {
+    UseEnglish = english;
+}
 
-TLanguageScope::~TLanguageScope() { UseEnglish = FSaved; }
+TLanguageScope::~TLanguageScope() {
+    UseEnglish = FSaved;
+}

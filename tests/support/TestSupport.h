@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,8 +25,10 @@ struct TProcessResult {
     QByteArray Err;
 };
 
-/// Runs `program` with `args` and waits for it (at most two minutes).
-TProcessResult RunProcess(const QString& program, const QStringList& args);
+/// Runs `program` with `args` and waits for it (at most two minutes); `env` replaces the
+/// inherited environment when it is not empty.
+TProcessResult RunProcess(const QString& program, const QStringList& args,
+                          const QProcessEnvironment& env = QProcessEnvironment());
 
 /// Runs the built cantiloom executable.
 TProcessResult RunCantiloom(const QStringList& args);

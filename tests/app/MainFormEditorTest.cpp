@@ -1,0 +1,302 @@
+// The song and cover editor inside the main window: bindings, change detection, the notation
+// switch, the lyrics menu, chord insertion and the draft preview.
+#include "app/MainForm.h"
+
+#include "app/AppLanguage.h"
+#include "app/CoverEditorPanel.h"
+#include "app/ModalExec.h"
+#include "app/SongEditorPanel.h"
+#include "app/SongbookProject.h"
+
+#include "support/TestSupport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window with a project opened from a temporary folder; song `row` (1-based list line) current.
+class TEditorWindow {
+public:
+    explicit TEditorWindow(const char* bookJson) {
+        FPath = FDir.filePath("book.cbk");
+        WriteBookFile(FPath, TJson::parse(bookJson));
+        EXPECT_TRUE(Form.OpenStartupProject(FPath));
+    }
+
+    template <typename T> T* Find(const char* name) {
+        T* widget = Form.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    void SelectRow(int row) {
+        auto* list = Find<QListWidget>("BookList");
+        list->setCurrentRow(row);
+        ASSERT_EQ(Form.Current(), row - 1);
+    }
+
+    void Refresh() { QTest::keyClick(&Form, Qt::Key_F5); }
+
+    TJson SavedBook() {
+        Find<QPushButton>("SaveButton")->click();
+        return LoadBook(FPath);
+    }
+
+    QStringList PreviewLines() {
+        QStringList lines;
+        const QTextDocument* document = Find<QTextEdit>("Preview")->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            lines << block.text();
+        return lines;
+    }
+
+    QTemporaryDir FDir;
+    QString FPath;
+    TSongbookForm Form;
+};
+
+const char* const kBook = R"({"format":"Cantiloom","version":4,
+    "cover":{"title":"Book","font":"SEGOE UI","titleSize":40,"duplexPrint":true,"extra":1},
+    "songs":[{"title":"One","authors":"Ann","composer":"Bob","lyrics":"[Am]Текст песни [Dm]с аккордами\r\n[H7]x","keyIndex":30,
+              "notation":"H/B","diagramWidthMM":17,"diagrams":"broken","extra":true},
+             {"title":"Two","notation":"h/b","lyrics":"[B]y"}]})";
+
+std::vector<std::string> MemberNames(const TJson& object) {
+    std::vector<std::string> names;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        names.push_back(it.key());
+    return names;
+}
+
+TEST(MainFormEditor, SavedSongHoldsTheEditorsMembersInOrder) {
+    TLanguageScope russian(false); // the window takes the language from its settings
+    TEditorWindow window(kBook);
+    window.SelectRow(1);
+    EXPECT_FALSE(window.Form.ItemDirty());
+    auto* editor = window.Find<TSongEditorPanel>("Editor");
+    EXPECT_EQ(editor->KeyCombo->currentText(), "Am") << "keyIndex 30 reads as A minor";
+    EXPECT_EQ(editor->DiagramSizeCombo->currentText(), "20");
+    editor->TitleEdit->setText("One!");
+    EXPECT_TRUE(window.Form.ItemDirty());
+
+    const TJson book = window.SavedBook();
+    const TJson& song = BookSongs(book)[0];
+    const std::vector<std::string> order{
+        "title",        "authors",        "composer",        "compositionDate", "sameAuthor",
+        "lyrics",       "keyIndex",       "notation",        "diagrams",        "customDiagrams",
+        "showBassNote", "diagramWidthMM", "diagramPlacement"};
+    EXPECT_EQ(MemberNames(song), order);
+    EXPECT_EQ(ReadStr(song, "title"), "One!");
+    EXPECT_EQ(ReadInt(song, "keyIndex", -1), 21);
+    EXPECT_EQ(ReadInt(song, "diagramWidthMM", -1), 20);
+    EXPECT_TRUE(song["diagrams"].is_object());
+    EXPECT_FALSE(window.Form.ItemDirty());
+    // The other song is stored as it was.
+    EXPECT_EQ(ReadStr(BookSongs(book)[1], "notation"), "h/b");
+}
+
+TEST(MainFormEditor, SavedCoverHoldsTheEditorsMembersInOrder) {
+    TLanguageScope russian(false); // the window takes the language from its settings
+    TEditorWindow window(kBook);
+    auto* cover = window.Find<TCoverEditorPanel>("CoverEditor");
+    EXPECT_TRUE(cover->isVisibleTo(&window.Form));
+    EXPECT_EQ(cover->CoverFont->currentText(), "Segoe UI");
+    EXPECT_TRUE(window.Find<QCheckBox>("DuplexPrintCheck")->isChecked());
+    cover->CoverSubtitle->setText("Sub");
+    EXPECT_TRUE(window.Form.ItemDirty());
+    const TJson book = window.SavedBook();
+    EXPECT_EQ(
+        MemberNames(BookCover(book)),
+        (std::vector<std::string>{"title", "subtitle", "compiler", "placeYear", "font", "titleSize",
+                                  "alignment", "duplexPrint", "imageMode", "imageFit",
+                                  "imageWidthPercent", "imageData", "imageName"}));
+    EXPECT_EQ(ReadInt(BookCover(book), "titleSize", 0), 40);
+    EXPECT_TRUE(CoverDuplexPrint(BookCover(book)));
+}
+
+TEST(MainFormEditor, ChangedComparesTheWholeItemWithItsBaseline) {
+    TLanguageScope russian(false); // the window takes the language from its settings
+    TEditorWindow window(kBook);
+    window.SelectRow(1);
+    window.Form.show();
+    auto* editor = window.Find<TSongEditorPanel>("Editor");
+    auto* status = window.Find<QLabel>("Status");
+    editor->TitleEdit->setFocus();
+    editor->TitleEdit->end(false);
+    QTest::keyClick(editor->TitleEdit, Qt::Key_X);
+    EXPECT_TRUE(window.Form.ItemDirty());
+    EXPECT_TRUE(window.Form.windowTitle().endsWith(" *"));
+    QTest::keyClick(editor->TitleEdit, Qt::Key_Backspace);
+    EXPECT_FALSE(window.Form.ItemDirty()) << "typing and deleting is no change";
+    EXPECT_EQ(status->text(), QString::fromUtf8("Есть изменения — обновите предпросмотр"));
+
+    // Every bound control counts, the lyrics and the options included.
+    editor->Lyrics->appendPlainText("more");
+    EXPECT_TRUE(window.Form.ItemDirty());
+    editor->Lyrics->undo();
+    EXPECT_FALSE(window.Form.ItemDirty());
+    editor->KeyCombo->setCurrentIndex(3);
+    EXPECT_TRUE(window.Form.ItemDirty());
+    editor->KeyCombo->setCurrentIndex(21);
+    EXPECT_FALSE(window.Form.ItemDirty());
+    editor->SameAuthorCheck->click();
+    EXPECT_TRUE(window.Form.ItemDirty());
+    EXPECT_FALSE(editor->ComposerEdit->isEnabled());
+    EXPECT_FALSE(editor->ComposerLabel->isEnabled());
+    editor->SameAuthorCheck->click();
+    EXPECT_FALSE(window.Form.ItemDirty());
+    EXPECT_TRUE(editor->ComposerEdit->isEnabled());
+}
+
+TEST(MainFormEditor, NotationSwitchConvertsTheLyrics) {
+    TLanguageScope russian(false); // the window takes the language from its settings
+    TEditorWindow window(kBook);
+    window.SelectRow(1);
+    auto* editor = window.Find<TSongEditorPanel>("Editor");
+    editor->NotationCombo->setCurrentIndex(1);
+    EXPECT_EQ(editor->Lyrics->toPlainText(), "[Am]Текст песни [Dm]с аккордами\n[B7]x");
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), 21);
+    EXPECT_TRUE(window.Form.ItemDirty());
+    editor->NotationCombo->setCurrentIndex(0);
+    EXPECT_EQ(editor->Lyrics->toPlainText(), "[Am]Текст песни [Dm]с аккордами\n[H7]x");
+    EXPECT_FALSE(window.Form.ItemDirty()) << "switching back restores the stored text";
+
+    // "h/b" in lower case is the B/Bb system.
+    window.SelectRow(2);
+    EXPECT_EQ(editor->NotationCombo->currentIndex(), 1);
+    EXPECT_EQ(editor->KeyCombo->itemText(11), "B");
+}
+
+TEST(MainFormEditor, PreviewShowsChordsOverLyricsWithCreditsAndLineHeights) {
+    TLanguageScope russian(false); // the window takes the language from its settings
+    TEditorWindow window(kBook);
+    window.SelectRow(1);
+    EXPECT_EQ(window.PreviewLines(),
+              (QStringList{"One", "", "Слова: Ann", "Музыка: Bob", "", "Am          Dm",
+                           "Текст песни с аккордами", "H7", "x"}));
+    auto* editor = window.Find<TSongEditorPanel>("Editor");
+    editor->Lyrics->setPlainText("[C][G]x\n\n\\[x] [Am\n[Am]");
+    editor->CompositionEdit->setText("Kyiv ");
+    // The preview waits for a refresh.
+    EXPECT_EQ(window.PreviewLines().size(), 9);
+    window.Refresh();
+    EXPECT_EQ(window.PreviewLines(), (QStringList{"One", "", "Слова: Ann", "Музыка: Bob", "", "C G",
+                                                  "x", "", "[x] [Am", "Am", "", "", "Kyiv"}));
+    EXPECT_EQ(
+        window.Find<QLabel>("Status")->text(),
+        QString::fromUtf8("Предпросмотр обновлён. Черновое отображение без разбивки на страницы."));
+
+    auto* preview = window.Find<QTextEdit>("Preview");
+    const QTextDocument* document = preview->document();
+    const double dpi = preview->logicalDpiY();
+    const auto lineHeight = [&](int n) {
+        const QTextBlockFormat format = document->findBlockByNumber(n).blockFormat();
+        return format.lineHeightType() == QTextBlockFormat::FixedHeight ? format.lineHeight() : 0.0;
+    };
+    EXPECT_DOUBLE_EQ(lineHeight(5), 240 * dpi / 1440) << "chord line";
+    EXPECT_DOUBLE_EQ(lineHeight(7), 200 * dpi / 1440) << "empty lyric line";
+    EXPECT_DOUBLE_EQ(lineHeight(9), 240 * dpi / 1440);
+    EXPECT_EQ(lineHeight(10), 0.0) << "the empty line under a chord-only line";
+    EXPECT_EQ(lineHeight(6), 0.0);
+    EXPECT_EQ(document->findBlockByNumber(12).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    EXPECT_TRUE(preview->isReadOnly());
+    EXPECT_EQ(preview->contextMenuPolicy(), Qt::PreventContextMenu);
+}
+
+TEST(MainFormEditor, PreviewScrollsToTheCaretLine) {
+    TLanguageScope russian(false); // the window takes the language from its settings
+    TEditorWindow window(kBook);
+    window.SelectRow(1);
+    window.Form.resize(1200, 600);
+    window.Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.Form));
+    auto* editor = window.Find<TSongEditorPanel>("Editor");
+    QStringList lines;
+    for (int n = 0; n < 120; ++n)
+        lines << (n % 2 ? QString("[Am]line %1").arg(n) : QString("line %1").arg(n));
+    editor->Lyrics->setPlainText(lines.join('\n'));
+    QTextCursor cursor(editor->Lyrics->document()->findBlockByNumber(61));
+    editor->Lyrics->setTextCursor(cursor);
+    editor->Lyrics->setFocus();
+    window.Form.activateWindow();
+    window.Refresh();
+
+    auto* preview = window.Find<QTextEdit>("Preview");
+    // Header: title, empty, two credits, empty; then lines 0..60 take 61 + 30 preview lines.
+    const QTextBlock chordLine = preview->document()->findBlockByNumber(5 + 61 + 30);
+    EXPECT_EQ(chordLine.text(), "Am");
+    const int top = int(preview->document()->documentLayout()->blockBoundingRect(chordLine).top());
+    EXPECT_EQ(preview->verticalScrollBar()->value(),
+              top - int(preview->document()->documentMargin()));
+    EXPECT_EQ(preview->textCursor().blockNumber(), chordLine.blockNumber());
+
+    editor->TitleEdit->setFocus();
+    window.Refresh();
+    EXPECT_EQ(preview->verticalScrollBar()->value(), 0);
+}
+
+TEST(MainFormEditor, LyricsMenuStatesAndChordInsertion) {
+    TLanguageScope russian(false); // the window takes the language from its settings
+    TEditorWindow window(kBook);
+    window.SelectRow(2);
+    auto* editor = window.Find<TSongEditorPanel>("Editor");
+    editor->Lyrics->setPlainText("hello world");
+    QTextCursor cursor = editor->Lyrics->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    editor->Lyrics->setTextCursor(cursor);
+    Q_EMIT editor->Lyrics->customContextMenuRequested(QPoint(4, 4));
+    EXPECT_TRUE(editor->InsertChordItem->isEnabled());
+    EXPECT_TRUE(editor->CutItem->isEnabled());
+    EXPECT_TRUE(editor->DeleteItem->isEnabled());
+    EXPECT_TRUE(editor->SelectAllItem->isEnabled());
+    editor->EditorMenu->close();
+
+    int prompts = 0;
+    const TModalExecHandler previous = SetModalExecHandler([&](QDialog& dialog) {
+        ++prompts;
+        auto* input = qobject_cast<QInputDialog*>(&dialog);
+        EXPECT_NE(input, nullptr);
+        if (input)
+            input->setTextValue("  Dm7 ");
+        return int(QDialog::Accepted);
+    });
+    editor->InsertChordItem->trigger();
+    SetModalExecHandler(previous);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(editor->Lyrics->toPlainText(), "hello [Dm7]world");
+    EXPECT_TRUE(window.Form.ItemDirty());
+
+    editor->DeleteItem->trigger(); // nothing selected now: nothing deleted
+    EXPECT_EQ(editor->Lyrics->toPlainText(), "hello [Dm7]world");
+    editor->SelectAllItem->trigger();
+    editor->DeleteItem->trigger();
+    EXPECT_EQ(editor->Lyrics->toPlainText(), "");
+    Q_EMIT editor->Lyrics->customContextMenuRequested(QPoint(4, 4));
+    EXPECT_FALSE(editor->CutItem->isEnabled());
+    EXPECT_FALSE(editor->SelectAllItem->isEnabled());
+    EXPECT_TRUE(editor->UndoItem->isEnabled());
+    editor->EditorMenu->close();
+    editor->UndoItem->trigger();
+    EXPECT_EQ(editor->Lyrics->toPlainText(), "hello [Dm7]world");
+}
+
+} // namespace
