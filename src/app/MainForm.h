@@ -11,7 +11,6 @@
 
 class QAbstractButton;
 class QPainter;
-class TCoverEditorPanel;
 class QCheckBox;
 class QFrame;
 class QKeyEvent;
@@ -195,8 +194,6 @@ private:
     void RefreshCoverPreview();
     void CoverPaintPaint(QPainter& canvas);
     void DuplexPrintClick();
-    /// The cover editor panel; null until the editor exists.
-    TCoverEditorPanel* CoverPanel() const;
     /// The decoded cover image of the preview and its copies scaled for the page.
     TCoverPreviewArtwork FPreviewImages;
     /// The paint box of the cover preview inside `CoverPreviewScroll`.

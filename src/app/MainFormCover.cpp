@@ -96,10 +96,6 @@ private:
 
 } // namespace
 
-TCoverEditorPanel* TSongbookForm::CoverPanel() const {
-    return dynamic_cast<TCoverEditorPanel*>(CoverEditor);
-}
-
 void TSongbookForm::BuildCoverEditor() {
     CoverPaint = new TCoverPaintBox(nullptr, [this](QPainter& canvas) { CoverPaintPaint(canvas); });
     CoverPaint->setObjectName(QStringLiteral("CoverPaint"));
@@ -108,7 +104,7 @@ void TSongbookForm::BuildCoverEditor() {
     CoverPreviewScroll->setWidget(CoverPaint);
     connect(DuplexPrintCheck, &QCheckBox::clicked, this, &TSongbookForm::DuplexPrintClick);
 
-    TCoverEditorPanel* panel = CoverPanel();
+    TCoverEditorPanel* panel = CoverPanel;
     if (!panel)
         return;
     for (QComboBox* combo : {panel->CoverModeCombo, panel->CoverFitCombo, panel->CoverWidthCombo})
@@ -129,7 +125,7 @@ void TSongbookForm::BuildCoverEditor() {
 }
 
 void TSongbookForm::UpdateCoverOptions() {
-    TCoverEditorPanel* panel = CoverPanel();
+    TCoverEditorPanel* panel = CoverPanel;
     if (!panel)
         return;
     const int mode = panel->CoverModeCombo->currentIndex();
@@ -178,7 +174,7 @@ void TSongbookForm::ChooseCoverImage() {
 }
 
 void TSongbookForm::LoadCoverImage(const QString& fileName) {
-    TCoverEditorPanel* panel = CoverPanel();
+    TCoverEditorPanel* panel = CoverPanel;
     if (FCurrent >= 0 || !panel)
         return;
     static const QStringList kSupported = {QStringLiteral("png"), QStringLiteral("jpg"),
@@ -283,9 +279,17 @@ void TSongbookForm::LayoutCoverPreview() {
         return;
     FInCoverLayout = true;
     const int margin = Scaled(kPreviewMargin);
-    // Twice: the first sizing may show or hide the scroll bar and so change the width.
-    for (int pass = 0; pass < 2; ++pass)
-        CoverPaint->resize(CoverPreviewBoxSize(CoverPreviewScroll->viewport()->width(), margin));
+    // The page's height follows its width, and a page taller than the box brings the scroll
+    // bar, which narrows the width. The scroll area shows or hides its bar only later, so the
+    // width is worked out here from the box's own size, with and without the bar.
+    const int frame = CoverPreviewScroll->frameWidth();
+    const int width = CoverPreviewScroll->width() - 2 * frame;
+    const int height = CoverPreviewScroll->height() - 2 * frame;
+    QSize box = CoverPreviewBoxSize(width, margin);
+    if (box.height() > height)
+        box = CoverPreviewBoxSize(
+            width - CoverPreviewScroll->verticalScrollBar()->sizeHint().width(), margin);
+    CoverPaint->resize(box);
     CoverPaint->update();
     FInCoverLayout = false;
 }
