@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <tuple>
@@ -26,6 +27,8 @@ constexpr int kFieldHeight = kLabelHeight + kEditHeight;
 constexpr int kFieldGap = 6;
 constexpr int kOptionsHeight = 99;
 constexpr int kButtonHeight = 28;
+// Title, subtitle, compiler, place and year, font, title size, alignment.
+constexpr int kCoverFieldCount = 7;
 
 } // namespace
 
@@ -149,14 +152,27 @@ void TCoverEditorPanel::resizeEvent(QResizeEvent* event) {
     LayoutFields();
 }
 
+int TCoverEditorPanel::FullHeight() const {
+    const int rows = int(!CoverFitRow->isHidden()) + int(!CoverWidthRow->isHidden());
+    const int options = Scaled(kOptionsHeight) + rows * Scaled(kFieldHeight);
+    return Scaled(kMargin) + options + Scaled(kFieldGap) +
+           kCoverFieldCount * (Scaled(kFieldHeight) + Scaled(kFieldGap)) + Scaled(kMargin);
+}
+
 void TCoverEditorPanel::LayoutFields() {
     CoverFields->setGeometry(rect());
     const int margin = Scaled(kMargin);
     const int gap = Scaled(kGap);
     const int label = Scaled(kLabelHeight);
     const int edit = Scaled(kEditHeight);
-    // The content keeps to the viewport's width; only vertical scrolling is offered.
-    const int width = std::max(1, CoverFields->viewport()->width() - 2 * margin);
+    // The content keeps to the visible width; only vertical scrolling is offered, so the
+    // scroll bar takes its share only when the rows are taller than the area.
+    const int rowsHeight = FullHeight();
+    const int frame = 2 * CoverFields->frameWidth();
+    int visible = CoverFields->width() - frame;
+    if (rowsHeight > CoverFields->height() - frame)
+        visible -= CoverFields->verticalScrollBar()->sizeHint().width();
+    const int width = std::max(1, visible - 2 * margin);
 
     // The image options: layout, the two image buttons, the image's name, then the rows that
     // the chosen layout needs.

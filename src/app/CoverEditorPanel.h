@@ -75,6 +75,8 @@ protected:
 
 private:
     void BuildUi();
+    /// The height of all rows as LayoutFields places them.
+    int FullHeight() const;
     int FPpi = 96;
 };
 

@@ -160,6 +160,26 @@ private:
     void RebuildDiagramStrip();
     /// Shows, hides and sizes the strip inside the preview area; run on every layout change.
     void LayoutDiagramStrip();
+    /// The song editor's diagram width in millimetres, 14..30.
+    int SelectedDiagramWidth() const;
+    /// The strip's cell geometry at the last rebuild and layout.
+    struct TStripGeometry DiagramGeometry() const;
+    void DiagramPaintPaint(class QPainter& canvas, const QRect& dirty);
+    void DiagramMouseDown(Qt::MouseButton button, QPoint pos);
+    /// Runs the chooser for the song being edited, opened on `initialKey` (empty: the first).
+    void OpenDiagramChooser(const QString& initialKey);
+    void ChooseDiagrams();
+    void ShowChordLibrary();
+    /// Takes the chooser's copies of the choices and custom fingerings into the song.
+    void ApplyDiagramChanges(class TFingeringDialog& sender);
+    void DiagramPlacementChange();
+    /// Scrolls the scroll box under the mouse by whole wheel steps; true when it took the event.
+    bool RouteDiagramWheel(QObject* watched, QEvent* event);
+    class TPaintBox* DiagramPaint = nullptr;
+    /// The application-wide filter that passes wheel messages to RouteDiagramWheel.
+    QObject* WheelEvents = nullptr;
+    /// Columns of the strip at its last layout.
+    int FDiagramColumns = 1;
 
     // Export commands (MainFormExport.cpp)
     /// Connects the export buttons to their commands.

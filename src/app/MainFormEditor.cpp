@@ -5,16 +5,15 @@
 #include "app/CoverEditorPanel.h"
 #include "app/DraftPreview.h"
 #include "app/EditorBinding.h"
-#include "app/ModalExec.h"
 #include "app/SongEditorPanel.h"
 #include "app/SongbookProject.h"
+#include "diagrams/ChordDialog.h"
 #include "music/MusicTheory.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,24 +24,6 @@
 #include <QTextEdit>
 
 namespace {
-
-/// The interim chord prompt: an editable list of the key's frequent chords. Returns false when
-/// it is cancelled or left empty.
-bool AskChordName(QWidget* parent, int keyIndex, bool useH, QString& chord) {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(Tr("Вставить аккорд", "Insert chord"));
-    dialog.setLabelText(Tr("Аккорд (можно ввести вручную)", "Chord (manual entry available)"));
-    QStringList frequent;
-    FillFrequentChords(frequent, keyIndex, useH);
-    dialog.setComboBoxItems(frequent);
-    dialog.setComboBoxEditable(true);
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(Tr("Отмена", "Cancel"));
-    if (ExecModal(dialog) != QDialog::Accepted)
-        return false;
-    chord = dialog.textValue();
-    return !chord.trimmed().isEmpty();
-}
 
 /// The serialised form in which an item is compared with its baseline.
 QString ItemText(const TJson& item) {
@@ -86,6 +67,9 @@ void TSongbookForm::BuildEditorPanels() {
     Preview->setLineWrapMode(QTextEdit::NoWrap);
     Preview->setUndoRedoEnabled(false);
     Preview->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Set the text margins while the lyrics are still empty: a later first change of the margin
+    // would count as an edit of the lyrics (and an undo step).
+    ApplyTextMargins();
 }
 
 void TSongbookForm::ArrangeEditorHeading() {
@@ -199,7 +183,7 @@ void TSongbookForm::EditCommand(int tag) {
 void TSongbookForm::InsertChord() {
     const int start = SongPanel->Lyrics->textCursor().selectionStart();
     QString chord;
-    if (!AskChordName(this, SongPanel->KeyCombo->currentIndex(), FUseH, chord))
+    if (!RunChordDialog(this, SongPanel->KeyCombo->currentIndex(), FUseH, chord))
         return;
     InsertChordMark(*SongPanel->Lyrics, start, chord);
 }

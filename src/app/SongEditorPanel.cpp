@@ -4,6 +4,7 @@
 #include "app/DraftPreview.h"
 #include "music/MusicTheory.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,34 @@ constexpr int kDiagramOptionsHeight = 82;
 constexpr int kButtonHeight = 28;
 constexpr int kLyricsLabelHeight = 26;
 constexpr int kGap = 4;
+
+using TTextPair = std::pair<const char*, const char*>;
+
+const TTextPair kNotationItems[] = {
+    {"H / B: H = си, B = си-бемоль", "H / B: H = B natural, B = B flat"},
+    {"B / Bb: B = си, Bb = си-бемоль", "B / Bb: B = B natural, Bb = B flat"}};
+const TTextPair kPlacementItems[] = {{"Слева от текста", "Left of lyrics"},
+                                     {"Справа от текста", "Right of lyrics"},
+                                     {"Снизу под текстом", "Below lyrics"},
+                                     {"Не показывать", "Hidden"}};
+
+template <size_t N> QStringList Translated(const TTextPair (&pairs)[N]) {
+    QStringList items;
+    for (const auto& [russian, english] : pairs)
+        items << Tr(russian, english);
+    return items;
+}
+
+/// A narrow editor may clip the long entries; the open list always shows them whole, in
+/// either language.
+template <size_t N> void FitPopupWidth(QComboBox& combo, const TTextPair (&pairs)[N]) {
+    const QFontMetrics metrics(combo.view()->font());
+    int widest = 0;
+    for (const auto& [russian, english] : pairs)
+        widest = std::max({widest, metrics.horizontalAdvance(QString::fromUtf8(russian)),
+                           metrics.horizontalAdvance(QString::fromUtf8(english))});
+    combo.view()->setMinimumWidth(widest + 24);
+}
 
 QAction* NamedAction(QMenu* menu, const char* name) {
     QAction* action = menu->addAction(QString());
@@ -88,11 +118,13 @@ void TSongEditorPanel::BuildUi() {
     NotationLabel = NewNamed<QLabel>(this, "NotationLabel");
     NotationCombo = NewNamed<QComboBox>(this, "NotationCombo");
     ReplaceComboItems(*NotationCombo, {QString(), QString()}, 0);
+    FitPopupWidth(*NotationCombo, kNotationItems);
 
     DiagramOptions = NewNamed<QWidget>(this, "DiagramOptions");
     DiagramPlacementLabel = NewNamed<QLabel>(DiagramOptions, "DiagramPlacementLabel");
     DiagramPlacementCombo = NewNamed<QComboBox>(DiagramOptions, "DiagramPlacementCombo");
     ReplaceComboItems(*DiagramPlacementCombo, {QString(), QString(), QString(), QString()}, 1);
+    FitPopupWidth(*DiagramPlacementCombo, kPlacementItems);
     DiagramSizeLabel = NewNamed<QLabel>(DiagramOptions, "DiagramSizeLabel");
     DiagramSizeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DiagramSizeCombo = NewNamed<QComboBox>(DiagramOptions, "DiagramSizeCombo");
@@ -108,6 +140,8 @@ void TSongEditorPanel::BuildUi() {
     Lyrics->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Lyrics->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Lyrics->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A tab would break the chord columns; Tab moves on to the next control instead.
+    Lyrics->setTabChangesFocus(true);
     // Chords are placed by columns, so the lyrics are easier to write in a monospaced face.
     QFont mono(DraftPreviewFamily());
     mono.setStyleHint(QFont::Monospace);
@@ -145,15 +179,9 @@ void TSongEditorPanel::Retranslate() {
     NotationLabel->setToolTip(Tr("При смене системы аккорды в тексте преобразуются",
                                  "Changing notation converts the chords in the text"));
     NotationCombo->setToolTip(NotationLabel->toolTip());
-    ReplaceComboItems(*NotationCombo,
-                      {Tr("H / B: H = си, B = си-бемоль", "H / B: H = B natural, B = B flat"),
-                       Tr("B / Bb: B = си, Bb = си-бемоль", "B / Bb: B = B natural, Bb = B flat")},
-                      NotationCombo->currentIndex());
+    ReplaceComboItems(*NotationCombo, Translated(kNotationItems), NotationCombo->currentIndex());
     DiagramPlacementLabel->setText(Tr("Аппликатуры аккордов", "Chord diagrams"));
-    ReplaceComboItems(*DiagramPlacementCombo,
-                      {Tr("Слева от текста", "Left of lyrics"),
-                       Tr("Справа от текста", "Right of lyrics"),
-                       Tr("Снизу под текстом", "Below lyrics"), Tr("Не показывать", "Hidden")},
+    ReplaceComboItems(*DiagramPlacementCombo, Translated(kPlacementItems),
                       DiagramPlacementCombo->currentIndex());
     DiagramSizeLabel->setText(Tr("Ширина, мм:", "Width, mm:"));
     ShowBassCheck->setText(Tr("Указывать бас", "Show bass note"));

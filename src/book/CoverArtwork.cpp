@@ -36,6 +36,7 @@ QImage ReadCheckedImage(const QByteArray& bytes, const char* format, QByteArray*
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    const TQuietImageCodecs quiet;
     if (format)
         reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(kReaderAllocationLimitMB);

@@ -2,6 +2,7 @@
 
 #include "app/AppLanguage.h"
 #include "platform/AppError.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <exception>
@@ -63,6 +64,27 @@ int CommandUsageError(const TCommandArgs& args, const QString& message) {
     *args.Err << message << '\n'
               << Tr("Использование: cantiloom ", "Usage: cantiloom ") << args.Usage << '\n';
     return ExitUsage;
+}
+
+bool ReadSongNumber(const TCommandArgs& args, const QString& text, int& number) {
+    bool isNumber = false;
+    number = text.toInt(&isNumber);
+    if (isNumber && number >= 1)
+        return true;
+    CommandUsageError(args, Tr("Номер песни должен быть целым числом от 1: %1",
+                               "The song number must be a whole number from 1: %1")
+                                .arg(text));
+    return false;
+}
+
+bool CheckSongNumber(const TCommandArgs& args, qsizetype songCount, int number) {
+    if (qsizetype(number) <= songCount)
+        return true;
+    CommandUsageError(
+        args, Tr("В проекте нет песни %1 (песен: %2).", "The project has no song %1 (songs: %2).")
+                  .arg(number)
+                  .arg(songCount));
+    return false;
 }
 
 int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& body,
@@ -152,5 +174,7 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
     if (!command)
         return UsageError(err, Tr("Не указана команда.", "No command given."));
     parsed.Usage = command->Usage;
+    // An interrupted export removes its unfinished temporary file before the process ends.
+    RemoveTemporariesOnSignals();
     return command->Run(parsed);
 }

@@ -53,6 +53,14 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err);
 /// Prints a wrong-usage message and the running command's usage line; returns ExitUsage.
 int CommandUsageError(const TCommandArgs& args, const QString& message);
 
+/// The song number argument `text` (a whole number from 1) in `number`; false after printing a
+/// wrong-usage message, so the caller returns ExitUsage.
+bool ReadSongNumber(const TCommandArgs& args, const QString& text, int& number);
+
+/// True when the book has a song `number` (from 1); otherwise prints a wrong-usage message
+/// naming how many songs there are, so the caller returns ExitUsage.
+bool CheckSongNumber(const TCommandArgs& args, qsizetype songCount, int number);
+
 /// Runs `body` and returns what it returns. An error it raises is printed on the error stream as
 /// `failurePrefix` (in the interface language, such as "Could not export the song: ") followed
 /// by its message, and gives ExitFailure.

@@ -4,6 +4,9 @@
 #include "app/AppLanguage.h"
 #include "app/SongbookProject.h"
 #include "book/BookPdfExport.h"
+#include "platform/FileSystem.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -13,11 +16,16 @@ int RunExportBook(const TCommandArgs& args) {
                                           "Two arguments are needed: project and PDF file."));
     const QString& project = args.Positional[0];
     const QString& target = args.Positional[1];
+    // Only files this command writes: a project or a text file given by mistake stays intact.
+    if (QFileInfo(target).suffix().toLower() != QLatin1String("pdf"))
+        return CommandUsageError(args, Tr("Формат файла выбирается расширением: .pdf",
+                                          "The file format is chosen by its extension: .pdf"));
     const QString failurePrefix =
         Tr("Не удалось экспортировать песенник: ", "Could not export the songbook: ");
     return RunReportingErrors(
         args,
         [&] {
+            RefuseSameFile(project, target);
             const TJson book = LoadBook(project);
             ExportBookPDF(&book, target, DefaultPageProfile());
             return int(ExitOk);

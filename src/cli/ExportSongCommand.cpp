@@ -6,6 +6,7 @@
 #include "app/SongbookProject.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"
+#include "platform/FileSystem.h"
 
 #include <QFileInfo>
 
@@ -44,12 +45,9 @@ int RunExportSong(const TCommandArgs& args) {
                                     "Three arguments are needed: project, song number and file."));
     const QString& project = args.Positional[0];
     const QString& target = args.Positional[2];
-    bool isNumber = false;
-    const int number = args.Positional[1].toInt(&isNumber);
-    if (!isNumber || number < 1)
-        return CommandUsageError(args, Tr("Номер песни должен быть целым числом от 1: %1",
-                                          "The song number must be a whole number from 1: %1")
-                                           .arg(args.Positional[1]));
+    int number = 0;
+    if (!ReadSongNumber(args, args.Positional[1], number))
+        return ExitUsage;
     const std::optional<TSongExportKind> kind = SongExportKindOf(target);
     if (!kind)
         return CommandUsageError(args,
@@ -61,13 +59,11 @@ int RunExportSong(const TCommandArgs& args) {
     return RunReportingErrors(
         args,
         [&] {
+            RefuseSameFile(project, target);
             const TJson book = LoadBook(project);
             const TJson& songs = BookSongs(book);
-            if (qsizetype(number) > qsizetype(songs.size()))
-                return CommandUsageError(args, Tr("В проекте нет песни %1 (песен: %2).",
-                                                  "The project has no song %1 (songs: %2).")
-                                                   .arg(number)
-                                                   .arg(songs.size()));
+            if (!CheckSongNumber(args, qsizetype(songs.size()), number))
+                return int(ExitUsage);
             ExportSong(songs[size_t(number - 1)], target, *kind);
             return int(ExitOk);
         },

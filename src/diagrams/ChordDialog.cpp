@@ -1,6 +1,7 @@
 #include "diagrams/ChordDialog.h"
 
 #include "app/AppLanguage.h"
+#include "app/ModalExec.h"
 #include "diagrams/DialogStyle.h"
 #include "music/MusicTheory.h"
 
@@ -208,4 +209,13 @@ void TChordDialog::accept() {
         return;
     }
     QDialog::accept();
+}
+
+bool RunChordDialog(QWidget* owner, int keyIndex, bool useH, QString& name) {
+    TChordDialog dialog(owner);
+    dialog.Configure(keyIndex, useH);
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return false;
+    name = dialog.ChordName().trimmed();
+    return true;
 }

@@ -51,3 +51,7 @@ private:
 /// Checks a chord name for insertion into the lyrics: empty when it may be inserted, else the
 /// message that tells the user what is wrong. `name` is already trimmed.
 QString ChordNameProblem(const QString& name);
+
+/// Runs the chord dialog modally over `owner` for a song in the key `keyIndex` and notation
+/// `useH`. True on OK, with the entered name (trimmed) in `name`; false when cancelled.
+bool RunChordDialog(QWidget* owner, int keyIndex, bool useH, QString& name);

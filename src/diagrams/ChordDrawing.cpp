@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -212,5 +213,28 @@ void DrawDiagramMessage(QPainter& canvas, const QRect& rect, const QString& capt
     const QRect textRect = rect.adjusted(12, 48, -12, -48);
     if (textRect.width() > 0 && textRect.height() > 0)
         canvas.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, message);
+    canvas.restore();
+}
+
+QRect DeviceRect(const QRect& logical, qreal dpr) {
+    const auto at = [dpr](int v) { return static_cast<int>(std::lround(v * dpr)); };
+    const int left = at(logical.x());
+    const int top = at(logical.y());
+    return QRect(left, top, at(logical.x() + logical.width()) - left,
+                 at(logical.y() + logical.height()) - top);
+}
+
+void PaintAtDeviceResolution(QPainter& canvas, const QRect& logical,
+                             const std::function<void(QPainter&, const QRect&)>& draw) {
+    const qreal dpr = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
+    if (dpr == 1.0) {
+        draw(canvas, logical);
+        return;
+    }
+    // The painter's transform maps widget coordinates to device pixels by dpr (plus any
+    // translation of its own); scaling it back leaves whole device pixels to the renderer.
+    canvas.save();
+    canvas.scale(1.0 / dpr, 1.0 / dpr);
+    draw(canvas, DeviceRect(logical, dpr));
     canvas.restore();
 }

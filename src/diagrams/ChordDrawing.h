@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 
 // Raster drawing of one guitar chord diagram, scaled from a nominal diagram of 160 x 205 pixels.
@@ -39,3 +41,14 @@ void DrawDiagramMessage(QPainter& canvas, const QRect& rect, const QString& capt
 /// Draws `text` in the painter's font and pen colour with its top at `top`, centred in
 /// [left, left + width).
 void DrawCenteredText(QPainter& canvas, const QString& text, int left, int top, int width);
+
+/// The rectangle of device pixels that a rectangle of widget coordinates covers at the ratio
+/// `dpr`: both corners rounded, so that neighbouring rectangles neither overlap nor leave gaps.
+QRect DeviceRect(const QRect& logical, qreal dpr);
+
+/// Draws one diagram into `logical` (widget coordinates) at the device's real resolution: the
+/// renderer is given the rectangle in device pixels and the painter's ratio is undone for the
+/// call, so lines stay one device pixel wide and text is laid out for the real pixel size
+/// instead of being blown up from a design-size drawing.
+void PaintAtDeviceResolution(QPainter& canvas, const QRect& logical,
+                             const std::function<void(QPainter&, const QRect&)>& draw);

@@ -111,7 +111,7 @@ void TCustomFingeringDialog::BuildUi() {
     PreviewPaint = new TPaintBox(this);
     PreviewPaint->setObjectName(QStringLiteral("PreviewPaint"));
     PreviewPaint->setGeometry(422, 20, 230, 300);
-    PreviewPaint->SetOnPaint([this](QPainter& canvas) { PreviewPaintPaint(canvas); });
+    PreviewPaint->SetOnPaint([this](QPainter& canvas, const QRect&) { PreviewPaintPaint(canvas); });
 
     OKButton = new QPushButton(this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

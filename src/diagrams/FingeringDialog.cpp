@@ -4,6 +4,7 @@
 #include "app/ModalExec.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/CustomFingeringDialog.h"
+#include "diagrams/DiagramStrip.h"
 #include "diagrams/DialogStyle.h"
 #include "diagrams/PaintBox.h"
 
@@ -38,7 +39,6 @@ constexpr int kSongCardsHeight = 305;
 constexpr int kLibraryCardsHeight = 336;
 constexpr int kGap = 8;
 constexpr int kDiagramBottom = 228;
-constexpr int kWheelUnit = 120;
 constexpr int kWheelStep = 48;
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QRect& geometry) {
@@ -92,7 +92,8 @@ void TFingeringDialog::BuildUi() {
     CardsScroll->setPalette(white);
     CardsPaint = new TPaintBox;
     CardsPaint->setObjectName(QStringLiteral("CardsPaint"));
-    CardsPaint->SetOnPaint([this](QPainter& canvas) { CardsPaintPaint(canvas); });
+    CardsPaint->SetOnPaint(
+        [this](QPainter& canvas, const QRect& dirty) { CardsPaintPaint(canvas, dirty); });
     CardsPaint->SetOnMouseDown(
         [this](Qt::MouseButton button, QPoint pos) { CardsMouseDown(button, pos); });
     CardsScroll->setWidget(CardsPaint);
@@ -265,7 +266,7 @@ void TFingeringDialog::SizeCards() {
     CardsPaint->resize(width, FReadOnly ? kLibraryCardsHeight : kSongCardsHeight);
 }
 
-void TFingeringDialog::CardsPaintPaint(QPainter& canvas) {
+void TFingeringDialog::CardsPaintPaint(QPainter& canvas, const QRect& dirty) {
     const QRect client = CardsPaint->rect();
     canvas.fillRect(client, Qt::white);
     canvas.setPen(Qt::black);
@@ -285,11 +286,10 @@ void TFingeringDialog::CardsPaintPaint(QPainter& canvas) {
     const int row = ChordList->currentRow();
     const QString name = row >= 0 && row < FNames.size() ? FNames[row] : QString();
     // Only the cards that show are drawn: the library has chords with many variants.
-    const QRect visible = canvas.clipBoundingRect().toAlignedRect();
     canvas.setFont(DialogPointFont(9));
     for (int i = 0; i < FVariants.size(); ++i) {
         const QRect card(i * kCardWidth, 0, kCardWidth, client.height());
-        if (!visible.isEmpty() && !visible.intersects(card))
+        if (!dirty.isEmpty() && !dirty.intersects(card))
             continue;
         const TFingering& f = FVariants[i];
         const QRect diagram(card.x() + kGap, kGap, kCardWidth - 2 * kGap, kDiagramBottom - kGap);
@@ -392,10 +392,7 @@ std::string TFingeringDialog::StateText() const {
 }
 
 bool TFingeringDialog::CardsWheel(int delta) {
-    FWheelDelta += delta;
-    const int steps = FWheelDelta / kWheelUnit;
-    FWheelDelta %= kWheelUnit;
-    const int distance = steps * kWheelStep;
+    const int distance = TakeWheelSteps(FWheelDelta, delta) * kWheelStep;
     if (distance == 0)
         return true;
     QScrollBar* horizontal = CardsScroll->horizontalScrollBar();

@@ -62,7 +62,7 @@ private:
     void SetSongTexts();
     void ChordClick();
     void SizeCards();
-    void CardsPaintPaint(QPainter& canvas);
+    void CardsPaintPaint(QPainter& canvas, const QRect& dirty);
     void CardsMouseDown(Qt::MouseButton button, QPoint pos);
     void OpenCustomEditor(bool editing);
     void DeleteCustomClick();

@@ -13,8 +13,9 @@ class QPainter;
 /// A widget painted and clicked through callbacks set by its owner.
 class TPaintBox : public QWidget {
 public:
-    /// Paints the whole box; the painter is set up in the widget's coordinates.
-    using TPaintHandler = std::function<void(QPainter& canvas)>;
+    /// Paints the box; the painter is set up in the widget's coordinates, and only `dirty`
+    /// needs to be painted.
+    using TPaintHandler = std::function<void(QPainter& canvas, const QRect& dirty)>;
     /// A mouse button went down at a point of the box.
     using TMouseDownHandler = std::function<void(Qt::MouseButton button, QPoint pos)>;
 
@@ -33,14 +34,3 @@ private:
     TPaintHandler FOnPaint;
     TMouseDownHandler FOnMouseDown;
 };
-
-/// The rectangle of device pixels that a rectangle of widget coordinates covers at the ratio
-/// `dpr`: both corners rounded, so that neighbouring rectangles neither overlap nor leave gaps.
-QRect DeviceRect(const QRect& logical, qreal dpr);
-
-/// Draws one diagram into `logical` (widget coordinates) at the device's real resolution: the
-/// renderer is given the rectangle in device pixels and the painter's ratio is undone for the
-/// call, so lines stay one device pixel wide and text is laid out for the real pixel size
-/// instead of being blown up from a design-size drawing.
-void PaintAtDeviceResolution(QPainter& canvas, const QRect& logical,
-                             const std::function<void(QPainter&, const QRect&)>& draw);

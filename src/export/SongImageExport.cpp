@@ -112,25 +112,30 @@ qsizetype FittingEnd(const QString& text, qsizetype start, const TMeasureFont& f
     return good;
 }
 
-// Breaks a heading or date text into pieces no wider than `limit`: a piece that does not hold
-// the rest of the text ends after its last space, or, without a space, after the characters
-// that fit (at least one).
-QStringList BreakText(const QString& text, const TMeasureFont& font, int limit) {
-    QStringList pieces;
+// Breaks a heading or date text into pieces no wider than `limit` and hands each to `place` as
+// soon as it is found: a piece that does not hold the rest of the text ends after its last space,
+// or, without a space, after the characters that fit (at least one). Placing refuses a song that
+// grows too tall, which ends the breaking too, so a huge title is refused after its first screens
+// rather than after all of it has been measured.
+template <typename TPlace>
+void BreakText(const QString& text, const TMeasureFont& font, int limit, TPlace&& place) {
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = FittingEnd(text, start, font, limit);
         if (end < text.size()) {
-            const qsizetype lastSpace = end > start ? text.lastIndexOf(u' ', end - 1) : -1;
+            // Only this piece is searched: a text without spaces must not be scanned back to
+            // its beginning for every piece.
+            const qsizetype inPiece =
+                QStringView(text).sliced(start, end - start).lastIndexOf(u' ');
+            const qsizetype lastSpace = inPiece >= 0 ? start + inPiece : -1;
             if (end == start)
                 end = start + CharLengthAt(text, start);
             if (lastSpace > start)
                 end = lastSpace + 1;
         }
-        pieces << text.mid(start, end - start);
+        place(text.mid(start, end - start));
         start = end;
     }
-    return pieces;
 }
 
 // The layout phase: one set of state per export.
@@ -201,10 +206,10 @@ void TSongImageLayouter::AddText(const QString& text, const TMeasureFont& font, 
 
 void TSongImageLayouter::LayoutHeadingLine(const QString& text, const TMeasureFont& font) {
     const int lineHeight = font.Metrics.height() + kHeadingLineExtra;
-    for (const QString& piece : BreakText(text, font, kSongImageWidth - 2 * kMargin)) {
+    BreakText(text, font, kSongImageWidth - 2 * kMargin, [&](const QString& piece) {
         AddText(piece, font, kMargin, FY);
         AdvanceTo(FY + lineHeight);
-    }
+    });
 }
 
 int TSongImageLayouter::LyricWidth(QStringView c) {
@@ -355,11 +360,11 @@ TSongImageLayout TSongImageLayouter::Run() {
     if (!date.isEmpty()) {
         AdvanceTo(FY + kBeforeDate);
         const int lineHeight = FDateFont.Metrics.height() + kHeadingLineExtra;
-        for (const QString& piece : BreakText(date, FDateFont, FRight - FLeft)) {
+        BreakText(date, FDateFont, FRight - FLeft, [&](const QString& piece) {
             const QString trimmed = TrimBlankRight(piece);
             AddText(trimmed, FDateFont, FRight - FDateFont.Width(trimmed), FY);
             AdvanceTo(FY + lineHeight);
-        }
+        });
     }
     FTextBottom = FY;
 

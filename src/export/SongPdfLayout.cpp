@@ -69,11 +69,9 @@ void TSongPdfLayout::StartPage() {
     Document.NewPage();
     Y = TopY;
     if (Document.PageCount() > FirstPage + 1) {
-        QString running = Title;
-        const double width = PageWidth - LeftMargin - RightMargin;
-        while (!running.isEmpty() &&
-               Document.TextWidth(running, SongSansFamily, 9, true, false) > width)
-            running.chop(1);
+        // The running heading is the longest start of the title that fits the line.
+        const QString running = Title.left(
+            FittingLength(Title, 0, 9, true, false, PageWidth - LeftMargin - RightMargin));
         Document.Text(LeftMargin, Y, running, SongSansFamily, 9, true, false);
         Y += 18;
     }
@@ -91,10 +89,11 @@ void TSongPdfLayout::AddTextArea(double Top, double Bottom, double Right) {
     TextAreas.push_back({CurrentPage(), Top, Bottom, Right});
 }
 
-int TSongPdfLayout::WrappedLineLength(const QString& S, qsizetype Start, double Size, bool Bold,
-                                      bool Italic, double Width) {
+qsizetype TSongPdfLayout::FittingLength(const QString& S, qsizetype Start, double Size, bool Bold,
+                                        bool Italic, double Width, qsizetype* LastSpace) {
     // Summing the widths of single characters in order gives exactly the width of the growing
-    // prefix (the document sums the same terms in the same order), in linear time.
+    // prefix (the document sums the same terms in the same order), in linear time; the sum stops
+    // at the first character that no longer fits, so a huge text costs no more than one line.
     const qsizetype length = S.size();
     qsizetype i = Start;
     qsizetype lastSpace = -1;
@@ -107,8 +106,17 @@ int TSongPdfLayout::WrappedLineLength(const QString& S, qsizetype Start, double 
             lastSpace = i;
         ++i;
     }
-    qsizetype count = std::max<qsizetype>(1, i - Start);
-    if (i < length && lastSpace > Start)
+    if (LastSpace)
+        *LastSpace = lastSpace;
+    return i - Start;
+}
+
+int TSongPdfLayout::WrappedLineLength(const QString& S, qsizetype Start, double Size, bool Bold,
+                                      bool Italic, double Width) {
+    qsizetype lastSpace = -1;
+    const qsizetype fitting = FittingLength(S, Start, Size, Bold, Italic, Width, &lastSpace);
+    qsizetype count = std::max<qsizetype>(1, fitting);
+    if (Start + fitting < S.size() && lastSpace > Start)
         count = lastSpace - Start + 1;
     return int(count);
 }

@@ -113,6 +113,10 @@ public:
     QStringList ChordKeys;
 
 private:
+    /// How many characters from `Start` fit into `Width` side by side; `LastSpace` receives the
+    /// position of the last space among them, or -1.
+    qsizetype FittingLength(const QString& S, qsizetype Start, double Size, bool Bold, bool Italic,
+                            double Width, qsizetype* LastSpace = nullptr);
     int WrappedLineLength(const QString& S, qsizetype Start, double Size, bool Bold, bool Italic,
                           double Width);
 };

@@ -118,17 +118,6 @@ QString ConvertSlashChordNotation(const QString& chord, bool fromH, bool toH) {
 QString ConvertLyricsNotation(const QString& lyrics, bool fromH, bool toH) {
     if (fromH == toH)
         return lyrics;
-    QString result;
-    result.reserve(lyrics.size() + lyrics.size() / 16);
-    const QStringView text(lyrics);
-    qsizetype copied = 0;
-    ForEachChordMark(text, [&](qsizetype open, qsizetype close) {
-        result += text.sliced(copied, open + 1 - copied);
-        result += ConvertSlashChordNotation(text.sliced(open + 1, close - open - 1).toString(),
-                                            fromH, toH);
-        result += u']';
-        copied = close + 1;
-    });
-    result += text.sliced(copied);
-    return result;
+    return MapChordMarks(
+        lyrics, [&](const QString& chord) { return ConvertSlashChordNotation(chord, fromH, toH); });
 }

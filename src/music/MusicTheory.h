@@ -68,3 +68,20 @@ template <typename TVisit> void ForEachChordMark(QStringView text, TVisit&& visi
         }
     }
 }
+
+/// The lyrics with the text of every chord mark replaced by `map(QString chordText)`; all
+/// other text, escaped brackets and unclosed brackets are copied as they are.
+template <typename TMap> QString MapChordMarks(const QString& lyrics, TMap&& map) {
+    QString result;
+    result.reserve(lyrics.size() + lyrics.size() / 16);
+    const QStringView text(lyrics);
+    qsizetype copied = 0;
+    ForEachChordMark(text, [&](qsizetype open, qsizetype close) {
+        result += text.sliced(copied, open + 1 - copied);
+        result += map(text.sliced(open + 1, close - open - 1).toString());
+        result += u']';
+        copied = close + 1;
+    });
+    result += text.sliced(copied);
+    return result;
+}

@@ -3,11 +3,19 @@
 #include "app/AppLanguage.h"
 #include "platform/AppError.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +74,80 @@ void SyncFolderOf(const QString& path) {
     }
 }
 
+// Length of ".{GUID}.tmp", the suffix every temporary name ends with.
+constexpr int kTempSuffixLength = 1 + 38 + 4;
+
+/// The longest file name the folder of `path` accepts, in bytes.
+long NameLimitOf(const QString& path) {
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    errno = 0;
+    const long limit = ::pathconf(dir.constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : NAME_MAX;
+}
+
+/// The stand-in for a target name too long to carry the temporary suffix: stable for one
+/// target, so that leftovers of that target can still be recognised.
+QString ShortTemporaryStem(const QString& fileName) {
+    const QByteArray hash =
+        QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QLatin1Char('.') + QString::fromLatin1(hash);
+}
+
+/// The file-name stem that temporary files of `target` start with.
+QString TemporaryStemFor(const QString& target) {
+    const QString name = QFileInfo(target).fileName();
+    if (QFile::encodeName(name).size() + kTempSuffixLength > NameLimitOf(target))
+        return ShortTemporaryStem(name);
+    return name;
+}
+
+// The temporary files being written right now, for the signal handler. A few fixed slots with
+// plain character buffers, because a signal handler may only read memory and call unlink.
+constexpr int kTempSlots = 8;
+struct TTempSlot {
+    std::atomic<bool> Used{false};
+    char Path[PATH_MAX + 1] = {};
+};
+TTempSlot TempSlots[kTempSlots];
+
+/// Registers a temporary file for removal on a signal while the object lives.
+class TTempRegistration {
+public:
+    explicit TTempRegistration(const QByteArray& path) {
+        if (path.size() > PATH_MAX)
+            return;
+        for (TTempSlot& slot : TempSlots) {
+            bool expected = false;
+            if (slot.Used.load() || !slot.Used.compare_exchange_strong(expected, true))
+                continue;
+            std::memcpy(slot.Path, path.constData(), size_t(path.size()) + 1);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            FSlot = &slot;
+            return;
+        }
+    }
+    ~TTempRegistration() {
+        if (FSlot) {
+            FSlot->Path[0] = '\0';
+            FSlot->Used.store(false);
+        }
+    }
+    TTempRegistration(const TTempRegistration&) = delete;
+    TTempRegistration& operator=(const TTempRegistration&) = delete;
+
+private:
+    TTempSlot* FSlot = nullptr;
+};
+
+extern "C" void RemoveTemporariesAndExit(int signal) {
+    for (TTempSlot& slot : TempSlots)
+        if (slot.Used.load() && slot.Path[0] != '\0')
+            ::unlink(slot.Path);
+    // End the way the signal would have ended the process, so that the caller sees it.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 } // namespace
 
 QString NewGuidString() {
@@ -73,7 +155,71 @@ QString NewGuidString() {
 }
 
 QString TemporaryNameFor(const QString& target) {
-    return target + QLatin1Char('.') + NewGuidString() + QStringLiteral(".tmp");
+    const QFileInfo info(target);
+    const QString stem = TemporaryStemFor(target);
+    const QString suffix = QLatin1Char('.') + NewGuidString() + QStringLiteral(".tmp");
+    if (stem == info.fileName())
+        return target + suffix;
+    return QDir(info.path()).filePath(stem + suffix);
+}
+
+void RemoveStaleTemporaries(const QString& target, int minimumAgeSeconds) {
+    const QFileInfo info(target);
+    const QRegularExpression pattern(
+        QLatin1Char('^') + QRegularExpression::escape(TemporaryStemFor(target)) +
+        QStringLiteral(
+            "\\.\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.tmp$"));
+    const std::time_t now = std::time(nullptr);
+    QDirIterator it(info.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!pattern.match(it.fileName()).hasMatch())
+            continue;
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st {};
+        // lstat: a link with a temporary's name is not ours, and never followed.
+        if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (now - st.st_mtime <= minimumAgeSeconds)
+            continue;
+        ::unlink(name.constData());
+    }
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    const bool hasA = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
+    const bool hasB = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
+    if (hasA && hasB)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (hasA != hasB)
+        return false;
+    // Neither exists yet: compare where they would be created.
+    const auto canonical = [](const QString& path) {
+        const QFileInfo info(path);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(info.fileName());
+    };
+    return canonical(a) == canonical(b);
+}
+
+void RefuseSameFile(const QString& project, const QString& output) {
+    if (project.isEmpty() || !IsSameFile(project, output))
+        return;
+    throw EAppError(Tr("Файл «%1» — это сам проект. Выберите для экспорта другое имя файла.",
+                       "The file \"%1\" is the project itself. Choose another file name for the "
+                       "export.")
+                        .arg(QFileInfo(output).fileName()));
+}
+
+void RemoveTemporariesOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = &RemoveTemporariesAndExit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
 }
 
 void ReplaceFile(const QString& temp, const QString& target) {
@@ -85,13 +231,14 @@ void ReplaceFile(const QString& temp, const QString& target) {
             RaiseFileError(target, errno, true);
     }
     if (::rename(from.constData(), to.constData()) != 0)
-        throw EAppError(SystemMessage(errno));
+        RaiseFileError(target, errno, true);
     SyncFolderOf(target);
 }
 
 void WriteFileAtomically(const QString& target, const QByteArray& bytes) {
     const QString temp = TemporaryNameFor(target);
     const QByteArray tempName = QFile::encodeName(temp);
+    const TTempRegistration removedOnSignal(tempName);
     try {
         // O_EXCL: the name is new, so an existing file or link there is never written through.
         int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -114,6 +261,7 @@ void WriteFileAtomically(const QString& target, const QByteArray& bytes) {
         throw;
     }
     ::unlink(tempName.constData()); // normally gone after the rename; a no-op then
+    RemoveStaleTemporaries(target);
 }
 
 QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {

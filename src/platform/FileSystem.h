@@ -11,8 +11,28 @@
 /// A new GUID in registry form: 38 characters, braces, upper-case hex in 8-4-4-4-12 groups.
 QString NewGuidString();
 
-/// The temporary name used while writing `target`: target + "." + GUID + ".tmp".
+/// The temporary name used while writing `target`: target + "." + GUID + ".tmp". When that name
+/// would pass the folder's name-length limit although the target's own name does not, a short
+/// name in the same folder is used instead: "." + a hash of the target's name + "." + GUID +
+/// ".tmp".
 QString TemporaryNameFor(const QString& target);
+
+/// Removes temporary files that earlier writes of `target` left behind when they were killed:
+/// regular files in its folder named exactly as TemporaryNameFor names them, last changed more
+/// than `minimumAgeSeconds` ago (a write still running elsewhere keeps its file). Best effort.
+void RemoveStaleTemporaries(const QString& target, int minimumAgeSeconds = 60);
+
+/// True when `a` and `b` name the same file: the same device and inode when both exist, else
+/// the same canonical path (a file about to be created compared through its folder).
+bool IsSameFile(const QString& a, const QString& b);
+
+/// Refuses to write an export over the project it comes from: throws EAppError with a message in
+/// the interface language when `output` is the same file as `project`. Nothing is written.
+void RefuseSameFile(const QString& project, const QString& output);
+
+/// Makes SIGINT and SIGTERM remove the temporary file of a write in progress before the process
+/// ends, so that an interrupted command leaves nothing behind. The command line installs it.
+void RemoveTemporariesOnSignals();
 
 /// Flushes `temp` to disk, renames it over `target` and flushes the folder.
 /// Throws EAppError with the system's message when the rename fails.

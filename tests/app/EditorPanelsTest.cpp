@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +239,14 @@ TEST(EditorPanels, CoverRowsFlowAroundHiddenImageOptions) {
     EXPECT_EQ(cover.CoverWidthRow->y(), 99 + 47);
     EXPECT_EQ(cover.CoverTitleLabel->y(), titleTop + 2 * 47);
     EXPECT_GE(cover.CoverFieldsContent->height(), cover.CoverAlignment->geometry().bottom());
+    EXPECT_EQ(cover.CoverTitle->width(), 400 - 2 * 8) << "no scroll bar while the rows fit";
+
+    // Rows taller than the area leave room for the vertical scroll bar, never a horizontal one.
+    cover.resize(400, 300);
+    cover.LayoutFields();
+    EXPECT_EQ(cover.CoverTitle->width(),
+              400 - 2 * 8 - cover.CoverFields->verticalScrollBar()->sizeHint().width());
+    EXPECT_LE(cover.CoverFieldsContent->width(), 400);
 }
 
 } // namespace

@@ -14,13 +14,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +93,10 @@ TEST(MainFormEditor, SavedSongHoldsTheEditorsMembersInOrder) {
     auto* editor = window.Find<TSongEditorPanel>("Editor");
     EXPECT_EQ(editor->KeyCombo->currentText(), "Am") << "keyIndex 30 reads as A minor";
     EXPECT_EQ(editor->DiagramSizeCombo->currentText(), "20");
+    // Loading is no edit: nothing to undo, and the status line does not ask for a refresh.
+    EXPECT_FALSE(editor->Lyrics->document()->isUndoAvailable());
+    EXPECT_NE(window.Find<QLabel>("Status")->text(),
+              QString::fromUtf8("Есть изменения — обновите предпросмотр"));
     editor->TitleEdit->setText("One!");
     EXPECT_TRUE(window.Form.ItemDirty());
 
@@ -217,6 +221,16 @@ TEST(MainFormEditor, PreviewShowsChordsOverLyricsWithCreditsAndLineHeights) {
     EXPECT_EQ(lineHeight(6), 0.0);
     EXPECT_EQ(document->findBlockByNumber(12).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
+    // The layout keeps those heights: the line after a chord line starts exactly 12 pt below
+    // it, the line after a blank one 10 pt below; a lyric line keeps single spacing.
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const auto advance = [&](int n) {
+        return layout->blockBoundingRect(document->findBlockByNumber(n + 1)).top() -
+               layout->blockBoundingRect(document->findBlockByNumber(n)).top();
+    };
+    EXPECT_NEAR(advance(5), 240 * dpi / 1440, 0.01);
+    EXPECT_NEAR(advance(7), 200 * dpi / 1440, 0.01);
+    EXPECT_GT(advance(6), 240 * dpi / 1440);
     EXPECT_TRUE(preview->isReadOnly());
     EXPECT_EQ(preview->contextMenuPolicy(), Qt::PreventContextMenu);
 }
@@ -273,11 +287,12 @@ TEST(MainFormEditor, LyricsMenuStatesAndChordInsertion) {
     int prompts = 0;
     const TModalExecHandler previous = SetModalExecHandler([&](QDialog& dialog) {
         ++prompts;
-        auto* input = qobject_cast<QInputDialog*>(&dialog);
-        EXPECT_NE(input, nullptr);
-        if (input)
-            input->setTextValue("  Dm7 ");
-        return int(QDialog::Accepted);
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+        EXPECT_NE(name, nullptr);
+        if (name)
+            name->setText("  Dm7 ");
+        dialog.accept(); // the chord dialog's own check of the name
+        return dialog.result();
     });
     editor->InsertChordItem->trigger();
     SetModalExecHandler(previous);
@@ -297,6 +312,34 @@ TEST(MainFormEditor, LyricsMenuStatesAndChordInsertion) {
     editor->EditorMenu->close();
     editor->UndoItem->trigger();
     EXPECT_EQ(editor->Lyrics->toPlainText(), "hello [Dm7]world");
+}
+
+TEST(MainFormEditor, LanguageSwitchTranslatesTheEditorsAndKeepsTheirState) {
+    TLanguageScope russian(false);
+    TEditorWindow window(kBook);
+    window.SelectRow(2);
+    auto* editor = window.Find<TSongEditorPanel>("Editor");
+    auto* cover = window.Find<TCoverEditorPanel>("CoverEditor");
+    editor->DiagramPlacementCombo->setCurrentIndex(0);
+    editor->Lyrics->setPlainText("[Am]edited");
+    ASSERT_TRUE(window.Form.ItemDirty());
+    const QString russianHint = editor->CompositionEdit->placeholderText();
+
+    window.Find<QRadioButton>("EnglishRadio")->click();
+    EXPECT_EQ(editor->TitleLabel->text(), "Song title");
+    EXPECT_EQ(editor->NotationCombo->currentText(), "B / Bb: B = B natural, Bb = B flat");
+    EXPECT_EQ(editor->DiagramPlacementCombo->currentText(), "Left of lyrics");
+    EXPECT_EQ(editor->CompositionEdit->placeholderText(), "For example: Kharkiv, October 2026");
+    EXPECT_EQ(editor->InsertChordItem->text(), "Insert chord at cursor...");
+    EXPECT_EQ(cover->CoverAlignment->currentText(), "Center");
+    EXPECT_EQ(editor->Lyrics->toPlainText(), "[Am]edited") << "the edits stay";
+    EXPECT_TRUE(window.Form.ItemDirty());
+
+    window.Find<QRadioButton>("RussianRadio")->click();
+    EXPECT_EQ(editor->TitleLabel->text(), QString::fromUtf8("Название песни"));
+    EXPECT_EQ(editor->CompositionEdit->placeholderText(), russianHint);
+    EXPECT_EQ(editor->DiagramPlacementCombo->currentIndex(), 0);
+    EXPECT_EQ(editor->NotationCombo->currentIndex(), 1);
 }
 
 } // namespace

@@ -372,7 +372,8 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
         WriteBookFile(folderTarget, NewBook());
         FAIL() << "wrote over a folder";
     } catch (const EAppError& e) {
-        EXPECT_EQ(e.Message(), QString::fromLocal8Bit(std::strerror(EISDIR)));
+        EXPECT_EQ(e.Message(), QStringLiteral("Не удалось записать файл «folder.cbk»: ") +
+                                   QString::fromLocal8Bit(std::strerror(EISDIR)));
     }
     EXPECT_EQ(ReadFileBytes(target), old);
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());

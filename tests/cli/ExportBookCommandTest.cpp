@@ -1,7 +1,10 @@
 #include "app/SongbookProject.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -87,6 +90,60 @@ TEST_F(ExportBookCommandTest, FailureIsReportedInTheChosenLanguageAndKeepsTheOld
     }
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(ExportBookCommandTest, RefusesOutputsItDoesNotWriteAndLeavesThemIntact) {
+    const QByteArray project = ReadFileBytes(Project());
+    ASSERT_TRUE(WriteFileBytes(Path("notes.txt"), "my notes\n"));
+    ASSERT_TRUE(QFile::link(Project(), Path("link.pdf")));
+    const struct {
+        QString Output;
+        int Code;
+        const char* Message;
+    } cases[] = {
+        {Project(), 2, "The file format is chosen by its extension: .pdf"},
+        {FDir.path() + "/./book.cbk", 2, "The file format is chosen by its extension: .pdf"},
+        {Path("notes.txt"), 2, "The file format is chosen by its extension: .pdf"},
+        {Path("link.pdf"), 1,
+         "Could not export the songbook: The file \"link.pdf\" is the project itself."},
+    };
+    for (const auto& c : cases) {
+        const TProcessResult r = RunCantiloom({"--lang", "en", "export-book", Project(), c.Output});
+        EXPECT_EQ(r.ExitCode, c.Code) << c.Output.toStdString();
+        EXPECT_TRUE(r.Err.startsWith(c.Message)) << r.Err.toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(Project()), project);
+    EXPECT_EQ(ReadFileBytes(Path("notes.txt")), QByteArray("my notes\n"));
+    EXPECT_TRUE(QFileInfo(Path("link.pdf")).isSymLink());
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+
+    // export-song guards the project the same way.
+    const TProcessResult song =
+        RunCantiloom({"--lang", "ru", "export-song", Project(), "1", Path("link.pdf")});
+    EXPECT_EQ(song.ExitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(song.Err).contains("это сам проект")) << song.Err.toStdString();
+    EXPECT_EQ(ReadFileBytes(Project()), project);
+}
+
+TEST_F(ExportBookCommandTest, BrokenPictureIsReportedByOurMessageOnly) {
+    // A real PNG cut in half: the decoder's own complaints never reach the terminal.
+    QImage picture(64, 64, QImage::Format_RGB888);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    TJson book = LoadBook(Project());
+    BookCover(book)["imageMode"] = "image";
+    BookCover(book)["imageData"] = png.left(png.size() / 2).toBase64().toStdString();
+    WriteBookFile(Path("cut.cbk"), book);
+    const TProcessResult r =
+        RunCantiloom({"--lang", "en", "export-book", Path("cut.cbk"), Path("cut.pdf")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.startsWith("Could not export the songbook: Cannot read the image"))
+        << r.Err.toStdString();
+    EXPECT_FALSE(r.Err.contains("libpng")) << r.Err.toStdString();
+    EXPECT_EQ(r.Err.count('\n'), 1) << r.Err.toStdString();
 }
 
 } // namespace

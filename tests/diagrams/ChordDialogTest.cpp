@@ -2,7 +2,7 @@
 // chord from root and suffix, and the checks on a name typed by hand.
 #include "diagrams/ChordDialog.h"
 
-#include "DialogTestSupport.h"
+#include "support/ModalScopes.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -137,6 +137,23 @@ TEST_F(ChordDialogTest, AVeryLongNameIsAcceptedWhole) {
     Child<QPushButton>(FDialog, "OKButton")->click();
     EXPECT_EQ(FDialog.result(), QDialog::Accepted);
     EXPECT_EQ(FDialog.ChordName(), longName);
+}
+
+TEST(RunChordDialogTest, HandsBackTheTrimmedNameOnlyOnOK) {
+    TLanguageScope english(true);
+    for (const bool ok : {true, false}) {
+        TModalScope modal([ok](QDialog& d) {
+            EXPECT_EQ(Child<QComboBox>(d, "KeyCombo")->currentIndex(), 7); // G major
+            Child<QLineEdit>(d, "NameEdit")->setText("  Hm7 ");
+            if (ok)
+                Child<QPushButton>(d, "OKButton")->click();
+            return d.result() == QDialog::Accepted ? int(QDialog::Accepted)
+                                                   : int(QDialog::Rejected);
+        });
+        QString name = "unchanged";
+        EXPECT_EQ(RunChordDialog(nullptr, 7, true, name), ok);
+        EXPECT_EQ(name, ok ? "Hm7" : "unchanged");
+    }
 }
 
 TEST(ChordDialogLanguageTest, CaptionsFollowTheInterfaceLanguage) {

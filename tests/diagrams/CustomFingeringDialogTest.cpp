@@ -2,7 +2,7 @@
 // and the fingering it hands back.
 #include "diagrams/CustomFingeringDialog.h"
 
-#include "DialogTestSupport.h"
+#include "support/ModalScopes.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/PaintBox.h"
 #include "platform/AppError.h"

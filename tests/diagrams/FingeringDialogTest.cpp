@@ -2,7 +2,7 @@
 // created, edited and deleted, the read-only library, and wheel scrolling.
 #include "diagrams/FingeringDialog.h"
 
-#include "DialogTestSupport.h"
+#include "support/ModalScopes.h"
 #include "diagrams/CustomFingeringDialog.h"
 #include "support/TestSupport.h"
 

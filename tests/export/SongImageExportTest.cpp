@@ -524,6 +524,21 @@ TEST_F(SongImageExportTest, HugeLyricsAreRefusedWithoutLayingOutEverything) {
                   QString("The song is too large for one image."))
             << c;
     }
+    // The same for a title or a date of a million characters, with and without spaces: the
+    // heading is refused while it is being broken into lines, not after.
+    for (const char* member : {"title", "compositionDate"})
+        for (const std::string& text : {std::string(1'000'000, 'W'), [] {
+                                            std::string words;
+                                            while (words.size() < 1'000'000)
+                                                words += "слово ";
+                                            return words;
+                                        }()}) {
+            EXPECT_EQ(ErrorOf([&] {
+                          LayoutSongImage(Song({{member, text}}));
+                      }),
+                      QString("The song is too large for one image."))
+                << member;
+        }
 }
 
 TEST_F(SongImageExportTest, ExportReplacesAnExistingFileAndLeavesNoTemporaryFile) {

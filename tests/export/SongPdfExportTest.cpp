@@ -1,6 +1,7 @@
 #include "export/SongPdfExport.h"
 
 #include "app/SongbookProject.h"
+#include "export/SongText.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfTestSupport.h"
 #include "platform/AppError.h"
@@ -344,6 +345,25 @@ TEST(SongPdfPages, TitleAndCreditsComeFirstInTheirLanguage) {
     EXPECT_TRUE(none.Content.Where([](auto& t) { return t.Font == "SegoeUI-Italic"; }).empty());
 }
 
+TEST(SongPdfPages, HugeTitleWrapsOnTheFirstPageAndRunsCutOnTheNext) {
+    // A title of 16 000 characters without a space fills whole pages; every page after the
+    // first carries the cut running title, and the lyric still arrives.
+    TJson song = SongWith("[Am]Последняя строка");
+    song["title"] = std::string(16'000, 'W');
+    const TLaidOut laid(song);
+    ASSERT_GT(laid.Doc.PageCount(), 2);
+    const auto running =
+        laid.Content.Where([](auto& t) { return t.Font == "SegoeUI-Bold" && t.Size == 9; });
+    ASSERT_EQ(int(running.size()), laid.Doc.PageCount() - 1);
+    for (const auto& r : running) {
+        EXPECT_FALSE(r.Text.isEmpty());
+        EXPECT_LE(r.X + r.Width, laid.A5.Right + kEps);
+    }
+    const std::vector<QString> rows = LyricRows(laid.Content);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), QString("Последняя строка"));
+}
+
 TEST(SongPdfPages, LongSongFlowsOverPagesWithRunningTitlesAndNumbers) {
     std::string lyrics;
     for (int i = 0; i < 2000; ++i)
@@ -351,7 +371,7 @@ TEST(SongPdfPages, LongSongFlowsOverPagesWithRunningTitlesAndNumbers) {
                              : "Строка номер " + std::to_string(i) + "\n";
     TJson song = SongWith(lyrics.c_str());
     song["title"] = std::string(40, 'W') + " — очень длинное название песни";
-    const TLaidOut laid(song, 7);
+    TLaidOut laid(song, 7);
     const int pages = laid.Doc.PageCount();
     ASSERT_GT(pages, 50);
     const auto running =
@@ -365,6 +385,10 @@ TEST(SongPdfPages, LongSongFlowsOverPagesWithRunningTitlesAndNumbers) {
         EXPECT_LE(running[i].X + running[i].Width, laid.A5.Right + kEps);
         EXPECT_TRUE(title.startsWith(running[i].Text));
         EXPECT_LT(running[i].Text.size(), title.size()); // cut to the width, no ellipsis
+        // ...and the longest start of the title that fits: one character more does not.
+        EXPECT_GT(laid.Doc.TextWidth(title.left(running[i].Text.size() + 1), SongSansFamily, 9,
+                                     true, false),
+                  laid.A5.Right - laid.A5.Left);
     }
     const auto numbers =
         laid.Content.Where([](auto& t) { return t.Font == "SegoeUI" && t.Size == 9; });

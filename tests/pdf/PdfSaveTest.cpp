@@ -214,11 +214,13 @@ TEST(PdfSave, FailedReplaceKeepsTheOldTargetAndLeavesNoTemporaryFile) {
     EXPECT_THROW(sample.Doc.Save(folder), EAppError);
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inner")).isDir());
 
-    // A name so long that the temporary name beside it cannot be created.
+    // A name too long to carry the temporary suffix is still saved, through a short
+    // temporary name.
     const QString longName = dir.filePath(QString(220, QLatin1Char('n')) + QStringLiteral(".pdf"));
     ASSERT_TRUE(WriteFileBytes(longName, "old content"));
-    EXPECT_THROW(sample.Doc.Save(longName), EAppError);
-    EXPECT_EQ(ReadFileBytes(longName), QByteArray("old content"));
+    EXPECT_NO_THROW(sample.Doc.Save(longName));
+    EXPECT_TRUE(ReadFileBytes(longName).startsWith("%PDF-"));
+    EXPECT_TRUE(TempFilesIn(dir.path()).isEmpty());
 
     // A read-only folder (only meaningful without root's override of permissions).
     if (::geteuid() != 0) {

@@ -4,13 +4,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -76,21 +80,151 @@ TEST_F(AtomicWrite, ReplacesTheTargetWholeAndLeavesNoTemporaryFile) {
 TEST_F(AtomicWrite, TargetThatIsAFolderFailsWithTheSystemMessage) {
     const QString folder = FDir.filePath(QStringLiteral("folder.cbk"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inner")));
-    EXPECT_EQ(WriteError(folder, "new"), SystemMessage(EISDIR));
+    EXPECT_EQ(WriteError(folder, "new"),
+              QStringLiteral("Не удалось записать файл «folder.cbk»: ") + SystemMessage(EISDIR));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inner")).isDir());
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
     EXPECT_EQ(ReadFileBytes(FTarget), FOld);
 }
 
-TEST_F(AtomicWrite, TemporaryFileThatCannotBeCreatedLeavesTheOldFile) {
-    // The target's name fits the file system but the temporary name (44 characters longer)
-    // does not: creating it fails for every user, root included.
-    const QString target = FDir.filePath(QString(230, QLatin1Char('b')));
-    ASSERT_TRUE(WriteFileBytes(target, FOld));
-    const QString message = WriteError(target, "new");
-    EXPECT_TRUE(message.endsWith(SystemMessage(ENAMETOOLONG))) << message.toStdString();
-    EXPECT_EQ(ReadFileBytes(target), FOld);
+TEST_F(AtomicWrite, LongLegalNamesAreWrittenThroughAShortTemporaryName) {
+    // Names up to the file system's limit work although target + ".{GUID}.tmp" would not fit.
+    for (const int length : {200, 211, 212, 240, 255}) {
+        const QString name = QString(length - 4, QLatin1Char('b')) + QStringLiteral(".pdf");
+        const QString target = FDir.filePath(name);
+        const QString temp = TemporaryNameFor(target);
+        EXPECT_EQ(QFileInfo(temp).path(), FDir.path());
+        EXPECT_LE(QFile::encodeName(QFileInfo(temp).fileName()).size(), 255) << length;
+        EXPECT_EQ(WriteError(target, "new"), QString()) << length;
+        EXPECT_EQ(ReadFileBytes(target), QByteArray("new"));
+    }
+    // Cyrillic counts in bytes: 120 letters are 240 bytes.
+    const QString cyrillic = FDir.filePath(QString(120, QChar(0x0416)) + QStringLiteral(".pdf"));
+    EXPECT_EQ(WriteError(cyrillic, "new"), QString());
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(AtomicWrite, SuccessfulWriteRemovesOnlyStaleTemporariesOfItsOwnTarget) {
+    const QString guid = QStringLiteral("{0123ABCD-0000-1111-2222-333344445555}");
+    const QString longName = QString(230, QLatin1Char('c')) + QStringLiteral(".pdf");
+    // The short temporary name of the long target, as a killed write would have left it.
+    const QString longTemp = QFileInfo(TemporaryNameFor(FDir.filePath(longName))).fileName();
+    const QString longStale =
+        longTemp.left(longTemp.size() - 43) + QLatin1Char('.') + guid + QStringLiteral(".tmp");
+    const struct {
+        QString Name;
+        int AgeSeconds;
+        bool Removed;
+    } cases[] = {
+        {QStringLiteral("book.cbk.") + guid + QStringLiteral(".tmp"), 120, true},
+        {QStringLiteral("book.cbk.{FFFFFFFF-0000-1111-2222-333344445555}.tmp"), 3600, true},
+        {QStringLiteral("book.cbk.{0123ABCD-0000-1111-2222-333344445556}.tmp"), 0, false},
+        {QStringLiteral("book.cbk.{0123abcd-0000-1111-2222-333344445555}.tmp"), 120, false},
+        {QStringLiteral("other.cbk.") + guid + QStringLiteral(".tmp"), 120, false},
+        {QStringLiteral("xbook.cbk.") + guid + QStringLiteral(".tmp"), 120, false},
+        {QStringLiteral("book.cbk.") + guid + QStringLiteral(".tmp.keep"), 120, false},
+        {longStale, 120, true},
+    };
+    const auto age = [](const QString& path, int seconds) {
+        struct timespec times[2] = {};
+        times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - seconds;
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times,
+                           AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    for (const auto& c : cases) {
+        const QString path = FDir.filePath(c.Name);
+        ASSERT_TRUE(WriteFileBytes(path, "left over"));
+        ASSERT_TRUE(age(path, c.AgeSeconds));
+    }
+    // A link and a folder with a stale temporary's name are not ours to remove.
+    const QString link =
+        FDir.filePath(QStringLiteral("book.cbk.{0123ABCD-0000-1111-2222-333344445557}.tmp"));
+    ASSERT_EQ(::symlink("/nonexistent", QFile::encodeName(link).constData()), 0);
+    ASSERT_TRUE(age(link, 120));
+    const QString folder =
+        FDir.filePath(QStringLiteral("book.cbk.{0123ABCD-0000-1111-2222-333344445558}.tmp"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(age(folder, 120));
+
+    WriteFileAtomically(FTarget, "new");
+    WriteFileAtomically(FDir.filePath(longName), "new");
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(FDir.filePath(c.Name)), !c.Removed) << c.Name.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST(FileIdentity, SameFileByInodeOrByCanonicalPath) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.cbk"));
+    const QString b = dir.filePath(QStringLiteral("b.cbk"));
+    ASSERT_TRUE(WriteFileBytes(a, "a"));
+    ASSERT_TRUE(WriteFileBytes(b, "a"));
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("sub"))));
+    ASSERT_TRUE(QFile::link(a, dir.filePath(QStringLiteral("link.pdf"))));
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(),
+                     QFile::encodeName(dir.filePath(QStringLiteral("hard.pdf"))).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath(QStringLiteral("folder-link"))));
+    const struct {
+        QString Other;
+        bool Same;
+    } cases[] = {
+        {a, true},
+        {dir.filePath(QStringLiteral("sub/../a.cbk")), true},
+        {dir.filePath(QStringLiteral("./a.cbk")), true},
+        {dir.filePath(QStringLiteral("link.pdf")), true},
+        {dir.filePath(QStringLiteral("hard.pdf")), true},
+        {dir.filePath(QStringLiteral("folder-link/a.cbk")), true},
+        {b, false},
+        {dir.filePath(QStringLiteral("a.pdf")), false},
+        {dir.filePath(QStringLiteral("sub/a.cbk")), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSameFile(a, c.Other), c.Same) << c.Other.toStdString();
+        EXPECT_EQ(IsSameFile(c.Other, a), c.Same) << c.Other.toStdString();
+    }
+    // Two names of a file that does not exist yet, through a linked folder.
+    EXPECT_TRUE(IsSameFile(dir.filePath(QStringLiteral("new.pdf")),
+                           dir.filePath(QStringLiteral("folder-link/new.pdf"))));
+    EXPECT_THROW(RefuseSameFile(a, dir.filePath(QStringLiteral("link.pdf"))), EAppError);
+    EXPECT_NO_THROW(RefuseSameFile(a, b));
+    EXPECT_NO_THROW(RefuseSameFile(QString(), b)); // a book never saved has no file to protect
+}
+
+TEST(FileIdentity, InterruptedWriteRemovesItsTemporaryFile) {
+    // A child writes a large file and is stopped by SIGTERM while the temporary file exists:
+    // the handler removes it and the process still ends by the signal.
+    const int threads = int(QDir(QStringLiteral("/proc/self/task"))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                .size());
+    if (threads != 1)
+        GTEST_SKIP() << "fork needs a single-threaded test process, this one has " << threads;
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("big.pdf"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RemoveTemporariesOnSignals();
+        try {
+            for (;;)
+                WriteFileAtomically(target, QByteArray(256 << 20, 'x'));
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    bool seen = false;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+        seen = !TempFilesIn(dir.path()).isEmpty();
+        if (!seen)
+            ::usleep(500);
+    }
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(TempFilesIn(dir.path()).isEmpty());
 }
 
 TEST_F(AtomicWrite, ReadOnlyFolderFailsWithTheSystemMessageAndLeavesTheOldFile) {

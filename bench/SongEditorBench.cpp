@@ -1,0 +1,103 @@
+// The song editor must keep up with the user: a preview refresh of a long song within a frame
+// or two, and the change check that runs on every keystroke well below the typing rate.
+#include "app/MainForm.h"
+#include "app/SongEditorPanel.h"
+#include "app/SongbookProject.h"
+#include "platform/FontService.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// A song of `lines` lyric lines, every one with chords, as in a long ballad.
+TJson LongSong(int lines) {
+    TJson song = NewSong();
+    QString lyrics;
+    for (int n = 0; n < lines; ++n) {
+        if (n > 0)
+            lyrics += QStringLiteral("\r\n");
+        lyrics +=
+            QString::fromUtf8("[Am]Текст песни номер %1 [Dm]с аккордами, [G7]ещё [C]строка").arg(n);
+    }
+    SetMember(song, "title", "Long song");
+    SetMember(song, "authors", "Ann");
+    SetMember(song, "lyrics", lyrics);
+    return song;
+}
+
+// A shown window with the long song open in the editor.
+struct TWindow {
+    TWindow() {
+        TJson book = NewBook();
+        BookSongs(book).clear();
+        BookSongs(book).push_back(LongSong(200));
+        const QString path = Dir.filePath("long.cbk");
+        WriteBookFile(path, book);
+        Form.OpenStartupProject(path);
+        Form.resize(1394, 723);
+        Form.show();
+        Form.findChild<QListWidget*>("BookList")->setCurrentRow(1);
+        QCoreApplication::processEvents();
+    }
+    QTemporaryDir Dir;
+    TSongbookForm Form;
+};
+
+// Made in main, so that it goes before the application does.
+TWindow* GWindow = nullptr;
+
+TWindow& Window() {
+    return *GWindow;
+}
+
+void BM_RefreshPreview200Lines(benchmark::State& state) {
+    QPushButton* refresh = Window().Form.findChild<QPushButton*>("PreviewButton");
+    if (Window().Form.Current() != 0)
+        state.SkipWithError("the long song is not open in the editor");
+    for (auto _ : state) {
+        refresh->click();
+        // The repaint that follows belongs to the refresh as the user sees it.
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefreshPreview200Lines)->Unit(benchmark::kMillisecond);
+
+void BM_ChangedOnKeystroke200Lines(benchmark::State& state) {
+    auto* title = Window().Form.findChild<QLineEdit*>("TitleEdit");
+    bool flip = false;
+    for (auto _ : state) {
+        // Each text change runs the change check over the whole song.
+        title->setText((flip = !flip) ? QStringLiteral("Long song!") : QStringLiteral("Long song"));
+    }
+    benchmark::DoNotOptimize(Window().Form.ItemDirty());
+}
+BENCHMARK(BM_ChangedOnKeystroke200Lines)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window must not read or write the user's settings.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    InstallQtFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    auto window = std::make_unique<TWindow>();
+    GWindow = window.get();
+    benchmark::RunSpecifiedBenchmarks();
+    GWindow = nullptr;
+    window.reset();
+    benchmark::Shutdown();
+    return 0;
+}

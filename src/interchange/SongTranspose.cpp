@@ -1,0 +1,14 @@
+#include "interchange/SongTranspose.h"
+
+#include "app/SongbookProject.h"
+#include "music/Transposition.h"
+
+void TransposeSong(TJson& song, int steps) {
+    if (steps % 12 == 0)
+        return;
+    const int key = TransposeKeyIndex(SongKeyIndex(song), steps);
+    const QString lyrics =
+        TransposeLyrics(ReadStr(song, "lyrics"), steps, SongUseH(song), KeyPrefersFlats(key));
+    SetMember(song, "lyrics", lyrics);
+    SetMember(song, "keyIndex", key);
+}

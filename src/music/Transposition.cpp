@@ -1,0 +1,182 @@
+#include "music/Transposition.h"
+
+#include <array>
+
+namespace {
+
+int ReducePitch(int pitch) {
+    return ((pitch % 12) + 12) % 12;
+}
+
+// The pitch class of a root letter, or -1. In H/B the letter B is B flat and H is B natural;
+// in B/Bb there is no H.
+int LetterPitch(QChar letter, bool useH) {
+    switch (letter.unicode()) {
+    case u'C':
+        return 0;
+    case u'D':
+        return 2;
+    case u'E':
+        return 4;
+    case u'F':
+        return 5;
+    case u'G':
+        return 7;
+    case u'A':
+        return 9;
+    case u'B':
+        return useH ? 10 : 11;
+    case u'H':
+        return useH ? 11 : -1;
+    default:
+        return -1;
+    }
+}
+
+int AccidentalOf(QChar ch) {
+    if (ch == u'#' || ch == u'\u266F')
+        return 1;
+    if (ch == u'b' || ch == u'\u266D')
+        return -1;
+    return 0;
+}
+
+// A note name at `pos`: a letter and at most two accidentals. Returns the pitch class and
+// moves `pos` past the name, or returns -1 and leaves `pos` alone.
+int ReadNote(QStringView text, qsizetype& pos, bool useH) {
+    if (pos >= text.size())
+        return -1;
+    int pitch = LetterPitch(text[pos], useH);
+    if (pitch < 0)
+        return -1;
+    qsizetype p = pos + 1;
+    for (int n = 0; n < 2 && p < text.size() && AccidentalOf(text[p]) != 0; ++n, ++p)
+        pitch += AccidentalOf(text[p]);
+    pos = p;
+    return ReducePitch(pitch);
+}
+
+// The words and signs a chord quality is made of, longer words first so that "maj" is not
+// read as "m" followed by "aj".
+constexpr std::array<const char16_t*, 22> kQualityWords = {
+    u"maj",    u"min",    u"dim",    u"aug", u"sus", u"add", u"alt", u"omit", u"no", u"M", u"m",
+    u"\u0394", u"\u00B0", u"\u00F8", u"+",   u"-",   u"(",   u")",   u",",    u"#",  u"b", u"^"};
+
+// True when the quality is made only of chord words, numbers and signs. A "/" is allowed
+// before a number (6/9); a slash bass has been split off before.
+bool IsQuality(QStringView suffix) {
+    qsizetype p = 0;
+    while (p < suffix.size()) {
+        const QChar ch = suffix[p];
+        if (ch.isDigit() || ch == u'\u266F' || ch == u'\u266D') {
+            ++p;
+            continue;
+        }
+        if (ch == u'/' && p + 1 < suffix.size() && suffix[p + 1].isDigit()) {
+            ++p;
+            continue;
+        }
+        bool matched = false;
+        for (const char16_t* word : kQualityWords) {
+            const QStringView w(word);
+            if (suffix.sliced(p).startsWith(w)) {
+                p += w.size();
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            return false;
+    }
+    return true;
+}
+
+QString TransposeSymbol(QStringView token, int steps, bool useH, bool preferFlats) {
+    TChordSymbol chord;
+    if (!ParseChordSymbol(token, useH, chord))
+        return token.toString();
+    QString result = PitchName(chord.Root + steps, useH, preferFlats) + chord.Suffix;
+    if (chord.Bass >= 0)
+        result += u'/' + PitchName(chord.Bass + steps, useH, preferFlats);
+    return result;
+}
+
+} // namespace
+
+bool ParseChordSymbol(QStringView text, bool useH, TChordSymbol& chord) {
+    qsizetype pos = 0;
+    const int root = ReadNote(text, pos, useH);
+    if (root < 0)
+        return false;
+    QStringView suffix = text.sliced(pos);
+    int bass = -1;
+    // A slash bass is a "/" followed by nothing but a note name; any other "/" belongs to the
+    // quality (6/9) or makes the symbol unreadable.
+    for (qsizetype slash = suffix.indexOf(u'/'); slash >= 0;
+         slash = suffix.indexOf(u'/', slash + 1)) {
+        qsizetype notePos = slash + 1;
+        const int note = ReadNote(suffix, notePos, useH);
+        if (note >= 0 && notePos == suffix.size()) {
+            bass = note;
+            suffix = suffix.first(slash);
+            break;
+        }
+    }
+    if (!IsQuality(suffix))
+        return false;
+    chord.Root = root;
+    chord.Suffix = suffix.toString();
+    chord.Bass = bass;
+    return true;
+}
+
+bool LooksLikeChord(QStringView text) {
+    TChordSymbol chord;
+    return ParseChordSymbol(text, true, chord) || ParseChordSymbol(text, false, chord);
+}
+
+bool KeyPrefersFlats(int keyIndex) {
+    if (keyIndex < 0 || keyIndex > 23)
+        return false;
+    // Bit p set: the key on pitch class p is written with flats.
+    constexpr unsigned kMajorFlats = 1u << 1 | 1u << 3 | 1u << 5 | 1u << 8 | 1u << 10;
+    constexpr unsigned kMinorFlats = 1u << 0 | 1u << 2 | 1u << 3 | 1u << 5 | 1u << 7 | 1u << 10;
+    return ((keyIndex < 12 ? kMajorFlats : kMinorFlats) >> (keyIndex % 12) & 1u) != 0;
+}
+
+int TransposeKeyIndex(int keyIndex, int steps) {
+    if (keyIndex < 0 || keyIndex > 23)
+        keyIndex = 21;
+    const int tonic = ReducePitch(keyIndex % 12 + steps % 12);
+    return keyIndex < 12 ? tonic : 12 + tonic;
+}
+
+QString TransposeChord(const QString& chord, int steps, bool useH, bool preferFlats) {
+    if (steps % 12 == 0)
+        return chord;
+    // Several chords may share one mark ("Am E7"); each moves, the blanks between them stay.
+    QString result;
+    result.reserve(chord.size() + 4);
+    const QStringView text(chord);
+    qsizetype p = 0;
+    while (p < text.size()) {
+        if (text[p].isSpace()) {
+            result += text[p++];
+            continue;
+        }
+        qsizetype end = p;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        result += TransposeSymbol(text.sliced(p, end - p), steps, useH, preferFlats);
+        p = end;
+    }
+    return result;
+}
+
+QString TransposeLyrics(const QString& lyrics, int steps, bool useH, bool preferFlats) {
+    if (steps % 12 == 0)
+        return lyrics;
+    return MapChordMarks(lyrics, [&](const QString& chord) {
+        return TransposeChord(chord, steps, useH, preferFlats);
+    });
+}
