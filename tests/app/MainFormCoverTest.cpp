@@ -102,7 +102,7 @@ TEST(MainFormCover, ChoosingAnImageShowsItAndSwitchesTextOnlyToImageAndText) {
     EXPECT_EQ(seams.Dialogs[0].Kind, TFileDialogRequest::Open);
     EXPECT_EQ(seams.Dialogs[0].Title, "Cover image");
     EXPECT_EQ(seams.Dialogs[0].Filter, "Images (*.png *.jpg *.jpeg *.bmp)");
-    EXPECT_TRUE(seams.Messages.isEmpty()) << seams.Messages.join('\n').toStdString();
+    EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
     EXPECT_EQ(window.Find<QComboBox>("CoverModeCombo")->currentIndex(), 2);
     EXPECT_TRUE(window.Find<QWidget>("CoverWidthRow")->isVisible());
     EXPECT_TRUE(window.Find<QWidget>("CoverFitRow")->isVisible());
@@ -151,6 +151,7 @@ TEST(MainFormCover, ImageKeepsAPictureLayoutAndRemovingKeepsTheLayout) {
 TEST(MainFormCover, DropsTakeExactlyOneSupportedImage) {
     TOpenWindow window(CoverBook());
     TWindowSeams seams;
+    seams.ExpectBoxes(2);
     const QString png = RedPng(window.PathIn("red.png"));
     const QString gif = window.PathIn("anim.gif");
     ASSERT_TRUE(QImage(png).save(gif, "GIF") || WriteFileBytes(gif, "GIF89a"));
@@ -158,28 +159,29 @@ TEST(MainFormCover, DropsTakeExactlyOneSupportedImage) {
 
     DropFiles(window, {png, png});
     DropFiles(window, {gif});
-    ASSERT_EQ(seams.Messages.size(), 2);
-    EXPECT_EQ(seams.Messages[0], "Drop one image for the cover.");
-    EXPECT_EQ(seams.Messages[1], "PNG, JPEG and BMP images are supported.");
-    EXPECT_EQ(seams.Kinds[0], TMsgKind::Information);
+    ASSERT_EQ(seams.Messages().size(), 2);
+    EXPECT_EQ(seams.Messages()[0], "Drop one image for the cover.");
+    EXPECT_EQ(seams.Messages()[1], "PNG, JPEG and BMP images are supported.");
+    EXPECT_EQ(seams.Kind(0), TMsgKind::Information);
     EXPECT_EQ(EditorImageName(window), "No image selected");
     EXPECT_EQ(window.Form.ItemDirty(), dirty);
 
     DropFiles(window, {png});
-    EXPECT_EQ(seams.Messages.size(), 2);
+    EXPECT_EQ(seams.Messages().size(), 2);
     EXPECT_EQ(EditorImageName(window), "red.png");
 
     // A drop while a song is open is ignored.
     window.Find<QPushButton>("SaveButton")->click();
     window.SelectRow(1);
     DropFiles(window, {png, png});
-    EXPECT_EQ(seams.Messages.size(), 2);
+    EXPECT_EQ(seams.Messages().size(), 2);
     EXPECT_FALSE(window.Form.ItemDirty());
 }
 
 TEST(MainFormCover, BadPicturesAreRefusedAndTheCoverStaysAsItWas) {
     TOpenWindow window(CoverBook());
     TWindowSeams seams;
+    seams.ExpectBoxes(4);
     seams.Paths.push_back(RedPng(window.PathIn("first.png")));
     window.Find<QPushButton>("ChooseCoverImageButton")->click();
     window.Find<QPushButton>("SaveButton")->click();
@@ -212,14 +214,14 @@ TEST(MainFormCover, BadPicturesAreRefusedAndTheCoverStaysAsItWas) {
         }
         seams.Paths.push_back(path);
         window.Find<QPushButton>("ChooseCoverImageButton")->click();
-        ASSERT_FALSE(seams.Messages.isEmpty()) << c.Name;
-        EXPECT_TRUE(seams.Messages.back().startsWith("Could not load the image: "))
-            << seams.Messages.back().toStdString();
+        ASSERT_FALSE(seams.Messages().isEmpty()) << c.Name;
+        EXPECT_TRUE(seams.Messages().back().startsWith("Could not load the image: "))
+            << seams.Messages().back().toStdString();
         if (c.Message) {
-            EXPECT_EQ(seams.Messages.back(),
+            EXPECT_EQ(seams.Messages().back(),
                       QStringLiteral("Could not load the image: ") + c.Message);
         }
-        EXPECT_EQ(seams.Kinds.back(), TMsgKind::Error);
+        EXPECT_EQ(seams.Kind(int(seams.Messages().size()) - 1), TMsgKind::Error);
         EXPECT_EQ(EditorImageName(window), "first.png") << c.Name;
         EXPECT_FALSE(window.Form.ItemDirty()) << c.Name;
     }

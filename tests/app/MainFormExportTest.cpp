@@ -72,7 +72,7 @@ TEST(MainFormExport, SongExportsTakeTheEditorsEditsAndLeaveTheProjectAlone) {
         EXPECT_EQ(request.Filter, kind + " (*." + kind.toLower() + ")");
         EXPECT_EQ(request.DefaultSuffix, kind.toLower());
         EXPECT_EQ(request.FileName, "Дом_ лето_." + kind.toLower());
-        EXPECT_TRUE(seams.Messages.isEmpty()) << seams.Messages.join('\n').toStdString();
+        EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
         EXPECT_EQ(window.StatusText(), "Song exported as " + kind + ": " + target);
         EXPECT_TRUE(QFileInfo::exists(target)) << c.Kind;
     }
@@ -93,6 +93,7 @@ TEST(MainFormExport, SongExportsTakeTheEditorsEditsAndLeaveTheProjectAlone) {
 TEST(MainFormExport, FailedOrCancelledSongExportChangesNothing) {
     TOpenWindow window(TwoSongBook());
     TWindowSeams seams;
+    seams.ExpectBoxes(4);
     window.SelectRow(1);
     const QString target = window.PathIn("song.pdf");
     ASSERT_TRUE(WriteFileBytes(target, "old"));
@@ -114,13 +115,13 @@ TEST(MainFormExport, FailedOrCancelledSongExportChangesNothing) {
     seams.Paths.push_back(window.PathIn("song.pdf/inside.pdf"));
     window.Find<QPushButton>("ExportPDFButton")->click();
 
-    ASSERT_EQ(seams.Messages.size(), 3);
+    ASSERT_EQ(seams.Messages().size(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(seams.Messages[i].startsWith("Could not export the song: "))
-            << seams.Messages[i].toStdString();
-        EXPECT_EQ(seams.Kinds[size_t(i)], TMsgKind::Error);
+        EXPECT_TRUE(seams.Messages()[i].startsWith("Could not export the song: "))
+            << seams.Messages()[i].toStdString();
+        EXPECT_EQ(seams.Kind(i), TMsgKind::Error);
     }
-    EXPECT_EQ(seams.Messages[0],
+    EXPECT_EQ(seams.Messages()[0],
               "Could not export the song: The chord name is too long for the line.");
     EXPECT_EQ(window.StatusText(), status) << "the status line stays";
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
@@ -131,8 +132,8 @@ TEST(MainFormExport, FailedOrCancelledSongExportChangesNothing) {
     EditOpenSong(window, "Song", "[" + QString(200, 'A') + "]la");
     seams.Paths.push_back(target);
     window.Find<QPushButton>("ExportPNGButton")->click();
-    ASSERT_EQ(seams.Messages.size(), 4);
-    EXPECT_TRUE(seams.Messages[3].startsWith("Не удалось экспортировать песню: "));
+    ASSERT_EQ(seams.Messages().size(), 4);
+    EXPECT_TRUE(seams.Messages()[3].startsWith("Не удалось экспортировать песню: "));
 }
 
 TEST(MainFormExport, SongExportDoesNothingWhileTheCoverIsOpen) {
@@ -142,7 +143,7 @@ TEST(MainFormExport, SongExportDoesNothingWhileTheCoverIsOpen) {
     window.Find<QPushButton>("ExportPDFButton")->click();
     window.Find<QPushButton>("ExportPNGButton")->click();
     EXPECT_TRUE(seams.Dialogs.empty());
-    EXPECT_TRUE(seams.Messages.isEmpty());
+    EXPECT_TRUE(seams.Messages().isEmpty());
 }
 
 TEST(MainFormExport, SongbookExportTakesTheEditorsEditsAndProposesItsName) {
@@ -160,7 +161,7 @@ TEST(MainFormExport, SongbookExportTakesTheEditorsEditsAndProposesItsName) {
     EXPECT_EQ(seams.Dialogs[0].Title, "Export songbook to PDF");
     EXPECT_EQ(seams.Dialogs[0].Filter, "PDF (*.pdf)");
     EXPECT_EQ(seams.Dialogs[0].FileName, "Песни двора.pdf");
-    EXPECT_TRUE(seams.Messages.isEmpty()) << seams.Messages.join('\n').toStdString();
+    EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
     EXPECT_EQ(window.StatusText(), "Songbook exported to PDF: " + target);
     const QString text = PdfText(target);
     EXPECT_TRUE(text.contains("Вторая, исправленная")) << "the contents list the edited title";
@@ -184,7 +185,7 @@ TEST(MainFormExport, SongbookNameFallsBackToTheProjectFileThenSongbook) {
     window.Find<QLineEdit>("CoverTitle")->setText("A/B");
     window.Find<QPushButton>("ExportBookPDFButton")->click();
     EXPECT_EQ(seams.Dialogs.back().FileName, "A_B.pdf");
-    EXPECT_TRUE(seams.Messages.isEmpty());
+    EXPECT_TRUE(seams.Messages().isEmpty());
 }
 
 TEST(MainFormExport, FailedSongbookExportKeepsTheOldFileAndTheStatus) {
@@ -193,16 +194,17 @@ TEST(MainFormExport, FailedSongbookExportKeepsTheOldFileAndTheStatus) {
     SetMember(BookCover(book), "imageData", "bm90IGEgcG5n"); // "not a png"
     TOpenWindow window(book);
     TWindowSeams seams;
+    seams.ExpectBoxes(1);
     window.SelectRow(1);
     const QString status = window.StatusText();
     const QString target = window.PathIn("book.pdf");
     ASSERT_TRUE(WriteFileBytes(target, "old"));
     seams.Paths.push_back(target);
     window.Find<QPushButton>("ExportBookPDFButton")->click();
-    ASSERT_EQ(seams.Messages.size(), 1);
+    ASSERT_EQ(seams.Messages().size(), 1);
     EXPECT_TRUE(
-        seams.Messages[0].startsWith("Could not export the songbook: Cannot read the image"))
-        << seams.Messages[0].toStdString();
+        seams.Messages()[0].startsWith("Could not export the songbook: Cannot read the image"))
+        << seams.Messages()[0].toStdString();
     EXPECT_EQ(window.StatusText(), status);
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
     EXPECT_TRUE(TempFilesIn(window.FDir.path()).isEmpty());

@@ -7,6 +7,7 @@
 #include "app/MainForm.h"
 #include "app/SongbookProject.h"
 
+#include "support/ModalScopes.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -25,17 +26,11 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
-/// Records every message box (answered OK) and answers file dialogs from a queue; a dialog with
-/// no queued answer is cancelled.
+/// Message boxes answered from a queue (an unexpected box fails the test), and file dialogs
+/// answered from a queue of paths; a dialog with no queued path is cancelled.
 class TWindowSeams {
 public:
     TWindowSeams() {
-        FPreviousBox =
-            SetMessageBoxHandler([this](const QString& text, TMsgKind kind, TMsgButtons) {
-                Messages << text;
-                Kinds.push_back(kind);
-                return TMsgResult::Ok;
-            });
         FPreviousDialog = SetFileDialogHandler([this](const TFileDialogRequest& request) {
             Dialogs.push_back(request);
             if (Paths.empty())
@@ -45,20 +40,30 @@ public:
             return path;
         });
     }
-    ~TWindowSeams() {
-        SetMessageBoxHandler(std::move(FPreviousBox));
-        SetFileDialogHandler(std::move(FPreviousDialog));
-    }
+    ~TWindowSeams() { SetFileDialogHandler(std::move(FPreviousDialog)); }
     TWindowSeams(const TWindowSeams&) = delete;
     TWindowSeams& operator=(const TWindowSeams&) = delete;
 
-    QStringList Messages;
-    std::vector<TMsgKind> Kinds;
+    /// Expects `count` more message boxes, each answered OK.
+    void ExpectBoxes(int count = 1) {
+        for (int i = 0; i < count; ++i)
+            Boxes.Answer(TMsgResult::Ok);
+    }
+    /// The texts of every box shown so far.
+    QStringList Messages() const {
+        QStringList texts;
+        for (const TSeenMessage& seen : Boxes.Seen())
+            texts << seen.Text;
+        return texts;
+    }
+    /// The kind of box `index`.
+    TMsgKind Kind(int index) const { return Boxes.Seen().at(index).Kind; }
+
+    TScriptedMessageBoxes Boxes;
     std::vector<TFileDialogRequest> Dialogs;
     std::deque<QString> Paths;
 
 private:
-    TMessageBoxHandler FPreviousBox;
     TFileDialogHandler FPreviousDialog;
 };
 
