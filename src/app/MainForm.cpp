@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -163,8 +164,14 @@ void TSongbookForm::RestoreWindowSettings() {
     current.Height = toDevice(height());
     current.Dpi = CurrentPpi();
     const TStoredPlacement stored = ReadWindowPlacement(current);
-    if (!stored.Present)
+    if (!stored.Present) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect bounds = geometry();
+            bounds.moveCenter(screen->availableGeometry().center());
+            move(bounds.topLeft());
+        }
         return;
+    }
 
     const TWorkAreaFor workArea = [&](const QRect& device) {
         const QRect logical(toLogical(device.x()), toLogical(device.y()), toLogical(device.width()),
@@ -229,7 +236,14 @@ void TSongbookForm::FormShow() {
     }
     ApplyTextMargins();
 
-    if (FSkipStartupQuestion || FLastProject.isEmpty() || !QFileInfo(FLastProject).isFile())
+    // The question waits until the window is on the screen, so that it stands over the window
+    // rather than over an empty desktop.
+    if (!FSkipStartupQuestion)
+        QTimer::singleShot(0, this, &TSongbookForm::AskStartupQuestion);
+}
+
+void TSongbookForm::AskStartupQuestion() {
+    if (FLastProject.isEmpty() || !QFileInfo(FLastProject).isFile())
         return;
     TStartupDialog dialog(QDir::toNativeSeparators(FLastProject), this);
     ApplyLanguage(&dialog);

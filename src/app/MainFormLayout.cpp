@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStylePainter>
 #include <QTextEdit>
 
 namespace {
@@ -30,11 +31,45 @@ constexpr int kPreviewMinWidth = 260;
 constexpr int kFooterHeight = 26;
 constexpr int kMakerWidth = 420;
 
+/// A check box whose caption wraps onto further lines within its width, as the contents panel's
+/// narrow column needs; the whole area toggles it.
+class TWrappingCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_CheckBox, option);
+        const int indent = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) +
+                           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+        style()->drawItemText(&painter, rect().adjusted(indent, 0, 0, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, palette(),
+                              isEnabled(), caption, QPalette::WindowText);
+    }
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 /// A push button with its objectName and Russian caption (the language switch translates it).
 QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QLatin1String(name));
     return button;
+}
+
+/// Narrow buttons keep their designed width in either language: a caption wider than the button
+/// is set in a proportionally smaller font (never below 9 px) rather than clipped.
+void FitCaption(QPushButton* button, int padding) {
+    QFont font = button->parentWidget()->font();
+    const int room = button->width() - 2 * padding;
+    const int needed = QFontMetrics(font).horizontalAdvance(button->text());
+    if (needed > room && room > 0 && font.pixelSize() > 0)
+        font.setPixelSize(qMax(9, font.pixelSize() * room / needed));
+    button->setFont(font);
 }
 
 } // namespace
@@ -106,7 +141,7 @@ void TSongbookForm::BuildLibraryPanel() {
     ExportBookPDFButton = NewButton(LibraryPanel, "ExportBookPDFButton", "Экспорт песенника в PDF");
 
     DuplexPrintCheck =
-        new QCheckBox(QStringLiteral("Подготовить для двусторонней печати"), LibraryPanel);
+        new TWrappingCheckBox(QStringLiteral("Подготовить для двусторонней печати"), LibraryPanel);
     DuplexPrintCheck->setObjectName(QStringLiteral("DuplexPrintCheck"));
     DuplexPrintCheck->setToolTip(
         QStringLiteral("Пустой оборот обложки; первая песня начинается с нечётной страницы."));
@@ -176,6 +211,7 @@ void TSongbookForm::BuildFooter() {
     small.setPixelSize(Scaled(11));
     MakerLabel->setFont(small);
     MakerLabel->setStyleSheet(QStringLiteral("color: grey;"));
+    MakerLabel->setText(QStringLiteral("Cantiloom " CANTILOOM_VERSION));
 }
 
 QRect TSongbookForm::PreviewArea() const {
@@ -197,6 +233,8 @@ void TSongbookForm::LayoutLibraryPanel() {
     place(DeleteSongButton, 65, 158, 59, 28);
     place(UpSongButton, 128, 158, 40, 28);
     place(DownSongButton, 172, 158, 40, 28);
+    for (QPushButton* narrow : {CopySongButton, DeleteSongButton})
+        FitCaption(narrow, Scaled(5));
     place(ExportBookPDFButton, 8, 188, 204, 28);
     place(DuplexPrintCheck, 8, 220, 204, 36);
     const int listTop = Scaled(260);

@@ -9,9 +9,7 @@
 
 namespace {
 
-constexpr int kDefaultDiagramMM = 20;
 constexpr int kSmallestDiagramMM = 14;
-constexpr int kLargestDiagramMM = 30;
 constexpr int kWheelUnit = 120;
 
 // n x ppi / 96, rounded to nearest (a multiply-divide on integers).
@@ -32,14 +30,6 @@ QString PlacementOfIndex(int index) {
     default:
         return QString::fromLatin1(kPlacementHidden);
     }
-}
-
-int DiagramWidthFromText(const QString& text) {
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return kDefaultDiagramMM;
-    return static_cast<int>(std::clamp<qlonglong>(value, kSmallestDiagramMM, kLargestDiagramMM));
 }
 
 TStripGeometry StripGeometry(int diagramMM, int ppi, const QString& placement, int clientWidth) {

@@ -23,10 +23,6 @@ inline constexpr const char* kPlacementHidden = "hidden";
 /// The placement of the combo box entry `index` (0 left, 1 right, 2 bottom, else hidden).
 QString PlacementOfIndex(int index);
 
-/// The diagram width in millimetres written in `text`: 20 when it is not a number, else
-/// clamped to 14..30.
-int DiagramWidthFromText(const QString& text);
-
 /// Cell sizes and columns of the strip, in the window's pixels.
 struct TStripGeometry {
     int Gap = 8;     ///< around and between diagrams

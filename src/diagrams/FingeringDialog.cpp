@@ -96,6 +96,7 @@ void TFingeringDialog::BuildUi() {
         [this](QPainter& canvas, const QRect& dirty) { CardsPaintPaint(canvas, dirty); });
     CardsPaint->SetOnMouseDown(
         [this](Qt::MouseButton button, QPoint pos) { CardsMouseDown(button, pos); });
+    CardsPaint->SetOnKeyDown([this](int key) { return CardsKeyDown(key); });
     CardsScroll->setWidget(CardsPaint);
     // Wheel messages anywhere over the cards scroll by whole steps, sideways when the cards
     // are wider than the box.
@@ -308,11 +309,13 @@ void TFingeringDialog::CardsPaintPaint(QPainter& canvas, const QRect& dirty) {
 }
 
 void TFingeringDialog::CardsMouseDown(Qt::MouseButton button, QPoint pos) {
+    if (button == Qt::LeftButton && pos.x() >= 0)
+        ChooseCard(pos.x() / kCardWidth);
+}
+
+void TFingeringDialog::ChooseCard(int index) {
     const int row = ChordList->currentRow();
-    if (FReadOnly || button != Qt::LeftButton || pos.x() < 0 || row < 0 || row >= FKeys.size())
-        return;
-    const int index = pos.x() / kCardWidth;
-    if (index >= FVariants.size())
+    if (FReadOnly || row < 0 || row >= FKeys.size() || index < 0 || index >= FVariants.size())
         return;
     FSelected = index;
     const QString& id = FVariants[index].ID;
@@ -320,7 +323,22 @@ void TFingeringDialog::CardsMouseDown(Qt::MouseButton button, QPoint pos) {
         SetMember(FChoices, FKeys[row].toStdString(), id);
     UpdateCustomButtons();
     OKButton->setEnabled(Changed());
+    CardsScroll->ensureVisible(index * kCardWidth + kCardWidth / 2, 0, kCardWidth / 2, 0);
     CardsPaint->update();
+}
+
+bool TFingeringDialog::CardsKeyDown(int key) {
+    if (key != Qt::Key_Left && key != Qt::Key_Right)
+        return false;
+    const int step = key == Qt::Key_Left ? -1 : 1;
+    if (FReadOnly) {
+        // Nothing is chosen in the library: the arrows page through the cards instead.
+        QScrollBar* bar = CardsScroll->horizontalScrollBar();
+        bar->setValue(bar->value() + step * kCardWidth);
+    } else {
+        ChooseCard(FSelected < 0 ? (step > 0 ? 0 : -1) : FSelected + step);
+    }
+    return true;
 }
 
 void TFingeringDialog::OpenCustomEditor(bool editing) {

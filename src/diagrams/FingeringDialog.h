@@ -64,6 +64,10 @@ private:
     void SizeCards();
     void CardsPaintPaint(QPainter& canvas, const QRect& dirty);
     void CardsMouseDown(Qt::MouseButton button, QPoint pos);
+    /// Makes card `index` the chosen variant of the selected chord, as a click on it does.
+    void ChooseCard(int index);
+    /// Left and right arrows choose the neighbouring card.
+    bool CardsKeyDown(int key);
     void OpenCustomEditor(bool editing);
     void DeleteCustomClick();
     void ApplyClick();

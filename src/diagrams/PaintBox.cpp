@@ -1,5 +1,6 @@
 #include "diagrams/PaintBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,4 +19,16 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
     if (FOnMouseDown)
         FOnMouseDown(event->button(), event->position().toPoint());
     event->accept();
+}
+
+void TPaintBox::SetOnKeyDown(TKeyDownHandler handler) {
+    FOnKeyDown = std::move(handler);
+    setFocusPolicy(FOnKeyDown ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TPaintBox::keyPressEvent(QKeyEvent* event) {
+    if (FOnKeyDown && FOnKeyDown(event->key()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }

@@ -23,14 +23,21 @@ public:
 
     /// The handler that paints the box.
     void SetOnPaint(TPaintHandler handler) { FOnPaint = std::move(handler); }
+    /// A key was pressed while the box has the focus; true when the handler used it.
+    using TKeyDownHandler = std::function<bool(int key)>;
+
     /// The handler of mouse presses.
     void SetOnMouseDown(TMouseDownHandler handler) { FOnMouseDown = std::move(handler); }
+    /// The handler of key presses; setting one lets the box take the keyboard focus.
+    void SetOnKeyDown(TKeyDownHandler handler);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TPaintHandler FOnPaint;
     TMouseDownHandler FOnMouseDown;
+    TKeyDownHandler FOnKeyDown;
 };

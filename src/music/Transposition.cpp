@@ -92,6 +92,10 @@ bool IsQuality(QStringView suffix) {
 }
 
 QString TransposeSymbol(QStringView token, int steps, bool useH, bool preferFlats) {
+    // An optional chord is written in parentheses: "(E7)".
+    if (token.size() > 2 && token.front() == u'(' && token.back() == u')')
+        return u'(' + TransposeSymbol(token.sliced(1, token.size() - 2), steps, useH, preferFlats) +
+               u')';
     TChordSymbol chord;
     if (!ParseChordSymbol(token, useH, chord))
         return token.toString();

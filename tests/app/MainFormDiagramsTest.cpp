@@ -221,6 +221,36 @@ TEST(MainFormDiagrams, EveryApplyReachesTheSong) {
               }));
 }
 
+TEST(MainFormDiagrams, DamagedCustomFingeringsShowAsMissing) {
+    TLanguageScope russian(false); // the window takes the language from its settings
+    TDiagramWindow window(R"({"format":"Cantiloom","version":4,"cover":{},
+        "songs":[{"title":"Bad","diagramPlacement":"left","lyrics":"[Cdim]a [Am]b [E]c",
+                  "diagrams":{"Cdim":"custom-1","Am":["not","a","string"],"E":"custom-2"},
+                  "customDiagrams":{
+                    "Cdim":[{"id":"custom-1","frets":[1,2,3,4,5,99]},
+                            {"id":"custom-3","frets":"x x x"},
+                            {"id":"custom-4","frets":[0,0,0,0,0,0],"barreFret":1e300,
+                             "barreFrom":-1,"barreTo":123456789012}],
+                    "E":{"id":"custom-2","frets":[0,2,2,1,0,0]},
+                    "Am":[true,null,{"id":7}]}}]})");
+    window.SelectRow(1);
+    ASSERT_TRUE(window.Strip()->isVisibleTo(window.Form.get()));
+    const TStripGeometry g = StripGeometry(20, 96, "left", 0);
+    const QSize cell(kW, kH);
+    EXPECT_EQ(window.Cell(0, g),
+              Expected(cell, [](QPainter& p, const QRect& r) { DrawMissing(p, r, "Cdim"); }));
+    EXPECT_EQ(window.Cell(2, g),
+              Expected(cell, [](QPainter& p, const QRect& r) { DrawMissing(p, r, "E"); }));
+    // The rest of the song keeps working: the chooser opens and offers Am's library variants.
+    int cards = 0;
+    TModalScope modal([&](QDialog& d) {
+        cards = d.findChild<QWidget*>(QStringLiteral("CardsPaint"))->width() / 200;
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(window.Paint(), Qt::LeftButton, {}, QPoint(kGap + 5, kGap + kH + kGap + 5));
+    EXPECT_EQ(cards, 3);
+}
+
 bool SendWheel(QWidget* target, QPoint local, int delta) {
     QWheelEvent event(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(),
                       QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

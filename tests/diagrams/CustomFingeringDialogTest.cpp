@@ -2,10 +2,10 @@
 // and the fingering it hands back.
 #include "diagrams/CustomFingeringDialog.h"
 
-#include "support/ModalScopes.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/PaintBox.h"
 #include "platform/AppError.h"
+#include "support/ModalScopes.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>

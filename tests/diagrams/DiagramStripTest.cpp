@@ -36,14 +36,7 @@ TEST(DiagramStripTest, GeometryAt96Dpi) {
     EXPECT_EQ(StripGeometry(3, 96, "left", 0).Width, 53);
 }
 
-TEST(DiagramStripTest, SelectedWidthIsANumberFrom14To30) {
-    const struct {
-        const char* Text;
-        int MM;
-    } cases[] = {{"20", 20}, {"14", 14}, {"30", 30},  {"31", 30},   {"2", 14},
-                 {"-5", 14}, {"", 20},   {"abc", 20}, {" 25 ", 25}, {"99999999999999", 30}};
-    for (const auto& c : cases)
-        EXPECT_EQ(DiagramWidthFromText(c.Text), c.MM) << c.Text;
+TEST(DiagramStripTest, PlacementOfEachListEntry) {
     EXPECT_EQ(PlacementOfIndex(0), "left");
     EXPECT_EQ(PlacementOfIndex(2), "bottom");
     EXPECT_EQ(PlacementOfIndex(3), "hidden");

@@ -2,8 +2,8 @@
 // created, edited and deleted, the read-only library, and wheel scrolling.
 #include "diagrams/FingeringDialog.h"
 
-#include "support/ModalScopes.h"
 #include "diagrams/CustomFingeringDialog.h"
+#include "support/ModalScopes.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -102,6 +102,24 @@ TEST_F(FingeringDialogTest, ACardClickChoosesAndApplyHandsOverCopies) {
     TScriptedMessageBoxes boxes;
     FDialog.reject();
     EXPECT_FALSE(FDialog.isVisible());
+}
+
+TEST_F(FingeringDialogTest, ArrowKeysChooseTheNeighbouringCard) {
+    Open("[Am]one", Parse(R"({"Am":"missing-deleted-custom"})"), TJson::object());
+    const struct {
+        Qt::Key Key;
+        const char* Choice;
+    } steps[] = {{Qt::Key_Left, "missing-deleted-custom"}, // nothing chosen: left does nothing
+                 {Qt::Key_Right, "am-open"},
+                 {Qt::Key_Right, "am-e-bass"},
+                 {Qt::Key_Right, "e-minor-9"},
+                 {Qt::Key_Right, "e-minor-9"}, // the last card stays chosen
+                 {Qt::Key_Left, "am-e-bass"}};
+    for (const auto& step : steps) {
+        QTest::keyClick(Cards(), step.Key);
+        EXPECT_EQ(ReadStr(FDialog.CopyChoices(), "Am"), step.Choice);
+    }
+    EXPECT_TRUE(Button("OKButton")->isEnabled());
 }
 
 TEST_F(FingeringDialogTest, TheChangedTestComparesJsonText) {
@@ -338,7 +356,9 @@ TEST_F(FingeringLibraryTest, NothingIsChosenOrChangedHere) {
     EXPECT_EQ(Child<QWidget>(FDialog, "BottomPanel")->height(), 80);
 
     QTest::mouseClick(FCards, Qt::LeftButton, {}, QPoint(kCard + 20, 100));
+    QTest::keyClick(FCards, Qt::Key_Right);
     EXPECT_EQ(FDialog.CopyChoices(), TJson::object());
+    EXPECT_EQ(FScroll->horizontalScrollBar()->value(), kCard) << "the arrows page instead";
     // No card is drawn in the highlight colour.
     QImage cards(FCards->size(), QImage::Format_RGB888);
     FCards->render(&cards);

@@ -72,6 +72,7 @@ TEST(TransposeChord, KeepsTheSuffixAndMovesASlashBass) {
         {" Am ", 2, false, false, " Bm "}, // blanks around the symbol stay
         {"Am  E7", 2, true, false, "Hm  F#7"},
         {"Am x2", 2, false, false, "Bm x2"}, // only the words that are chords move
+        {"(E7)", 1, false, false, "(F7)"},   // an optional chord
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TransposeChord(QString::fromUtf8(c.From), c.Steps, c.UseH, c.Flats),

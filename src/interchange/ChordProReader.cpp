@@ -1,0 +1,424 @@
+#include "interchange/ChordProReader.h"
+
+#include "app/AppLanguage.h"
+#include "chords/GuitarChords.h"
+#include "export/SongText.h"
+#include "music/MusicTheory.h"
+#include "platform/FileSystem.h"
+
+#include <QHash>
+
+#include <vector>
+
+namespace {
+
+/// The directives this reader acts on, under their canonical names.
+enum class TDirectiveKind {
+    Title,
+    Subtitle,
+    Artist,
+    Lyricist,
+    Composer,
+    Key,
+    Capo,
+    Comment,
+    ChorusRecall,
+    StartChorus,
+    StartVerse,
+    StartBridge,
+    StartTab,
+    StartGrid,
+    EndSection,
+    NewSong,
+    Define,
+    Notation,
+    CompositionDate,
+    Year,
+    Meta,
+    Ignored, ///< layout and print settings that have no place in a songbook song
+};
+
+const QHash<QString, TDirectiveKind>& DirectiveKinds() {
+    static const QHash<QString, TDirectiveKind> kinds = [] {
+        using K = TDirectiveKind;
+        QHash<QString, TDirectiveKind> k;
+        const auto add = [&](std::initializer_list<const char*> names, K kind) {
+            for (const char* name : names)
+                k.insert(QLatin1String(name), kind);
+        };
+        add({"title", "t"}, K::Title);
+        add({"subtitle", "st"}, K::Subtitle);
+        add({"artist"}, K::Artist);
+        add({"lyricist"}, K::Lyricist);
+        add({"composer"}, K::Composer);
+        add({"key"}, K::Key);
+        add({"capo"}, K::Capo);
+        add({"comment", "c", "comment_italic", "ci", "comment_box", "cb", "highlight"}, K::Comment);
+        add({"chorus"}, K::ChorusRecall);
+        add({"start_of_chorus", "soc"}, K::StartChorus);
+        add({"start_of_verse", "sov"}, K::StartVerse);
+        add({"start_of_bridge", "sob"}, K::StartBridge);
+        add({"start_of_tab", "sot"}, K::StartTab);
+        add({"start_of_grid", "sog"}, K::StartGrid);
+        add({"end_of_chorus", "eoc", "end_of_verse", "eov", "end_of_bridge", "eob", "end_of_tab",
+             "eot", "end_of_grid", "eog"},
+            K::EndSection);
+        add({"new_song", "ns"}, K::NewSong);
+        add({"define"}, K::Define);
+        add({"x_notation"}, K::Notation);
+        add({"x_composition_date"}, K::CompositionDate);
+        add({"year"}, K::Year);
+        add({"meta"}, K::Meta);
+        add({"chord",       "new_page",
+             "np",          "new_physical_page",
+             "npp",         "column_break",
+             "colb",        "columns",
+             "col",         "pagetype",
+             "titles",      "textfont",
+             "textsize",    "textcolour",
+             "chordfont",   "chordsize",
+             "chordcolour", "tabfont",
+             "tabsize",     "tabcolour",
+             "album",       "copyright",
+             "arranger",    "tempo",
+             "time",        "duration",
+             "sorttitle",   "image",
+             "grid",        "g",
+             "no_grid",     "ng",
+             "diagrams"},
+            K::Ignored);
+        return k;
+    }();
+    return kinds;
+}
+
+struct TDirective {
+    QString Name;
+    QString Value;
+};
+
+// The directive of a line that starts with "{" (after blanks). The body ends at the last "}" of
+// the line, or at the line end when the brace is never closed.
+bool ReadDirective(const QString& line, TDirective& d) {
+    const QString trimmed = TrimBlank(line);
+    if (!trimmed.startsWith(u'{'))
+        return false;
+    const qsizetype close = trimmed.lastIndexOf(u'}');
+    const QString body = close > 0 ? trimmed.mid(1, close - 1) : trimmed.mid(1);
+    qsizetype p = 0;
+    while (p < body.size() && body[p] != u':' && !IsBlankChar(body[p]))
+        ++p;
+    d.Name = body.left(p).toLower();
+    d.Value = TrimBlank(body.mid(p));
+    if (d.Value.startsWith(u':'))
+        d.Value = TrimBlank(d.Value.mid(1));
+    return !d.Name.isEmpty();
+}
+
+// A section label: plain text or the attribute form label="Chorus 2".
+QString SectionLabel(const QString& value) {
+    if (!value.startsWith(QLatin1String("label=")))
+        return value;
+    QString label = value.mid(6);
+    if (label.size() >= 2 && (label.front() == u'"' || label.front() == u'\'') &&
+        label.back() == label.front())
+        label = label.mid(1, label.size() - 2);
+    return label;
+}
+
+// "[" in a tab or grid is drawing, not a chord.
+QString EscapeBrackets(const QString& line) {
+    QString escaped = line;
+    escaped.replace(QStringLiteral("["), QStringLiteral("\\["));
+    return escaped;
+}
+
+// Annotations ("[*Rit.]") are shown above the text like chords, without their star.
+QString LyricLine(const QString& line) {
+    if (!line.contains(QLatin1String("[*")))
+        return line;
+    return MapChordMarks(
+        line, [](const QString& mark) { return mark.startsWith(u'*') ? mark.mid(1) : mark; });
+}
+
+/// A {define} as read, resolved against the song's chord spelling when the song ends.
+struct TDefine {
+    QString Name;
+    TFretArray Frets;
+    qsizetype Line = 0;
+};
+
+// {define: Am base-fret 1 frets x 0 2 2 1 0 [fingers ...]}; frets count from the base fret.
+bool ReadDefine(const QString& value, TDefine& define) {
+    const QStringList words = value.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return false;
+    define.Name = words[0];
+    if (define.Name.endsWith(u':'))
+        define.Name.chop(1);
+    int base = 1;
+    bool haveFrets = false;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString word = words[i].toLower();
+        if (word == QLatin1String("base-fret") && i + 1 < words.size()) {
+            base = words[++i].toInt();
+        } else if (word == QLatin1String("frets") && i + 6 < words.size()) {
+            for (int s = 0; s < 6; ++s) {
+                const QString fret = words[++i].toLower();
+                bool isNumber = false;
+                const int value = fret.toInt(&isNumber);
+                if (fret == QLatin1String("x") || fret == QLatin1String("n") || value == -1)
+                    define.Frets[size_t(s)] = -1;
+                else if (isNumber && value >= 0)
+                    define.Frets[size_t(s)] = value;
+                else
+                    return false;
+            }
+            haveFrets = true;
+        }
+    }
+    if (!haveFrets || base < 1 || base > 24)
+        return false;
+    for (int32_t& fret : define.Frets) {
+        if (fret > 0)
+            fret += base - 1;
+        if (fret > 24)
+            return false;
+    }
+    return true;
+}
+
+/// Reads one ChordPro text song by song.
+class TChordProReader {
+public:
+    TChordProReader(const QString& fallbackTitle) : FFallbackTitle(fallbackTitle) {}
+
+    TSongImport Read(const QString& text) {
+        const QStringList lines = SplitLyricLines(text);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            ReadLine(lines[i], i + 1);
+        FinishSong();
+        return std::move(FResult);
+    }
+
+private:
+    void ReadLine(const QString& line, qsizetype number) {
+        TDirective d;
+        if (ReadDirective(line, d)) {
+            Directive(d, number);
+            return;
+        }
+        if (FVerbatim) {
+            FSong.Lines << EscapeBrackets(line);
+            return;
+        }
+        if (line.startsWith(u'#'))
+            return; // a comment of the file, not of the song
+        FSong.Lines << LyricLine(line);
+    }
+
+    void Directive(const TDirective& d, qsizetype number) {
+        const auto found = DirectiveKinds().constFind(d.Name);
+        if (found == DirectiveKinds().constEnd()) {
+            if (d.Name.startsWith(QLatin1String("start_of_"))) {
+                FVerbatim = true; // an unknown kind of block: keep its lines as written
+                return;
+            }
+            if (d.Name.startsWith(QLatin1String("end_of_"))) {
+                FVerbatim = false;
+                return;
+            }
+            if (!d.Name.startsWith(QLatin1String("x_")))
+                AddImportNote(
+                    FResult, number,
+                    Tr("неизвестная команда {%1} пропущена", "unknown directive {%1} skipped")
+                        .arg(d.Name));
+            return;
+        }
+        using K = TDirectiveKind;
+        switch (*found) {
+        case K::Title:
+            FSong.Title = d.Value;
+            break;
+        case K::Subtitle:
+            FHeader << d.Value;
+            break;
+        case K::Artist:
+            FArtists << d.Value;
+            break;
+        case K::Lyricist:
+            FLyricists << d.Value;
+            break;
+        case K::Composer:
+            FComposers << d.Value;
+            break;
+        case K::Key:
+            FKey = d.Value;
+            FKeyLine = number;
+            break;
+        case K::Capo:
+            FHeader << Tr("Каподастр: %1", "Capo: %1").arg(d.Value);
+            break;
+        case K::Comment:
+            FSong.Lines << d.Value;
+            break;
+        case K::ChorusRecall:
+            FSong.Lines << (d.Value.isEmpty() ? Tr("(Припев)", "(Chorus)") : d.Value);
+            break;
+        case K::StartChorus:
+            FSong.Lines << (d.Value.isEmpty() ? Tr("Припев:", "Chorus:") : SectionLabel(d.Value));
+            break;
+        case K::StartBridge:
+            FSong.Lines << (d.Value.isEmpty() ? Tr("Бридж:", "Bridge:") : SectionLabel(d.Value));
+            break;
+        case K::StartVerse:
+        case K::StartTab:
+        case K::StartGrid:
+            if (!d.Value.isEmpty())
+                FSong.Lines << SectionLabel(d.Value);
+            FVerbatim = *found != K::StartVerse;
+            break;
+        case K::EndSection:
+            FVerbatim = false;
+            break;
+        case K::NewSong:
+            FinishSong();
+            break;
+        case K::Define: {
+            TDefine define;
+            define.Line = number;
+            if (ReadDefine(d.Value, define))
+                FDefines.push_back(define);
+            else
+                AddImportNote(FResult, number,
+                              Tr("аппликатура {define: %1} не прочитана",
+                                 "fingering {define: %1} could not be read")
+                                  .arg(d.Value));
+            break;
+        }
+        case K::Notation:
+            FNotation = d.Value;
+            break;
+        case K::CompositionDate:
+            FSong.Date = d.Value;
+            break;
+        case K::Year:
+            if (FSong.Date.isEmpty())
+                FSong.Date = d.Value;
+            break;
+        case K::Meta: {
+            // {meta: artist Someone} means {artist: Someone}; only one level deep.
+            const qsizetype blank = d.Value.indexOf(u' ');
+            TDirective inner{d.Value.left(blank).toLower(),
+                             blank < 0 ? QString() : TrimBlank(d.Value.mid(blank))};
+            if (!inner.Name.isEmpty() && inner.Name != QLatin1String("meta"))
+                Directive(inner, number);
+            break;
+        }
+        case K::Ignored:
+            break;
+        }
+    }
+
+    void FinishSong() {
+        TImportedSong& s = FSong;
+        // Credits: the lyricist and the composer where the file names them; an artist alone
+        // stands for one author of words and music.
+        const QString lyricist = FLyricists.join(QStringLiteral(", "));
+        const QString artist = FArtists.join(QStringLiteral(", "));
+        s.Composer = FComposers.join(QStringLiteral(", "));
+        if (!lyricist.isEmpty()) {
+            s.Authors = lyricist;
+            if (!artist.isEmpty())
+                FHeader.prepend(Tr("Исполнитель: %1", "Artist: %1").arg(artist));
+        } else if (!artist.isEmpty()) {
+            s.Authors = artist;
+            s.SameAuthor = s.Composer.isEmpty();
+        }
+        if (!FHeader.isEmpty()) {
+            FHeader << QString();
+            s.Lines = FHeader + s.Lines;
+        }
+
+        // This program writes chords in B/Bb and names the song's own notation; other files
+        // are taken in the spelling they use.
+        const bool stated = !FNotation.isEmpty();
+        const bool songUseH = stated ? FNotation.trimmed().toUpper() == QLatin1String("H/B")
+                                     : GuessUseH(s.Lines.join(u'\n'));
+        const bool fileUseH = stated ? false : songUseH;
+        if (songUseH != fileUseH)
+            for (QString& line : s.Lines)
+                line = ConvertLyricsNotation(line, fileUseH, songUseH);
+        s.UseH = songUseH;
+        if (!FKey.isEmpty()) {
+            s.KeyIndex = ParseKeyName(FKey, fileUseH);
+            if (!s.KeyIndex)
+                AddImportNote(
+                    FResult, FKeyLine,
+                    Tr("тональность «%1» не распознана", "key \"%1\" not recognised").arg(FKey));
+        }
+        for (const TDefine& define : FDefines)
+            StoreDefine(define, fileUseH);
+
+        AddImportedSong(FResult, s, FFallbackTitle);
+        *this = TChordProReader(FFallbackTitle, std::move(FResult));
+    }
+
+    void StoreDefine(const TDefine& define, bool fileUseH) {
+        QString key = ChordKey(define.Name, fileUseH);
+        if (key.isEmpty())
+            key = u'?' + TrimBlank(define.Name);
+        const TFingering f = MakeFingering(QLatin1String(kCustomIDPrefix) + NewGuidString(), key,
+                                           define.Frets, 0, 0, 5);
+        if (f.BassPitch < 0) {
+            AddImportNote(FResult, define.Line,
+                          Tr("аппликатура %1 без звучащих струн пропущена",
+                             "fingering %1 without a sounding string skipped")
+                              .arg(define.Name));
+            return;
+        }
+        StoreCustomFingering(FSong.CustomDiagrams, key, f);
+        // A fingering the file defines is the one it wants drawn.
+        SetMember(FSong.Diagrams, key.toStdString(), f.ID);
+    }
+
+    TChordProReader(const QString& fallbackTitle, TSongImport&& result)
+        : FFallbackTitle(fallbackTitle), FResult(std::move(result)) {}
+
+    QString FFallbackTitle;
+    TSongImport FResult;
+    TImportedSong FSong;
+    QStringList FHeader; ///< lines placed before the lyrics: subtitle, artist, capo
+    QStringList FArtists, FLyricists, FComposers;
+    QString FKey;
+    qsizetype FKeyLine = 0;
+    QString FNotation;
+    std::vector<TDefine> FDefines;
+    bool FVerbatim = false; ///< inside a tab, a grid or an unknown block
+};
+
+} // namespace
+
+TSongImport ReadChordPro(const QString& text, const QString& fallbackTitle) {
+    return TChordProReader(fallbackTitle).Read(text);
+}
+
+bool LooksLikeChordPro(const QString& text) {
+    int looked = 0;
+    qsizetype start = 0;
+    while (start < text.size() && looked < 10) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        const QString line = text.mid(start, end - start);
+        start = end + 1;
+        if (TrimBlank(line).isEmpty())
+            continue;
+        ++looked;
+        TDirective d;
+        if (ReadDirective(line, d) && DirectiveKinds().contains(d.Name) &&
+            *DirectiveKinds().constFind(d.Name) != TDirectiveKind::Ignored)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,116 @@
+#include "interchange/ChordProWriter.h"
+
+#include "app/SongbookProject.h"
+#include "chords/GuitarChords.h"
+#include "export/SongText.h"
+#include "music/MusicTheory.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+// A directive value stays on its line.
+QString OneLine(const QString& value) {
+    QString line = TrimBlank(value);
+    for (QChar& ch : line)
+        if (ch == u'\r' || ch == u'\n')
+            ch = u' ';
+    return line;
+}
+
+void Directive(QString& out, const char* name, const QString& value) {
+    out += u'{' + QLatin1String(name) + QLatin1String(": ") + OneLine(value) + QLatin1String("}\n");
+}
+
+// {define: NAME base-fret N frets ...}; ChordPro counts the frets from the base fret.
+QString DefineLine(const QString& name, const TFingering& f) {
+    QString line = QStringLiteral("{define: %1 base-fret %2 frets").arg(name).arg(f.FirstFret);
+    for (const int fret : f.Frets) {
+        line += u' ';
+        line +=
+            fret < 0 ? QStringLiteral("x") : QString::number(fret > 0 ? fret - f.FirstFret + 1 : 0);
+    }
+    return line + QLatin1String("}\n");
+}
+
+void Defines(QString& out, const TJson& song) {
+    const TJson& custom = SongCustomDiagrams(song);
+    for (auto it = custom.begin(); it != custom.end(); ++it) {
+        const QString key = JsonStringToQString(it.key());
+        // The name as the reader turns it back into this key; unreadable chords keep their text.
+        const QString name = key.startsWith(u'?') ? key.mid(1) : key;
+        if (name.isEmpty() || name.contains(u' ') || name.contains(u'}') || !it->is_array())
+            continue;
+        const QString choice = SongDiagramChoice(song, key);
+        QString chosen;
+        for (const TJson& element : *it) {
+            TFingering f;
+            if (!TryReadCustomFingering(key, element, f))
+                continue;
+            if (f.ID == choice)
+                chosen = DefineLine(name, f);
+            else
+                out += DefineLine(name, f);
+        }
+        out += chosen;
+    }
+}
+
+} // namespace
+
+QString ChordProSongText(const TJson& song) {
+    QString out;
+    Directive(out, "title", ReadStr(song, "title"));
+    const QString authors = TrimBlank(ReadStr(song, "authors"));
+    const QString composer = TrimBlank(ReadStr(song, "composer"));
+    if (SongSameAuthor(song)) {
+        if (!authors.isEmpty())
+            Directive(out, "artist", authors);
+    } else {
+        if (!authors.isEmpty())
+            Directive(out, "lyricist", authors);
+        if (!composer.isEmpty())
+            Directive(out, "composer", composer);
+    }
+    QStringList keys;
+    FillKeyNames(keys, false);
+    Directive(out, "key", keys[SongKeyIndex(song)]);
+    const bool useH = SongUseH(song);
+    Directive(out, "x_notation", SongNotation(song));
+    const QString date = TrimBlank(ReadStr(song, "compositionDate"));
+    if (!date.isEmpty())
+        Directive(out, "x_composition_date", date);
+    Defines(out, song);
+
+    QStringList lines =
+        SplitLyricLines(ConvertLyricsNotation(ReadStr(song, "lyrics"), useH, false));
+    while (!lines.isEmpty() && TrimBlank(lines.back()).isEmpty())
+        lines.removeLast();
+    for (const QString& line : std::as_const(lines)) {
+        const QString trimmed = TrimBlank(line);
+        if (trimmed.startsWith(u'{') || trimmed.startsWith(u'#'))
+            Directive(out, "comment", line);
+        else
+            out += line + u'\n';
+    }
+    return out;
+}
+
+QString ChordProBookText(const TJson& book) {
+    QString out;
+    bool first = true;
+    for (const TJson& song : BookSongs(book)) {
+        if (!first)
+            out += QLatin1String("{new_song}\n");
+        first = false;
+        out += ChordProSongText(song);
+    }
+    return out;
+}
+
+void ExportSongChordPro(const TJson& song, const QString& path) {
+    WriteFileAtomically(path, ChordProSongText(song).toUtf8());
+}
+
+void ExportBookChordPro(const TJson& book, const QString& path) {
+    WriteFileAtomically(path, ChordProBookText(book).toUtf8());
+}

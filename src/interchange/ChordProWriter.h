@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/JsonMembers.h"
+
+#include <QString>
+
+// Writing songs as ChordPro, readable by other chord programs and by this program's reader.
+
+/// One song as ChordPro: {title}, the credits ({artist} for one author of words and music, else
+/// {lyricist} and {composer}), {key}, the song's notation and date as x_ directives other
+/// programs ignore, its own fingerings as {define} lines (the chosen one of a chord last), then
+/// the lyrics with their chords inline. Chords are written in B/Bb, the spelling ChordPro knows;
+/// lines that would read as directives or comments are written as {comment} lines.
+QString ChordProSongText(const TJson& song);
+
+/// Every song of the book, separated by {new_song} lines.
+QString ChordProBookText(const TJson& book);
+
+/// Writes ChordProSongText as UTF-8 atomically. Throws EAppError on failure; an existing file
+/// is then left as it was.
+void ExportSongChordPro(const TJson& song, const QString& path);
+
+/// Writes ChordProBookText as UTF-8 atomically. Throws EAppError on failure; an existing file
+/// is then left as it was.
+void ExportBookChordPro(const TJson& book, const QString& path);

@@ -1,0 +1,152 @@
+#include "interchange/ChordSheetReader.h"
+
+#include "export/SongText.h"
+#include "music/Transposition.h"
+
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace {
+
+/// The longest first line still taken for a heading.
+constexpr qsizetype kMaxHeadingLength = 120;
+
+struct TChordAtColumn {
+    qsizetype Column;
+    QString Text;
+};
+
+// Signs chord lines carry besides chords: kept as marks (repeats, no chord) or dropped (bars).
+bool IsRepeatMark(const QString& word) {
+    static const QRegularExpression repeat(QStringLiteral("^\\(?(x\\d+|\\d+x)\\)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return word == QLatin1String("N.C.") || word == QLatin1String("NC") ||
+           repeat.match(word).hasMatch();
+}
+
+bool IsBarSign(const QString& word) {
+    for (const QChar ch : word)
+        if (ch != u'|' && ch != u'-' && ch != u'/' && ch != u'%' && ch != u':')
+            return false;
+    return true;
+}
+
+// A chord, also in parentheses as an optional one: "(E7)".
+bool IsChordWord(const QString& word) {
+    if (word.size() > 2 && word.front() == u'(' && word.back() == u')')
+        return LooksLikeChord(QStringView(word).sliced(1, word.size() - 2));
+    return LooksLikeChord(word);
+}
+
+// The words of a chord line with their columns; false when a word is not one a chord line holds.
+bool ChordLineWords(const QString& line, std::vector<TChordAtColumn>& words) {
+    words.clear();
+    bool anyChord = false;
+    qsizetype p = 0;
+    while (p < line.size()) {
+        if (IsBlankChar(line[p])) {
+            ++p;
+            continue;
+        }
+        qsizetype end = p;
+        while (end < line.size() && !IsBlankChar(line[end]))
+            ++end;
+        const QString word = line.mid(p, end - p);
+        if (IsChordWord(word)) {
+            anyChord = true;
+            words.push_back({p, word});
+        } else if (IsRepeatMark(word)) {
+            words.push_back({p, word});
+        } else if (!IsBarSign(word)) {
+            return false;
+        }
+        p = end;
+    }
+    return anyChord;
+}
+
+// The lyric line with each chord written as a mark before the character under it; a line too
+// short for the last chords is filled with spaces up to them.
+QString MergeChords(const std::vector<TChordAtColumn>& chords, const QString& lyric) {
+    QString padded = lyric;
+    if (!chords.empty() && chords.back().Column > padded.size())
+        padded += QString(chords.back().Column - padded.size(), u' ');
+    QString result;
+    qsizetype copied = 0;
+    for (const TChordAtColumn& chord : chords) {
+        result += QStringView(padded).sliced(copied, chord.Column - copied);
+        result += u'[' + chord.Text + u']';
+        copied = chord.Column;
+    }
+    result += QStringView(padded).sliced(copied);
+    return result;
+}
+
+// "[Chorus]" or "[Verse 2]" alone on a line: a section label, not a chord.
+bool SectionLabel(const QString& line, QString& label) {
+    const QString trimmed = TrimBlank(line);
+    if (trimmed.size() < 3 || trimmed.front() != u'[' || trimmed.back() != u']')
+        return false;
+    label = trimmed.mid(1, trimmed.size() - 2);
+    return !label.contains(u'[') && !label.contains(u']') && !IsChordWord(TrimBlank(label));
+}
+
+} // namespace
+
+QString ExpandTabs(const QString& line) {
+    if (!line.contains(u'\t'))
+        return line;
+    QString result;
+    result.reserve(line.size() + 16);
+    for (const QChar ch : line) {
+        if (ch == u'\t')
+            result += QString(8 - result.size() % 8, u' ');
+        else
+            result += ch;
+    }
+    return result;
+}
+
+bool IsChordLine(const QString& line) {
+    std::vector<TChordAtColumn> words;
+    return ChordLineWords(ExpandTabs(line), words);
+}
+
+TSongImport ReadChordSheet(const QString& text, const QString& fallbackTitle) {
+    QStringList lines = SplitLyricLines(text);
+    for (QString& line : lines)
+        line = ExpandTabs(line);
+
+    TImportedSong song;
+    qsizetype i = 0;
+    if (lines.size() >= 2 && !TrimBlank(lines[0]).isEmpty() && TrimBlank(lines[1]).isEmpty() &&
+        lines[0].size() <= kMaxHeadingLength && !IsChordLine(lines[0]) &&
+        !lines[0].contains(u'[')) {
+        song.Title = TrimBlank(lines[0]);
+        i = 2;
+    }
+
+    std::vector<TChordAtColumn> chords;
+    std::vector<TChordAtColumn> next;
+    QString label;
+    for (; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (ChordLineWords(line, chords)) {
+            const bool lyricBelow = i + 1 < lines.size() && !TrimBlank(lines[i + 1]).isEmpty() &&
+                                    !ChordLineWords(lines[i + 1], next) &&
+                                    !SectionLabel(lines[i + 1], label);
+            if (lyricBelow)
+                song.Lines << MergeChords(chords, lines[++i]);
+            else
+                song.Lines << MergeChords(chords, QString());
+        } else if (SectionLabel(line, label)) {
+            song.Lines << label;
+        } else {
+            song.Lines << line;
+        }
+    }
+    TSongImport result;
+    AddImportedSong(result, song, fallbackTitle);
+    return result;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "interchange/SongImport.h"
+
+// Reading plain chord sheets: lines of chord names standing over the lyric lines they belong to,
+// as songs are usually pasted from the web.
+
+/// Replaces tabs by spaces up to the next multiple of eight columns, as a text editor shows them.
+QString ExpandTabs(const QString& line);
+
+/// True when the line holds only chord names (and bar lines, dashes, repeat marks such as x2
+/// or N.C.), at least one of them a chord.
+bool IsChordLine(const QString& line);
+
+/// The song of a chord sheet. A chord line over a lyric line becomes inline marks at the chord
+/// columns (tabs expanded to eight columns); a chord line with no lyric line under it becomes a
+/// line of marks; a line that is only a bracketed label such as "[Chorus]" loses its brackets.
+/// The title is the first line when it is a plain heading followed by a blank line, else
+/// `fallbackTitle`. Notation and key are guessed from the chords.
+TSongImport ReadChordSheet(const QString& text, const QString& fallbackTitle);

@@ -1,0 +1,299 @@
+// The project workflow of the main window: new, open, save, import, the song-list commands and
+// their questions, answered through the message box and file dialog seams.
+#include "MainFormTestFixture.h"
+
+#include "app/SongbookProject.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kContentsQuestionEn =
+    QStringLiteral("Save changes to the songbook contents to disk?");
+const QString kContentsQuestionRu =
+    QStringLiteral("Сохранить изменения состава песенника на диск?");
+
+} // namespace
+
+TEST_F(MainFormTest, NewBookCountsAsUnsavedAndClosingAsksAboutTheContents) {
+    Setting(QStringLiteral("Interface/Language"), QStringLiteral("en"));
+    EXPECT_EQ(Form().windowTitle(), QStringLiteral("Cantiloom *"));
+    EXPECT_TRUE(Form().BookDirty());
+    TScriptedMessageBoxes boxes;
+    TScriptedFileDialogs dialogs;
+    // Yes asks for a name; cancelling that dialog keeps the window open.
+    boxes.Answer(TMsgResult::Yes);
+    dialogs.Choose(QString());
+    EXPECT_FALSE(Form().close());
+    ASSERT_EQ(MessageTexts(boxes), QStringList{kContentsQuestionEn});
+    EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Confirmation);
+    EXPECT_EQ(boxes.Seen()[0].Buttons, TMsgButtons(mbYes | mbNo | mbCancel));
+    ASSERT_EQ(dialogs.Seen().size(), 1u);
+    EXPECT_EQ(dialogs.Seen()[0].Kind, TFileDialogRequest::Save);
+    EXPECT_EQ(dialogs.Seen()[0].Title, QStringLiteral("Save songbook"));
+    EXPECT_EQ(dialogs.Seen()[0].DefaultSuffix, QStringLiteral("cbk"));
+    EXPECT_TRUE(Form().BookDirty());
+    // Cancel stays; No closes without writing anything.
+    boxes.Answer(TMsgResult::Cancel);
+    EXPECT_FALSE(Form().close());
+    boxes.Answer(TMsgResult::No);
+    EXPECT_TRUE(Form().close());
+    EXPECT_TRUE(QDir(FDir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(MainFormTest, SavingAnUnnamedBookAsksForANameOnceThenWritesWithoutAsking) {
+    TScriptedFileDialogs dialogs;
+    const QString target = PathIn(QStringLiteral("Мой песенник.cbk"));
+    dialogs.Choose(QString());
+    Click("SaveButton");
+    EXPECT_TRUE(Form().BookDirty());
+    EXPECT_TRUE(Form().FileName().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    dialogs.Choose(target);
+    Click("SaveButton");
+    EXPECT_EQ(dialogs.Seen().back().Title, QStringLiteral("Сохранить песенник"));
+    EXPECT_EQ(dialogs.Seen().back().Folder, DefaultDocumentsFolder());
+    EXPECT_EQ(Form().FileName(), target);
+    EXPECT_FALSE(Form().BookDirty());
+    EXPECT_EQ(Form().windowTitle(), QStringLiteral("Cantiloom - Мой песенник.cbk"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Песенник сохранён на диск"));
+    EXPECT_EQ(ReadFileBytes(target), BookFileBytes(Form().Book()));
+    EXPECT_EQ(StoredSetting(QStringLiteral("Files/LastProject")).toString(), target);
+    EXPECT_EQ(StoredSetting(QStringLiteral("Files/LastDirectory")).toString(),
+              QDir::toNativeSeparators(FDir.path()) + QDir::separator());
+
+    // A named book is written in place, without a dialog.
+    Click("AddSongButton");
+    EXPECT_TRUE(Form().BookDirty());
+    Click("SaveButton");
+    EXPECT_EQ(dialogs.Seen().size(), 2u);
+    EXPECT_EQ(BookSongs(LoadBook(target)).size(), 2u);
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(MainFormTest, FailedSaveKeepsTheBookTheFlagsAndTheFileOnDisk) {
+    const QString path = DemoCopy();
+    ASSERT_TRUE(Form().OpenStartupProject(path));
+    const QByteArray before = ReadFileBytes(path);
+    Click("AddSongButton");
+    const TJson bookBefore = Form().Book();
+    const QString captionBefore = Form().windowTitle();
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(TMsgResult::Ok);
+        TFileSizeLimit full(512);
+        Click("SaveButton");
+        ASSERT_EQ(boxes.Seen().size(), 1);
+        EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
+        EXPECT_TRUE(
+            MessageTexts(boxes)[0].startsWith(QStringLiteral("Не удалось сохранить песенник: ")))
+            << MessageTexts(boxes)[0].toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+    EXPECT_EQ(Form().Book(), bookBefore);
+    EXPECT_EQ(Form().FileName(), path);
+    EXPECT_TRUE(Form().BookDirty());
+    EXPECT_EQ(Form().windowTitle(), captionBefore);
+}
+
+TEST_F(MainFormTest, SavingOntoAFolderReportsTheErrorAndStaysUnnamed) {
+    const QString folder = PathIn(QStringLiteral("taken.cbk"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TScriptedFileDialogs dialogs;
+    TScriptedMessageBoxes boxes;
+    dialogs.Choose(folder);
+    boxes.Answer(TMsgResult::Ok);
+    Click("SaveButton");
+    ASSERT_EQ(boxes.Seen().size(), 1);
+    EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
+    EXPECT_TRUE(Form().FileName().isEmpty());
+    EXPECT_TRUE(Form().BookDirty());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(MainFormTest, OpenAsksAboutAnUnsavedBookAndLeavesItOnCancel) {
+    const QString path = DemoCopy();
+    TScriptedFileDialogs dialogs;
+    TScriptedMessageBoxes boxes;
+
+    dialogs.Choose(QString()); // cancelled dialog: nothing at all
+    Click("OpenButton");
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_EQ(dialogs.Seen()[0].Title, QStringLiteral("Открыть песенник или песню"));
+    EXPECT_EQ(dialogs.Seen()[0].Kind, TFileDialogRequest::Open);
+
+    dialogs.Choose(path);
+    boxes.Answer(TMsgResult::Cancel);
+    Click("OpenButton");
+    EXPECT_EQ(MessageTexts(boxes), QStringList{kContentsQuestionRu});
+    EXPECT_TRUE(Form().FileName().isEmpty());
+    EXPECT_EQ(List()->count(), 2);
+
+    dialogs.Choose(path);
+    boxes.Answer(TMsgResult::No);
+    Click("OpenButton");
+    EXPECT_EQ(Form().FileName(), path);
+    EXPECT_FALSE(Form().BookDirty());
+    EXPECT_EQ(Form().Current(), -1);
+    EXPECT_EQ(ListLines(),
+              (QStringList{QStringLiteral("Обложка"), QStringLiteral("1. Во поле берёза стояла"),
+                           QStringLiteral("2. Калинка"), QStringLiteral("3. Scarborough Fair"),
+                           QStringLiteral("4. Amazing Grace")}));
+    EXPECT_EQ(Form().windowTitle(), QStringLiteral("Cantiloom - demo.cbk"));
+    EXPECT_EQ(StoredSetting(QStringLiteral("Files/LastProject")).toString(), path);
+}
+
+TEST_F(MainFormTest, AFileThatCannotBeLoadedShowsItsErrorAndChangesNothing) {
+    const QString path = DemoCopy();
+    ASSERT_TRUE(Form().OpenStartupProject(path));
+    const TJson before = Form().Book();
+    struct TCase {
+        const char* Name;
+        QByteArray Bytes;
+    };
+    const TCase cases[] = {
+        {"garbage.cbk", QByteArray("this is not a songbook")},
+        {"truncated.cbk", ReadFileBytes(path).left(100)},
+        {"binary.cbk", QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 12)},
+        {"newer.cbk", QByteArray(R"({"format":"Cantiloom","version":99,"cover":{},"songs":[]})")},
+        {"empty.cbk", QByteArray()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString bad = PathIn(QLatin1String(c.Name));
+        ASSERT_TRUE(WriteFileBytes(bad, c.Bytes));
+        for (const char* button : {"OpenButton", "ImportSongButton"}) {
+            TScriptedFileDialogs dialogs;
+            TScriptedMessageBoxes boxes;
+            dialogs.Choose(bad);
+            boxes.Answer(TMsgResult::Ok);
+            Click(button);
+            ASSERT_EQ(boxes.Seen().size(), 1);
+            EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
+            EXPECT_FALSE(MessageTexts(boxes)[0].isEmpty());
+            EXPECT_EQ(Form().Book(), before);
+            EXPECT_EQ(Form().FileName(), path);
+            EXPECT_FALSE(Form().BookDirty());
+        }
+    }
+}
+
+TEST_F(MainFormTest, OpeningTheOpenFileAfterSavingReadsTheSavedContent) {
+    const QString path = DemoCopy();
+    ASSERT_TRUE(Form().OpenStartupProject(path));
+    Click("AddSongButton"); // the contents change: five songs now
+    TScriptedFileDialogs dialogs;
+    TScriptedMessageBoxes boxes;
+    dialogs.Choose(path);
+    boxes.Answer(TMsgResult::Yes);
+    Click("OpenButton");
+    EXPECT_EQ(MessageTexts(boxes), QStringList{kContentsQuestionRu});
+    EXPECT_EQ(BookSongs(Form().Book()).size(), 5u);
+    EXPECT_EQ(BookSongs(LoadBook(path)).size(), 5u);
+    EXPECT_FALSE(Form().BookDirty());
+    EXPECT_EQ(Form().Current(), -1);
+}
+
+TEST_F(MainFormTest, ImportAppendsTheSongsAndShowsTheFirstOne) {
+    const QString path = DemoCopy();
+    TScriptedFileDialogs dialogs;
+    dialogs.Choose(path);
+    Click("ImportSongButton");
+    EXPECT_EQ(BookSongs(Form().Book()).size(), 5u);
+    EXPECT_EQ(Form().Current(), 1);
+    EXPECT_EQ(List()->currentRow(), 2);
+    EXPECT_EQ(List()->item(2)->text(), QStringLiteral("2. Во поле берёза стояла"));
+    EXPECT_TRUE(Form().BookDirty());
+    EXPECT_TRUE(Form().FileName().isEmpty());
+
+    // A book without songs adds nothing and moves nowhere.
+    TJson empty = NewBook();
+    BookSongs(empty).clear();
+    const QString emptyPath = PathIn(QStringLiteral("empty.cbk"));
+    WriteBookFile(emptyPath, empty);
+    dialogs.Choose(emptyPath);
+    Click("ImportSongButton");
+    EXPECT_EQ(BookSongs(Form().Book()).size(), 5u);
+    EXPECT_EQ(Form().Current(), 1);
+}
+
+TEST_F(MainFormTest, SongListCommandsKeepTheCurrentSongAndTheButtonsInStep) {
+    Setting(QStringLiteral("Interface/Language"), QStringLiteral("en"));
+    ASSERT_TRUE(Form().OpenStartupProject(DemoCopy()));
+    List()->setCurrentRow(1);
+    EXPECT_EQ(Form().Current(), 0);
+    // The up button of the first song is disabled, and doing the move asks nothing.
+    EXPECT_FALSE(Find<QAbstractButton>("UpSongButton")->isEnabled());
+    EXPECT_TRUE(Find<QAbstractButton>("DownSongButton")->isEnabled());
+
+    Click("CopySongButton");
+    EXPECT_EQ(Form().Current(), 4);
+    EXPECT_EQ(ListLines().back(), QStringLiteral("5. Во поле берёза стояла (copy)"));
+    EXPECT_FALSE(Find<QAbstractButton>("DownSongButton")->isEnabled());
+    EXPECT_TRUE(Form().BookDirty());
+
+    Click("UpSongButton");
+    EXPECT_EQ(Form().Current(), 3);
+    EXPECT_EQ(ListLines()[4], QStringLiteral("4. Во поле берёза стояла (copy)"));
+    EXPECT_EQ(ListLines()[5], QStringLiteral("5. Amazing Grace"));
+    Click("DownSongButton");
+    EXPECT_EQ(Form().Current(), 4);
+    EXPECT_EQ(ListLines()[4], QStringLiteral("4. Amazing Grace"));
+
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(TMsgResult::No);
+    Click("DeleteSongButton");
+    EXPECT_EQ(MessageTexts(boxes),
+              QStringList{QStringLiteral("Delete this song from the songbook?")});
+    EXPECT_EQ(boxes.Seen()[0].Buttons, TMsgButtons(mbYes | mbNo));
+    EXPECT_EQ(BookSongs(Form().Book()).size(), 5u);
+    boxes.Answer(TMsgResult::Yes);
+    Click("DeleteSongButton");
+    EXPECT_EQ(BookSongs(Form().Book()).size(), 4u);
+    EXPECT_EQ(Form().Current(), 3); // the new last song
+    EXPECT_EQ(List()->currentRow(), 4);
+}
+
+TEST_F(MainFormTest, DeletingTheOnlySongShowsTheCoverAndDisablesTheSongButtons) {
+    List()->setCurrentRow(1);
+    ASSERT_EQ(Form().Current(), 0);
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(TMsgResult::Yes);
+    Click("DeleteSongButton");
+    EXPECT_EQ(Form().Current(), -1);
+    EXPECT_EQ(List()->count(), 1);
+    for (const char* name :
+         {"DeleteSongButton", "CopySongButton", "UpSongButton", "DownSongButton"})
+        EXPECT_FALSE(Find<QAbstractButton>(name)->isEnabled()) << name;
+}
+
+TEST_F(MainFormTest, BlankTitlesAreListedAsUntitled) {
+    TJson book = NewBook();
+    SetMember(BookSongs(book)[0], "title", "   ");
+    const QString path = PathIn(QStringLiteral("blank.cbk"));
+    WriteBookFile(path, book);
+    Setting(QStringLiteral("Interface/Language"), QStringLiteral("en"));
+    ASSERT_TRUE(Form().OpenStartupProject(path));
+    EXPECT_EQ(ListLines(), (QStringList{QStringLiteral("Cover"), QStringLiteral("1. Untitled")}));
+}
+
+TEST_F(MainFormTest, NewProjectReplacesTheBookAfterTheContentsQuestion) {
+    ASSERT_TRUE(Form().OpenStartupProject(DemoCopy()));
+    Click("AddSongButton");
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(TMsgResult::Cancel);
+    Click("NewBookButton");
+    EXPECT_EQ(BookSongs(Form().Book()).size(), 5u);
+    boxes.Answer(TMsgResult::No);
+    Click("NewBookButton");
+    EXPECT_EQ(BookSongs(Form().Book()).size(), 1u);
+    EXPECT_TRUE(Form().FileName().isEmpty());
+    EXPECT_TRUE(Form().BookDirty());
+    EXPECT_EQ(Form().Current(), -1);
+    EXPECT_EQ(Form().windowTitle(), QStringLiteral("Cantiloom *"));
+}

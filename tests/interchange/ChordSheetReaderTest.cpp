@@ -1,0 +1,67 @@
+#include "interchange/ChordSheetReader.h"
+#include "app/SongbookProject.h"
+
+#include <gtest/gtest.h>
+
+TEST(ReadChordSheet, PutsChordsOverLyricsIntoTheLine) {
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        const char* Title;
+        const char* Lyrics;
+        int Key;
+        const char* Notation;
+    };
+    const TCase cases[] = {
+        {"chords over lyrics", "Am      Dm\nТекст песни с аккордами\n", "sheet",
+         "[Am]Текст пе[Dm]сни с аккордами", 21, "B/Bb"},
+        {"chords beyond the lyric line", "C   G     F\nla la\n", "sheet", "[C]la l[G]a     [F]", 0,
+         "B/Bb"},
+        {"a chord line alone becomes a line of marks", "Am  C\n\nla\nE7\n", "sheet",
+         "[Am]    [C]\r\n\r\nla\r\n[E7]", 21, "B/Bb"},
+        {"two chord lines in a row", "Am\nE\nla\n", "sheet", "[Am]\r\n[E]la", 21, "B/Bb"},
+        {"tabs expand to eight columns", "\tAm\tC\nabcdefghijklmnopq\n", "sheet",
+         "abcdefgh[Am]ijklmnop[C]q", 21, "B/Bb"},
+        {"tab after text", "ab\tc\nAm\tC\nabcdefghij\n", "sheet", "ab      c\r\n[Am]abcdefgh[C]ij",
+         21, "B/Bb"},
+        {"heading and blank line give the title", "My Song\n\nEm  G\nla la la\n", "My Song",
+         "[Em]la l[G]a la", 16, "B/Bb"},
+        {"heading without blank line is lyrics", "My Song\nEm\nla\n", "sheet", "My Song\r\n[Em]la",
+         16, "B/Bb"},
+        {"a chord line is never the title", "Am\n\nla\n", "sheet", "[Am]\r\n\r\nla", 21, "B/Bb"},
+        {"H means H/B", "Em   H7\nla la la\n", "sheet", "[Em]la la[H7] la", 16, "H/B"},
+        {"bars dropped, repeats kept", "| Am | C | x2\nla la la la la la\n", "sheet",
+         "la[Am] la l[C]a la[x2] la la", 21, "B/Bb"},
+        {"section labels lose their brackets", "[Chorus]\nD  A\nla la\n[Am]\n", "sheet",
+         "Chorus\r\n[D]la [A]la\r\n[Am]", 2, "B/Bb"},
+        {"words that only look like chords", "A man\nAm I\nEm\n", "sheet", "A man\r\nAm I\r\n[Em]",
+         16, "B/Bb"},
+        {"no chords at all", "just words\nand more\n", "sheet", "just words\r\nand more", 21,
+         "B/Bb"},
+        {"a heading alone", "Only a heading\n\n", "Only a heading", "", 21, "B/Bb"},
+        {"slash chords and optional chords", "D/F#  (E7)\nla la la la\n", "sheet",
+         "[D/F#]la la [(E7)]la la", 2, "B/Bb"},
+    };
+    for (const TCase& c : cases) {
+        const TSongImport r = ReadChordSheet(QString::fromUtf8(c.Text), QStringLiteral("sheet"));
+        ASSERT_EQ(r.Songs.size(), 1u) << c.Name;
+        const TJson& song = r.Songs[0];
+        EXPECT_EQ(ReadStr(song, "title"), QString::fromUtf8(c.Title)) << c.Name;
+        EXPECT_EQ(ReadStr(song, "lyrics"), QString::fromUtf8(c.Lyrics))
+            << c.Name << ": " << ReadStr(song, "lyrics").toStdString();
+        EXPECT_EQ(SongKeyIndex(song), c.Key) << c.Name;
+        EXPECT_EQ(SongNotation(song), QString::fromUtf8(c.Notation)) << c.Name;
+    }
+}
+
+TEST(ReadChordSheet, EmptyTextGivesNoSongAndHugeLinesAreBounded) {
+    EXPECT_TRUE(ReadChordSheet(QStringLiteral("\n \n\t\n"), QStringLiteral("x")).Songs.empty());
+    QString chords;
+    for (int i = 0; i < 100000; ++i)
+        chords += QLatin1String("Am C ");
+    const TSongImport r =
+        ReadChordSheet(chords + u'\n' + QString(1 << 20, u'a'), QStringLiteral("x"));
+    ASSERT_EQ(r.Songs.size(), 1u);
+    EXPECT_GT(ReadStr(r.Songs[0], "lyrics").size(), 1 << 20);
+    EXPECT_EQ(ExpandTabs(QString(1 << 20, u'\t')).size(), 8 << 20);
+}

@@ -1,0 +1,175 @@
+#include "interchange/SongImport.h"
+#include "app/SongbookProject.h"
+#include "chords/GuitarChords.h"
+#include "interchange/ChordProReader.h"
+#include "interchange/ChordProWriter.h"
+#include "platform/AppError.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TJson Song(const char* title, const char* lyrics, int key, const char* notation) {
+    TJson song = NewSong();
+    song["title"] = title;
+    song["lyrics"] = lyrics;
+    song["keyIndex"] = key;
+    song["notation"] = notation;
+    return song;
+}
+
+// The members the round trip must give back.
+void ExpectSameSong(const TJson& a, const TJson& b, const std::string& name) {
+    for (const char* member : {"title", "authors", "composer", "lyrics", "compositionDate"})
+        EXPECT_EQ(ReadStr(a, member), ReadStr(b, member)) << name << ' ' << member;
+    EXPECT_EQ(SongSameAuthor(a), SongSameAuthor(b)) << name;
+    EXPECT_EQ(SongKeyIndex(a), SongKeyIndex(b)) << name;
+    EXPECT_EQ(SongNotation(a), SongNotation(b)) << name;
+}
+
+} // namespace
+
+TEST(ChordProWriter, WritesDirectivesChordsInBBbAndEscapedLines) {
+    TJson song =
+        Song("Ёлка", "[Am]Текст [H7]песни [B]x\r\n{not a directive}\r\n# not a comment\r\n\r\n", 23,
+             "H/B");
+    song["authors"] = "Poet";
+    song["composer"] = "Musician";
+    song["compositionDate"] = "1990,\r\nМосква";
+    const QString text = ChordProSongText(song);
+    EXPECT_EQ(text, QStringLiteral("{title: Ёлка}\n{lyricist: Poet}\n{composer: Musician}\n"
+                                   "{key: Bm}\n{x_notation: H/B}\n"
+                                   "{x_composition_date: 1990,  Москва}\n"
+                                   "[Am]Текст [B7]песни [Bb]x\n{comment: {not a directive}}\n"
+                                   "{comment: # not a comment}\n"))
+        << text.toStdString();
+
+    song["sameAuthor"] = true;
+    EXPECT_TRUE(ChordProSongText(song).contains(QLatin1String("{artist: Poet}\n")));
+    EXPECT_FALSE(ChordProSongText(song).contains(QLatin1String("{composer")));
+}
+
+TEST(ChordProWriter, RoundTripGivesBackTheSameSongs) {
+    TJson book = NewBook();
+    TJson& songs = BookSongs(book);
+    songs.clear();
+    songs.push_back(Song("Калинка", "[Am]Калинка, [E7]калинка\r\n\r\n[Dm]моя [Am]", 21, "H/B"));
+    songs.push_back(
+        Song("Sharp", "[F#m]a [H7]b [B]c [H#]d\r\n  indented\r\n\\[x] [N.C.]", 18, "H/B"));
+    songs.push_back(Song("Flats", "[Bb]a [Eb/G]b [Cm7b5]c [H7]d", 10, "B/Bb"));
+    TJson credits = Song("Credits", "{weird}\r\n#hash\r\n[x]", 0, "B/Bb");
+    credits["authors"] = "One";
+    credits["sameAuthor"] = true;
+    credits["compositionDate"] = "1 мая 1990";
+    songs.push_back(credits);
+    TJson both = Song("Both", "la", 5, "B/Bb");
+    both["authors"] = "Words";
+    both["composer"] = "Music";
+    songs.push_back(both);
+    songs.push_back(Song("", "", 21, "H/B"));
+
+    const TSongImport r = ReadChordPro(ChordProBookText(book), QStringLiteral("fallback"));
+    // A song without title, credits or lyrics has nothing to bring back and is left out.
+    ASSERT_EQ(r.Songs.size(), songs.size() - 1);
+    for (size_t i = 0; i + 1 < songs.size(); ++i)
+        ExpectSameSong(r.Songs[i], songs[i], ReadStr(songs[i], "title").toStdString());
+    EXPECT_TRUE(r.Notes.isEmpty()) << r.Notes.join(' ').toStdString();
+}
+
+TEST(ChordProWriter, CustomFingeringsComeBackAsTheChosenOnes) {
+    TJson song = Song("S", "[Am]a [C/G]b", 21, "B/Bb");
+    TJson custom = TJson::object();
+    const TFingering high = MakeFingering("custom-{1}", "Am", {5, 7, 7, 5, 5, 5}, 5, 0, 5);
+    const TFingering open = MakeFingering("custom-{2}", "Am", {-1, 0, 2, 2, 1, 0}, 0, 0, 5);
+    const TFingering slash = MakeFingering("custom-{3}", "C/G", {3, 3, 2, 0, 1, 0}, 0, 0, 5);
+    StoreCustomFingering(custom, "Am", high);
+    StoreCustomFingering(custom, "Am", open);
+    StoreCustomFingering(custom, "C/G", slash);
+    song["customDiagrams"] = custom;
+    song["diagrams"] = {{"Am", "custom-{1}"}};
+
+    const QString text = ChordProSongText(song);
+    EXPECT_TRUE(text.contains(QLatin1String("{define: Am base-fret 1 frets x 0 2 2 1 0}\n"
+                                            "{define: Am base-fret 5 frets 1 3 3 1 1 1}\n")))
+        << text.toStdString();
+    const TSongImport r = ReadChordPro(text, QStringLiteral("f"));
+    ASSERT_EQ(r.Songs.size(), 1u);
+    const TJson& back = r.Songs[0];
+    for (const auto& [key, frets] : {std::pair{"Am", high.Frets}, std::pair{"C/G", slash.Frets}}) {
+        TFingering f;
+        ASSERT_TRUE(
+            ResolveFingering(key, SongDiagramChoice(back, key), &SongCustomDiagrams(back), f))
+            << key;
+        EXPECT_EQ(f.Frets, frets) << key;
+    }
+}
+
+TEST(ImportSongFile, ReadsEachKindOfFileAndRefusesBadOnes) {
+    const TLanguageScope english(true);
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        EXPECT_TRUE(WriteFileBytes(dir.filePath(name), bytes));
+        return dir.filePath(name);
+    };
+    TJson book = NewBook();
+    BookSongs(book)[0]["title"] = "From project";
+    WriteBookFile(dir.filePath("other.cbk"), book);
+
+    struct TCase {
+        QString Path;
+        const char* Title;
+        const char* Lyrics;
+    };
+    const TCase cases[] = {
+        {write("a.cho", "{title: Pro}\n[Am]la"), "Pro", "[Am]la"},
+        {write("b.CHORDPRO", "[Am]la"), "b", "[Am]la"},
+        {write("sheet.txt", "Am\nla"), "sheet", "[Am]la"},
+        {write("pro in text.txt", "{title: In text}\n[C]la"), "In text", "[C]la"},
+        {write("windows.txt", "Am\n\xcf\xe5\xf1\xed\xff"), "windows", "[Am]Песня"},
+        {write("no extension", "C\nla"), "no extension", "[C]la"},
+        {write("two.dots.crd", "[C]la"), "two.dots", "[C]la"},
+        {dir.filePath("other.cbk"), "From project", ""},
+    };
+    for (const TCase& c : cases) {
+        const TSongImport r = ImportSongFile(c.Path);
+        ASSERT_EQ(r.Songs.size(), 1u) << c.Path.toStdString();
+        EXPECT_EQ(ReadStr(r.Songs[0], "title"), QString::fromUtf8(c.Title)) << c.Path.toStdString();
+        EXPECT_EQ(ReadStr(r.Songs[0], "lyrics"), QString::fromUtf8(c.Lyrics))
+            << c.Path.toStdString();
+    }
+
+    QFile huge(dir.filePath("huge.txt"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(100LL * 1024 * 1024)); // sparse: takes no room on the disk
+    huge.close();
+    const struct {
+        QString Path;
+        const char* Message;
+    } failures[] = {
+        {write("binary.cho", QByteArray("\x7f"
+                                        "ELF\x02\x01\x01\x00\x00",
+                                        9)),
+         "The file is not a text file."},
+        {huge.fileName(), "The file is too large for a song file (over 32 MB)."},
+        {write("empty.cho", "{new_song}\n{ns}\n\n"), "The file holds no song."},
+        {write("latin1.txt", "caf\xe9"),
+         "The file's encoding is not recognised: save it as UTF-8."},
+        {dir.filePath("missing.cho"), nullptr},
+        {dir.path(), nullptr},
+    };
+    for (const auto& f : failures) {
+        try {
+            ImportSongFile(f.Path);
+            ADD_FAILURE() << f.Path.toStdString() << " was accepted";
+        } catch (const EAppError& e) {
+            if (f.Message)
+                EXPECT_EQ(e.Message(), QString::fromUtf8(f.Message)) << f.Path.toStdString();
+            else
+                EXPECT_FALSE(e.Message().isEmpty());
+        }
+    }
+}
