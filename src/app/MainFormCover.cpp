@@ -8,6 +8,7 @@
 #include "app/FileDialogs.h"
 #include "app/SongbookProject.h"
 #include "book/CoverArtwork.h"
+#include "diagrams/PaintBox.h"
 #include "platform/AppError.h"
 
 #include <QCheckBox>
@@ -35,24 +36,6 @@ constexpr int kPreviewMargin = 12;
 constexpr int kTextOnly = 0;
 constexpr int kImageOnly = 1;
 constexpr int kImageAndText = 2;
-
-/// A surface that its owner paints.
-class TCoverPaintBox : public QWidget {
-public:
-    TCoverPaintBox(QWidget* parent, std::function<void(QPainter&)> paint)
-        : QWidget(parent), FPaint(std::move(paint)) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter canvas(this);
-        FPaint(canvas);
-    }
-
-private:
-    std::function<void(QPainter&)> FPaint;
-};
 
 /// Takes files dropped anywhere on the cover fields, the edit boxes included, which would
 /// otherwise take a dropped file's name as text. Drops of plain text pass on untouched.
@@ -97,7 +80,9 @@ private:
 } // namespace
 
 void TSongbookForm::BuildCoverEditor() {
-    CoverPaint = new TCoverPaintBox(nullptr, [this](QPainter& canvas) { CoverPaintPaint(canvas); });
+    auto* paintBox = new TPaintBox;
+    paintBox->SetOnPaint([this](QPainter& canvas, const QRect&) { CoverPaintPaint(canvas); });
+    CoverPaint = paintBox;
     CoverPaint->setObjectName(QStringLiteral("CoverPaint"));
     CoverPreviewScroll->setWidgetResizable(false);
     CoverPreviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -95,13 +95,13 @@ TEST(MainFormCover, ChoosingAnImageShowsItAndSwitchesTextOnlyToImageAndText) {
     const QString picture = RedPng(window.PathIn("red.png"));
     EXPECT_EQ(EditorImageName(window), "No image selected");
     EXPECT_FALSE(window.Find<QPushButton>("RemoveCoverImageButton")->isEnabled());
-    seams.Paths.push_back(picture);
+    seams.Choose(picture);
     window.Find<QPushButton>("ChooseCoverImageButton")->click();
 
-    ASSERT_EQ(seams.Dialogs.size(), 1u);
-    EXPECT_EQ(seams.Dialogs[0].Kind, TFileDialogRequest::Open);
-    EXPECT_EQ(seams.Dialogs[0].Title, "Cover image");
-    EXPECT_EQ(seams.Dialogs[0].Filter, "Images (*.png *.jpg *.jpeg *.bmp)");
+    ASSERT_EQ(seams.Dialogs().size(), 1u);
+    EXPECT_EQ(seams.Dialogs()[0].Kind, TFileDialogRequest::Open);
+    EXPECT_EQ(seams.Dialogs()[0].Title, "Cover image");
+    EXPECT_EQ(seams.Dialogs()[0].Filter, "Images (*.png *.jpg *.jpeg *.bmp)");
     EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
     EXPECT_EQ(window.Find<QComboBox>("CoverModeCombo")->currentIndex(), 2);
     EXPECT_TRUE(window.Find<QWidget>("CoverWidthRow")->isVisible());
@@ -133,7 +133,7 @@ TEST(MainFormCover, ChoosingAnImageShowsItAndSwitchesTextOnlyToImageAndText) {
 TEST(MainFormCover, ImageKeepsAPictureLayoutAndRemovingKeepsTheLayout) {
     TOpenWindow window(CoverBook({{"imageMode", "background"}}));
     TWindowSeams seams;
-    seams.Paths.push_back(RedPng(window.PathIn("red.png")));
+    seams.Choose(RedPng(window.PathIn("red.png")));
     window.Find<QPushButton>("ChooseCoverImageButton")->click();
     EXPECT_EQ(window.Find<QComboBox>("CoverModeCombo")->currentIndex(), 3);
 
@@ -182,7 +182,7 @@ TEST(MainFormCover, BadPicturesAreRefusedAndTheCoverStaysAsItWas) {
     TOpenWindow window(CoverBook());
     TWindowSeams seams;
     seams.ExpectBoxes(4);
-    seams.Paths.push_back(RedPng(window.PathIn("first.png")));
+    seams.Choose(RedPng(window.PathIn("first.png")));
     window.Find<QPushButton>("ChooseCoverImageButton")->click();
     window.Find<QPushButton>("SaveButton")->click();
     ASSERT_FALSE(window.Form.ItemDirty());
@@ -212,7 +212,7 @@ TEST(MainFormCover, BadPicturesAreRefusedAndTheCoverStaysAsItWas) {
         if (!c.Bytes.isEmpty()) {
             ASSERT_TRUE(WriteFileBytes(path, c.Bytes));
         }
-        seams.Paths.push_back(path);
+        seams.Choose(path);
         window.Find<QPushButton>("ChooseCoverImageButton")->click();
         ASSERT_FALSE(seams.Messages().isEmpty()) << c.Name;
         EXPECT_TRUE(seams.Messages().back().startsWith("Could not load the image: "))

@@ -62,11 +62,11 @@ TEST(MainFormExport, SongExportsTakeTheEditorsEditsAndLeaveTheProjectAlone) {
         const QString kind = QLatin1String(c.Kind);
         const QString target = window.PathIn("out/song." + kind.toLower());
         QDir().mkpath(window.PathIn("out"));
-        seams.Paths.push_back(target);
+        seams.Choose(target);
         window.Find<QPushButton>(c.Button)->click();
 
-        ASSERT_FALSE(seams.Dialogs.empty());
-        const TFileDialogRequest& request = seams.Dialogs.back();
+        ASSERT_FALSE(seams.Dialogs().empty());
+        const TFileDialogRequest& request = seams.Dialogs().back();
         EXPECT_EQ(request.Kind, TFileDialogRequest::Save);
         EXPECT_EQ(request.Title, "Export to " + kind);
         EXPECT_EQ(request.Filter, kind + " (*." + kind.toLower() + ")");
@@ -78,7 +78,7 @@ TEST(MainFormExport, SongExportsTakeTheEditorsEditsAndLeaveTheProjectAlone) {
     }
     EXPECT_TRUE(PdfText(window.PathIn("out/song.pdf")).contains("Edited line"));
     EXPECT_FALSE(QImage(window.PathIn("out/song.png")).isNull());
-    EXPECT_EQ(seams.Dialogs.size(), 2u);
+    EXPECT_EQ(seams.Dialogs().size(), 2u);
 
     EXPECT_EQ(JsonText(window.Form.Book()), stored) << "the stored book is untouched";
     EXPECT_EQ(ReadFileBytes(window.FPath), file);
@@ -86,8 +86,9 @@ TEST(MainFormExport, SongExportsTakeTheEditorsEditsAndLeaveTheProjectAlone) {
     EXPECT_EQ(window.Form.BookDirty(), bookDirty);
 
     // The next dialog opens in the folder of the last export.
-    window.Find<QPushButton>("ExportPDFButton")->click(); // cancelled: no queued path
-    EXPECT_EQ(QDir(seams.Dialogs.back().Folder).absolutePath(), window.PathIn("out"));
+    seams.Choose("");
+    window.Find<QPushButton>("ExportPDFButton")->click();
+    EXPECT_EQ(QDir(seams.Dialogs().back().Folder).absolutePath(), window.PathIn("out"));
 }
 
 TEST(MainFormExport, FailedOrCancelledSongExportChangesNothing) {
@@ -102,17 +103,18 @@ TEST(MainFormExport, FailedOrCancelledSongExportChangesNothing) {
     const QString status = window.StatusText();
 
     // Cancelled: no message, no change.
+    seams.Choose("");
     window.Find<QPushButton>("ExportPDFButton")->click();
-    EXPECT_EQ(seams.Dialogs.size(), 1u);
+    EXPECT_EQ(seams.Dialogs().size(), 1u);
     EXPECT_EQ(window.StatusText(), status);
 
     for (const char* button : {"ExportPDFButton", "ExportPNGButton"}) {
-        seams.Paths.push_back(target);
+        seams.Choose(target);
         window.Find<QPushButton>(button)->click();
     }
     // A target in a folder that cannot exist.
     EditOpenSong(window, "Song", "[Am]la");
-    seams.Paths.push_back(window.PathIn("song.pdf/inside.pdf"));
+    seams.Choose(window.PathIn("song.pdf/inside.pdf"));
     window.Find<QPushButton>("ExportPDFButton")->click();
 
     ASSERT_EQ(seams.Messages().size(), 3);
@@ -130,7 +132,7 @@ TEST(MainFormExport, FailedOrCancelledSongExportChangesNothing) {
     // Russian messages in a Russian window.
     TLanguageScope russian(false);
     EditOpenSong(window, "Song", "[" + QString(200, 'A') + "]la");
-    seams.Paths.push_back(target);
+    seams.Choose(target);
     window.Find<QPushButton>("ExportPNGButton")->click();
     ASSERT_EQ(seams.Messages().size(), 4);
     EXPECT_TRUE(seams.Messages()[3].startsWith("Не удалось экспортировать песню: "));
@@ -142,7 +144,7 @@ TEST(MainFormExport, SongExportDoesNothingWhileTheCoverIsOpen) {
     window.SelectRow(0);
     window.Find<QPushButton>("ExportPDFButton")->click();
     window.Find<QPushButton>("ExportPNGButton")->click();
-    EXPECT_TRUE(seams.Dialogs.empty());
+    EXPECT_TRUE(seams.Dialogs().empty());
     EXPECT_TRUE(seams.Messages().isEmpty());
 }
 
@@ -154,13 +156,13 @@ TEST(MainFormExport, SongbookExportTakesTheEditorsEditsAndProposesItsName) {
     const std::string stored = JsonText(window.Form.Book());
     const QByteArray file = ReadFileBytes(window.FPath);
     const QString target = window.PathIn("book.pdf");
-    seams.Paths.push_back(target);
+    seams.Choose(target);
     window.Find<QPushButton>("ExportBookPDFButton")->click();
 
-    ASSERT_EQ(seams.Dialogs.size(), 1u);
-    EXPECT_EQ(seams.Dialogs[0].Title, "Export songbook to PDF");
-    EXPECT_EQ(seams.Dialogs[0].Filter, "PDF (*.pdf)");
-    EXPECT_EQ(seams.Dialogs[0].FileName, "Песни двора.pdf");
+    ASSERT_EQ(seams.Dialogs().size(), 1u);
+    EXPECT_EQ(seams.Dialogs()[0].Title, "Export songbook to PDF");
+    EXPECT_EQ(seams.Dialogs()[0].Filter, "PDF (*.pdf)");
+    EXPECT_EQ(seams.Dialogs()[0].FileName, "Песни двора.pdf");
     EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
     EXPECT_EQ(window.StatusText(), "Songbook exported to PDF: " + target);
     const QString text = PdfText(target);
@@ -177,14 +179,16 @@ TEST(MainFormExport, SongbookNameFallsBackToTheProjectFileThenSongbook) {
     SetMember(BookCover(book), "title", "  ");
     TOpenWindow window(book);
     TWindowSeams seams;
-    window.Find<QPushButton>("ExportBookPDFButton")->click(); // cancelled
-    ASSERT_EQ(seams.Dialogs.size(), 1u);
-    EXPECT_EQ(seams.Dialogs[0].FileName, "book.pdf");
+    seams.Choose(""); // cancelled
+    window.Find<QPushButton>("ExportBookPDFButton")->click();
+    ASSERT_EQ(seams.Dialogs().size(), 1u);
+    EXPECT_EQ(seams.Dialogs()[0].FileName, "book.pdf");
     // The cover open with an edited title: the edit is what the name comes from.
     window.SelectRow(0);
     window.Find<QLineEdit>("CoverTitle")->setText("A/B");
+    seams.Choose("");
     window.Find<QPushButton>("ExportBookPDFButton")->click();
-    EXPECT_EQ(seams.Dialogs.back().FileName, "A_B.pdf");
+    EXPECT_EQ(seams.Dialogs().back().FileName, "A_B.pdf");
     EXPECT_TRUE(seams.Messages().isEmpty());
 }
 
@@ -199,7 +203,7 @@ TEST(MainFormExport, FailedSongbookExportKeepsTheOldFileAndTheStatus) {
     const QString status = window.StatusText();
     const QString target = window.PathIn("book.pdf");
     ASSERT_TRUE(WriteFileBytes(target, "old"));
-    seams.Paths.push_back(target);
+    seams.Choose(target);
     window.Find<QPushButton>("ExportBookPDFButton")->click();
     ASSERT_EQ(seams.Messages().size(), 1);
     EXPECT_TRUE(

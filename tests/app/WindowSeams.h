@@ -7,7 +7,7 @@
 #include "app/MainForm.h"
 #include "app/SongbookProject.h"
 
-#include "support/ModalScopes.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <ostream>
 #include <vector>
 
@@ -26,45 +25,26 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
-/// Message boxes answered from a queue (an unexpected box fails the test), and file dialogs
-/// answered from a queue of paths; a dialog with no queued path is cancelled.
+/// The scripted message boxes and file dialogs of a window test: an unexpected box or dialog,
+/// or an answer left unused, fails the test.
 class TWindowSeams {
 public:
-    TWindowSeams() {
-        FPreviousDialog = SetFileDialogHandler([this](const TFileDialogRequest& request) {
-            Dialogs.push_back(request);
-            if (Paths.empty())
-                return QString();
-            const QString path = Paths.front();
-            Paths.pop_front();
-            return path;
-        });
-    }
-    ~TWindowSeams() { SetFileDialogHandler(std::move(FPreviousDialog)); }
-    TWindowSeams(const TWindowSeams&) = delete;
-    TWindowSeams& operator=(const TWindowSeams&) = delete;
-
     /// Expects `count` more message boxes, each answered OK.
     void ExpectBoxes(int count = 1) {
         for (int i = 0; i < count; ++i)
             Boxes.Answer(TMsgResult::Ok);
     }
+    /// Queues the path the next file dialog returns; "" cancels it.
+    void Choose(const QString& path) { Files.Choose(path); }
     /// The texts of every box shown so far.
-    QStringList Messages() const {
-        QStringList texts;
-        for (const TSeenMessage& seen : Boxes.Seen())
-            texts << seen.Text;
-        return texts;
-    }
+    QStringList Messages() const { return MessageTexts(Boxes); }
     /// The kind of box `index`.
     TMsgKind Kind(int index) const { return Boxes.Seen().at(index).Kind; }
+    /// Every file dialog shown so far.
+    const std::vector<TFileDialogRequest>& Dialogs() const { return Files.Seen(); }
 
     TScriptedMessageBoxes Boxes;
-    std::vector<TFileDialogRequest> Dialogs;
-    std::deque<QString> Paths;
-
-private:
-    TFileDialogHandler FPreviousDialog;
+    TScriptedFileDialogs Files;
 };
 
 /// The window with `book` saved in a temporary folder and opened, shown at a usual size.
