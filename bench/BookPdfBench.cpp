@@ -1,5 +1,6 @@
 // The songbook PDF at full size: 300 songs behind a cover with a 1748 × 2480 background image,
-// against the cover and contents alone.
+// against the cover and contents alone; and 500 songs as A5 pages against the same book imposed
+// as an A4 booklet (placing the pages should cost little beside laying them out).
 #include "app/SongbookProject.h"
 #include "book/BookPdfExport.h"
 #include "book/CoverArtwork.h"
@@ -81,12 +82,12 @@ TJson BookOfSongs(int count) {
     return book;
 }
 
-void ExportBench(benchmark::State& state, int songs) {
+void ExportBench(benchmark::State& state, int songs, bool booklet = false) {
     const TJson book = BookOfSongs(songs);
     QTemporaryDir dir;
     const QString target = dir.filePath("book.pdf");
     for (auto _ : state)
-        ExportBookPDF(&book, target, DefaultPageProfile());
+        ExportBookPDF(&book, target, DefaultPageProfile(), booklet);
     state.counters["fileMB"] = double(QFile(target).size()) / 1e6;
     state.counters["peakRssMB"] = PeakRssMB();
 }
@@ -116,6 +117,16 @@ void BM_ExportBook300Songs(benchmark::State& state) {
     ExportBench(state, 300);
 }
 BENCHMARK(BM_ExportBook300Songs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportBook500Songs(benchmark::State& state) {
+    ExportBench(state, 500);
+}
+BENCHMARK(BM_ExportBook500Songs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportBooklet500Songs(benchmark::State& state) {
+    ExportBench(state, 500, true);
+}
+BENCHMARK(BM_ExportBooklet500Songs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

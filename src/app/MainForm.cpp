@@ -9,6 +9,7 @@
 #include "app/ModalExec.h"
 #include "app/SongbookProject.h"
 #include "app/StartupDialog.h"
+#include "interchange/SongImport.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 
@@ -27,6 +28,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -244,7 +246,14 @@ void TSongbookForm::FormShow() {
     }
     ApplyTextMargins();
 
-    if (FSkipStartupQuestion || FLastProject.isEmpty() || !QFileInfo(FLastProject).isFile())
+    // The question waits until the window is on the screen, so that it stands over the window
+    // rather than over an empty desktop.
+    if (!FSkipStartupQuestion)
+        QTimer::singleShot(0, this, &TSongbookForm::AskStartupQuestion);
+}
+
+void TSongbookForm::AskStartupQuestion() {
+    if (FLastProject.isEmpty() || !QFileInfo(FLastProject).isFile())
         return;
     TStartupDialog dialog(QDir::toNativeSeparators(FLastProject), this);
     ApplyLanguage(&dialog);
@@ -523,27 +532,32 @@ void TSongbookForm::OpenProject() {
 void TSongbookForm::ImportSongs() {
     if (!ConfirmLeaveItem())
         return;
+    // Projects, ChordPro files and chord sheets alike.
     const QString path = ShowOpenDialog(Tr("Открыть песенник или песню", "Open songbook or song"),
-                                        FLastDirectory, ProjectFilter());
+                                        FLastDirectory, ImportFileFilters().join(u";;"));
     if (path.isEmpty())
         return;
-    TJson loaded;
+    TSongImport imported;
     try {
-        loaded = LoadBook(path);
+        imported = ImportSongFile(path);
     } catch (const std::exception& e) {
         ShowError(ErrorMessage(e));
         return;
     }
     TJson& songs = BookSongs(FBook);
     const int first = int(songs.size());
-    for (const TJson& song : BookSongs(loaded))
-        songs.push_back(CloneJSON(song));
+    for (TJson& song : imported.Songs)
+        songs.push_back(std::move(song));
     if (int(songs.size()) == first)
         return;
     FCurrent = first;
     FBookDirty = true;
     LoadCurrentItem();
     RememberLastDirectory(path);
+    SetStatus(Tr("Добавлено песен: %1", "Songs added: %1").arg(int(songs.size()) - first) +
+              (imported.Notes.isEmpty() ? QString()
+                                        : Tr(" (пропущено: %1)", " (skipped: %1)")
+                                              .arg(imported.Notes.size() + imported.MoreNotes)));
 }
 
 void TSongbookForm::AddSong() {

@@ -59,6 +59,8 @@ private:
     // ---- Start-up, settings, keys, closing (MainForm.cpp) ----
     void FormCreate();
     void FormShow();
+    /// Offers to continue the last project; runs once, just after the first showing.
+    void AskStartupQuestion();
     bool FormCloseQuery();
     void FormDestroy();
     bool FormKey(QKeyEvent* event);

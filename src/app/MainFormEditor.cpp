@@ -5,6 +5,7 @@
 #include "app/CoverEditorPanel.h"
 #include "app/DraftPreview.h"
 #include "app/EditorBinding.h"
+#include "app/EditorTranspose.h"
 #include "app/SongEditorPanel.h"
 #include "app/SongbookProject.h"
 #include "diagrams/ChordDialog.h"
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -57,6 +59,10 @@ void TSongbookForm::BuildEditorPanels() {
         SongPanel->EditorMenu->popup(SongPanel->Lyrics->viewport()->mapToGlobal(pos));
     });
     connect(SongPanel->InsertChordItem, &QAction::triggered, this, &TSongbookForm::InsertChord);
+    // Transposing goes through the fields' own change signals; nothing else to refresh here.
+    const auto transpose = [this](int steps) { TransposeEditor(*SongPanel, FUseH, steps); };
+    connect(SongPanel->TransposeUpButton, &QToolButton::clicked, this, [=] { transpose(1); });
+    connect(SongPanel->TransposeDownButton, &QToolButton::clicked, this, [=] { transpose(-1); });
     for (QAction* item : {SongPanel->UndoItem, SongPanel->CutItem, SongPanel->CopyItem,
                           SongPanel->PasteItem, SongPanel->DeleteItem, SongPanel->SelectAllItem})
         connect(item, &QAction::triggered, this,

@@ -23,6 +23,7 @@ void TSongbookForm::LanguageClick(QRadioButton* clicked) {
         FLoading = true;
         ApplyLanguage(this);
     }
+    LayoutChanged(); // captions of another length may need other font sizes
     UpdateCoverOptions();
     RebuildBookList();
     SetStatus(Tr("Язык интерфейса изменён. F5 — обновить предпросмотр.",

@@ -61,6 +61,17 @@ QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
     return button;
 }
 
+/// Narrow buttons keep their designed width in either language: a caption wider than the button
+/// is set in a proportionally smaller font (never below 9 px) rather than clipped.
+void FitCaption(QPushButton* button, int padding) {
+    QFont font = button->parentWidget()->font();
+    const int room = button->width() - 2 * padding;
+    const int needed = QFontMetrics(font).horizontalAdvance(button->text());
+    if (needed > room && room > 0 && font.pixelSize() > 0)
+        font.setPixelSize(qMax(9, font.pixelSize() * room / needed));
+    button->setFont(font);
+}
+
 } // namespace
 
 int TSongbookForm::Scaled(int designPixels) const {
@@ -130,7 +141,7 @@ void TSongbookForm::BuildLibraryPanel() {
     ExportBookPDFButton = NewButton(LibraryPanel, "ExportBookPDFButton", "Экспорт песенника в PDF");
 
     DuplexPrintCheck =
-        new QCheckBox(QStringLiteral("Подготовить для двусторонней печати"), LibraryPanel);
+        new TWrappingCheckBox(QStringLiteral("Подготовить для двусторонней печати"), LibraryPanel);
     DuplexPrintCheck->setObjectName(QStringLiteral("DuplexPrintCheck"));
     DuplexPrintCheck->setToolTip(
         QStringLiteral("Пустой оборот обложки; первая песня начинается с нечётной страницы."));
@@ -222,6 +233,8 @@ void TSongbookForm::LayoutLibraryPanel() {
     place(DeleteSongButton, 65, 158, 59, 28);
     place(UpSongButton, 128, 158, 40, 28);
     place(DownSongButton, 172, 158, 40, 28);
+    for (QPushButton* narrow : {CopySongButton, DeleteSongButton})
+        FitCaption(narrow, Scaled(5));
     place(ExportBookPDFButton, 8, 188, 204, 28);
     place(DuplexPrintCheck, 8, 220, 204, 36);
     const int listTop = Scaled(260);

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 #include <algorithm>
 #include <utility>
@@ -119,6 +120,10 @@ void TSongEditorPanel::BuildUi() {
     NotationCombo = NewNamed<QComboBox>(this, "NotationCombo");
     ReplaceComboItems(*NotationCombo, {QString(), QString()}, 0);
     FitPopupWidth(*NotationCombo, kNotationItems);
+    TransposeDownButton = NewNamed<QToolButton>(this, "TransposeDownButton");
+    TransposeDownButton->setText(QStringLiteral("\u25BC"));
+    TransposeUpButton = NewNamed<QToolButton>(this, "TransposeUpButton");
+    TransposeUpButton->setText(QStringLiteral("\u25B2"));
 
     DiagramOptions = NewNamed<QWidget>(this, "DiagramOptions");
     DiagramPlacementLabel = NewNamed<QLabel>(DiagramOptions, "DiagramPlacementLabel");
@@ -195,6 +200,8 @@ void TSongEditorPanel::Retranslate() {
 
     InsertChordItem->setText(
         Tr("Вставить аккорд в позицию курсора...", "Insert chord at cursor..."));
+    TransposeUpButton->setToolTip(Tr("Транспонировать вверх", "Transpose up"));
+    TransposeDownButton->setToolTip(Tr("Транспонировать вниз", "Transpose down"));
     UndoItem->setText(Tr("Отменить", "Undo"));
     CutItem->setText(Tr("Вырезать", "Cut"));
     CopyItem->setText(Tr("Копировать", "Copy"));
@@ -272,7 +279,12 @@ void TSongEditorPanel::LayoutControls() {
     const int rightLeft = left + leftHalf + gap;
     const int rightWidth = width - leftHalf - gap;
     KeyLabel->setGeometry(left, y, leftHalf, h);
-    KeyCombo->setGeometry(left, y + h, leftHalf, inputHeight);
+    // The transpose buttons are square and sit at the key's right end.
+    const int keyWidth = std::max(1, leftHalf - 2 * inputHeight - gap);
+    KeyCombo->setGeometry(left, y + h, keyWidth, inputHeight);
+    TransposeDownButton->setGeometry(left + keyWidth + gap, y + h, inputHeight, inputHeight);
+    TransposeUpButton->setGeometry(left + keyWidth + gap + inputHeight, y + h, inputHeight,
+                                   inputHeight);
     NotationLabel->setGeometry(rightLeft, y, rightWidth, h);
     NotationCombo->setGeometry(rightLeft, y + h, rightWidth, inputHeight);
     y += Scaled(kKeyRowHeight) + rowGap;

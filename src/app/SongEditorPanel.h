@@ -10,6 +10,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 
 // The song editor of the main window's middle column: every control that edits a song, each
 // with its name as objectName. The panel only builds, lays out and translates its controls;
@@ -50,6 +51,9 @@ public:
     QLabel* NotationLabel = nullptr;
     /// Entry 0 is the H/B system, entry 1 the B/Bb system.
     QComboBox* NotationCombo = nullptr;
+    /// A semitone down and up, beside the key.
+    QToolButton* TransposeDownButton = nullptr;
+    QToolButton* TransposeUpButton = nullptr;
 
     QWidget* DiagramOptions = nullptr;
     QLabel* DiagramPlacementLabel = nullptr;

@@ -259,6 +259,20 @@ bool CoverDuplexPrint(const TJson& cover) {
     return ReadBool(cover, "duplexPrint", false);
 }
 
+bool CoverBookletPrint(const TJson& cover) {
+    if (!cover.is_object())
+        return false;
+    const auto it = cover.find("bookletPrint");
+    return it != cover.end() && it->is_boolean() && it->get<bool>();
+}
+
+void SetCoverBookletPrint(TJson& cover, bool On) {
+    if (On)
+        SetMember(cover, "bookletPrint", TJson(true));
+    else
+        RemoveMember(cover, "bookletPrint");
+}
+
 int SongKeyIndex(const TJson& song) {
     const int k = ReadInt(song, "keyIndex", 21);
     return k >= 0 && k <= 23 ? k : 21;

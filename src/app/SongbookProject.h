@@ -63,6 +63,12 @@ int CoverImageWidthPercentClamped(const TJson& cover);
 QString CoverFont(const TJson& cover);
 /// Cover "duplexPrint" (default false).
 bool CoverDuplexPrint(const TJson& cover);
+/// Cover "bookletPrint": the songbook is exported as an A4 booklet. Only a JSON true turns it
+/// on; absent or any other value (a string, a number, null) reads as false.
+bool CoverBookletPrint(const TJson& cover);
+/// Sets the cover's "bookletPrint" when On and removes it otherwise, so that books which never
+/// use the booklet keep exactly the members older versions wrote.
+void SetCoverBookletPrint(TJson& cover, bool On);
 
 /// Song "keyIndex": 0..23; anything else reads as 21 (A minor).
 int SongKeyIndex(const TJson& song);

@@ -1,3 +1,4 @@
+#include "app/AppIcon.h"
 #include "app/AppLanguage.h"
 #include "app/AppLanguageUi.h"
 #include "app/MainForm.h"
@@ -5,6 +6,7 @@
 #include "platform/FontService.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -49,9 +51,14 @@ int RunWindow(int argc, char* argv[], const QStringList& args) {
     DefaultQtMessageHandler = qInstallMessageHandler(&CommandLineQtMessages);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cantiloom"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Cantiloom"));
+    app.setWindowIcon(ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("cantiloom"));
     InstallQtFontSubstitutions();
     InstallQtMessageBox();
+    // Dialogs and message boxes share the main window's face and size.
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(13);
+    QApplication::setFont(font);
     TSongbookForm form;
     if (!args.isEmpty())
         form.OpenStartupProject(args.front());

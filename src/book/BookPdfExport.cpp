@@ -2,6 +2,7 @@
 #include "book/BookPdfExport.h"
 
 #include "app/SongbookProject.h"
+#include "book/BookletImposition.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
 #include "export/SongPdfExport.h"
@@ -51,7 +52,8 @@ void AddCoverPage(TPdfDocument& Document, const TJson& Cover, const TPdfPageProf
 
 } // namespace
 
-void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile) {
+void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile,
+                   bool Booklet) {
     CheckBookProfile(Profile);
     if (!Book || !Book->is_object())
         throw EAppError(QStringLiteral("Songbook is missing"));
@@ -85,5 +87,8 @@ void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPagePro
     }
 
     DrawContents(document, Profile, lines, startPages, firstContentsPage, contentsPages);
-    document.Save(FileName);
+    if (Booklet)
+        document.Save(FileName, BookletImposition(document.PageCount(), pageWidth, pageHeight));
+    else
+        document.Save(FileName);
 }

@@ -1,9 +1,11 @@
-// cantiloom export-book PROJECT.cbk OUT.pdf — the whole songbook as one print-ready PDF.
+// cantiloom export-book [--booklet] PROJECT.cbk OUT.pdf — the whole songbook as one print-ready
+// PDF (or imposed as an A4 booklet for folding), or as one ChordPro file (OUT.cho).
 #include "cli/CommandLine.h"
 
 #include "app/AppLanguage.h"
 #include "app/SongbookProject.h"
 #include "book/BookPdfExport.h"
+#include "interchange/ChordProWriter.h"
 #include "platform/FileSystem.h"
 
 #include <QFileInfo>
@@ -17,9 +19,15 @@ int RunExportBook(const TCommandArgs& args) {
     const QString& project = args.Positional[0];
     const QString& target = args.Positional[1];
     // Only files this command writes: a project or a text file given by mistake stays intact.
-    if (QFileInfo(target).suffix().toLower() != QLatin1String("pdf"))
-        return CommandUsageError(args, Tr("Формат файла выбирается расширением: .pdf",
-                                          "The file format is chosen by its extension: .pdf"));
+    const QString extension = QFileInfo(target).suffix().toLower();
+    const bool chordPro = extension == QLatin1String("cho");
+    if (extension != QLatin1String("pdf") && !chordPro)
+        return CommandUsageError(args,
+                                 Tr("Формат файла выбирается расширением: .pdf или .cho",
+                                    "The file format is chosen by its extension: .pdf or .cho"));
+    if (chordPro && args.Has(QStringLiteral("booklet")))
+        return CommandUsageError(
+            args, Tr("Брошюра записывается только в PDF.", "A booklet is written as PDF only."));
     const QString failurePrefix =
         Tr("Не удалось экспортировать песенник: ", "Could not export the songbook: ");
     return RunReportingErrors(
@@ -27,7 +35,12 @@ int RunExportBook(const TCommandArgs& args) {
         [&] {
             RefuseSameFile(project, target);
             const TJson book = LoadBook(project);
-            ExportBookPDF(&book, target, DefaultPageProfile());
+            if (chordPro)
+                ExportBookChordPro(book, target);
+            else // the project's own booklet option applies here as in the window
+                ExportBookPDF(&book, target, DefaultPageProfile(),
+                              args.Has(QStringLiteral("booklet")) ||
+                                  CoverBookletPrint(BookCover(book)));
             return int(ExitOk);
         },
         failurePrefix);
@@ -35,13 +48,13 @@ int RunExportBook(const TCommandArgs& args) {
 
 const TCommandRegistration registration({
     QStringLiteral("export-book"),
-    {},
-    QStringLiteral("export-book PROJECT.cbk OUT.pdf"),
+    {QStringLiteral("booklet")},
+    QStringLiteral("export-book [--booklet] PROJECT.cbk OUT.pdf|OUT.cho"),
     20,
     &RunExportBook,
     [] {
-        return Tr("весь песенник в PDF для печати (A5)",
-                  "the whole songbook as a print-ready A5 PDF");
+        return Tr("весь песенник в PDF для печати (A5) или в ChordPro",
+                  "the whole songbook as a print-ready A5 PDF or as ChordPro");
     },
 });
 

@@ -1,11 +1,12 @@
-// cantiloom export-song PROJECT.cbk N OUT — one song of a project as an image or a PDF, the
-// format chosen by OUT's extension.
+// cantiloom export-song PROJECT.cbk N OUT — one song of a project as an image, a PDF or a
+// ChordPro file, the format chosen by OUT's extension.
 #include "cli/CommandLine.h"
 
 #include "app/AppLanguage.h"
 #include "app/SongbookProject.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"
+#include "interchange/ChordProWriter.h"
 #include "platform/FileSystem.h"
 
 #include <QFileInfo>
@@ -15,7 +16,7 @@
 namespace {
 
 /// The kinds of song export, by the target's extension.
-enum class TSongExportKind { Png, Pdf };
+enum class TSongExportKind { Png, Pdf, ChordPro };
 
 std::optional<TSongExportKind> SongExportKindOf(const QString& target) {
     const QString extension = QFileInfo(target).suffix().toLower();
@@ -23,6 +24,8 @@ std::optional<TSongExportKind> SongExportKindOf(const QString& target) {
         return TSongExportKind::Png;
     if (extension == QLatin1String("pdf"))
         return TSongExportKind::Pdf;
+    if (extension == QLatin1String("cho"))
+        return TSongExportKind::ChordPro;
     return std::nullopt;
 }
 
@@ -34,6 +37,9 @@ void ExportSong(const TJson& song, const QString& target, TSongExportKind kind) 
         return;
     case TSongExportKind::Pdf:
         ExportSongPDF(song, target, DefaultPageProfile());
+        return;
+    case TSongExportKind::ChordPro:
+        ExportSongChordPro(song, target);
         return;
     }
 }
@@ -50,9 +56,9 @@ int RunExportSong(const TCommandArgs& args) {
         return ExitUsage;
     const std::optional<TSongExportKind> kind = SongExportKindOf(target);
     if (!kind)
-        return CommandUsageError(args,
-                                 Tr("Формат файла выбирается расширением: .png или .pdf",
-                                    "The file format is chosen by its extension: .png or .pdf"));
+        return CommandUsageError(
+            args, Tr("Формат файла выбирается расширением: .png, .pdf или .cho",
+                     "The file format is chosen by its extension: .png, .pdf or .cho"));
 
     const QString failurePrefix =
         Tr("Не удалось экспортировать песню: ", "Could not export the song: ");
@@ -73,11 +79,12 @@ int RunExportSong(const TCommandArgs& args) {
 const TCommandRegistration registration({
     QStringLiteral("export-song"),
     {},
-    QStringLiteral("export-song PROJECT.cbk N OUT.png|OUT.pdf"),
+    QStringLiteral("export-song PROJECT.cbk N OUT.png|OUT.pdf|OUT.cho"),
     30,
     &RunExportSong,
     [] {
-        return Tr("песня N в PNG (300 dpi) или PDF (A5)", "song N as PNG (300 dpi) or PDF (A5)");
+        return Tr("песня N в PNG (300 dpi), PDF (A5) или ChordPro",
+                  "song N as PNG (300 dpi), PDF (A5) or ChordPro");
     },
 });
 

@@ -174,7 +174,8 @@ TSongImport ImportSongFile(const QString& path) {
                      ? ReadChordPro(text, fallbackTitle)
                      : ReadChordSheet(text, fallbackTitle);
     }
-    if (result.Songs.empty())
+    // A project may well be empty; a song file without a song is a mistake worth a word.
+    if (result.Songs.empty() && extension != QLatin1String("cbk"))
         throw EAppError(Tr("В файле нет ни одной песни.", "The file holds no song."));
     return result;
 }

@@ -72,8 +72,8 @@ std::optional<int> ParseKeyName(const QString& text, bool useH);
 /// Reads a song file: ChordPro (.cho .chordpro .chopro .crd .pro), a chord sheet (.txt, and any
 /// other extension), or a project (.cbk, whose songs are taken as they are). A text file that
 /// turns out to hold ChordPro directives is read as ChordPro. Throws EAppError with a message
-/// in the interface language when the file cannot be read, is not text, is too large, holds
-/// no song or too many.
+/// in the interface language when the file cannot be read, is not text, is too large, or holds
+/// too many songs, or when a song file (not a project) holds none.
 TSongImport ImportSongFile(const QString& path);
 
 /// The file name filters of every importable kind, in the Qt file dialog form.

@@ -127,6 +127,23 @@ struct TPdfBitmap {
     QByteArray Pixels;
 };
 
+/// One page of a document placed on a sheet of an imposed file: the page's top-left corner at X
+/// points from the sheet's left edge and Y points below its top edge.
+struct TPdfPlacement {
+    int Page = 0; ///< zero-based index of the document page
+    double X = 0;
+    double Y = 0;
+};
+
+/// How the pages of a document are printed onto larger sheets, for example two A5 pages side
+/// by side on A4. Every sheet side becomes one page of the file; a side without placements is a
+/// blank page. The same document page may be placed any number of times.
+struct TPdfImposition {
+    double Width = 0;  ///< sheet width in points
+    double Height = 0; ///< sheet height in points
+    std::vector<std::vector<TPdfPlacement>> Sheets;
+};
+
 /// The in-memory PDF builder: pages of one size, text in embedded TrueType fonts, lines,
 /// circles and images. Positions are points from the page's top-left corner, y downward.
 class TPdfDocument {
@@ -166,6 +183,13 @@ public:
     void Save(const QString& FileName) const;
     /// The complete file image that Save writes.
     QByteArray FileImage() const;
+    /// Writes the document imposed onto sheets, replacing FileName in one step. Each page is
+    /// written once as a Form XObject and only placed by the sheets, so fonts, images and
+    /// drawing are not repeated. Throws "PDF page index out of range (N)" for a placement of a
+    /// page that does not exist and "Invalid PDF sheet size" for a sheet that is not positive.
+    void Save(const QString& FileName, const TPdfImposition& Imposition) const;
+    /// The complete file image that Save(FileName, Imposition) writes.
+    QByteArray FileImage(const TPdfImposition& Imposition) const;
 
     /// The content stream of a page as drawn so far.
     const QByteArray& PageContent(int Index) const;
@@ -217,6 +241,8 @@ private:
     template <typename TUse> void ForEachGlyph(TFontRoute& Route, const QString& S, TUse&& Use);
     int RegisterFont(std::unique_ptr<TPdfFont> Font);
     QByteArray& SelectedPage();
+    /// The file image; with an imposition the pages become forms placed on its sheets.
+    QByteArray BuildFile(const TPdfImposition* Imposition) const;
 
     std::vector<std::unique_ptr<TPdfFont>> FFonts;
     std::vector<std::unique_ptr<TFontRoute>> FRoutes;

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -163,17 +164,75 @@ int AddFont(TObjectList& objects, const TPdfFont& font) {
 
 } // namespace
 
+namespace {
+
+QByteArray MediaBox(double width, double height) {
+    QByteArray box = "[0 0 ";
+    AppendPdfNumber(box, width);
+    box += ' ';
+    AppendPdfNumber(box, height);
+    box += ']';
+    return box;
+}
+
+/// Refuses an imposition that would give a broken file, before anything is built.
+void CheckImposition(const TPdfImposition& imposition, int pageCount) {
+    if (!(imposition.Width > 0) || !(imposition.Height > 0))
+        throw EAppError(QStringLiteral("Invalid PDF sheet size"));
+    for (const auto& sheet : imposition.Sheets)
+        for (const TPdfPlacement& placed : sheet)
+            if (placed.Page < 0 || placed.Page >= pageCount)
+                throw EAppError(
+                    QStringLiteral("PDF page index out of range (%1)").arg(placed.Page));
+}
+
+/// The drawing and the resources of one sheet: each placement moves the page's form to its
+/// corner. A page placed twice on a sheet is named once in the resources.
+void SheetContent(const TPdfImposition& imposition, const std::vector<TPdfPlacement>& sheet,
+                  double pageHeight, const std::vector<int>& forms, QByteArray& content,
+                  QByteArray& resources) {
+    QByteArray xobjects;
+    std::vector<int> named;
+    for (const TPdfPlacement& placed : sheet) {
+        const QByteArray name = "/P" + QByteArray::number(placed.Page);
+        content += "q 1 0 0 1 ";
+        AppendPdfNumber(content, placed.X);
+        content += ' ';
+        AppendPdfNumber(content, imposition.Height - placed.Y - pageHeight);
+        content += " cm " + name + " Do Q\n";
+        if (std::find(named.begin(), named.end(), placed.Page) == named.end()) {
+            named.push_back(placed.Page);
+            xobjects += name + ' ' + Ref(forms[size_t(placed.Page)]) + ' ';
+        }
+    }
+    resources = "<< /XObject << " + xobjects + ">> >>";
+}
+
+} // namespace
+
 QByteArray TPdfDocument::FileImage() const {
+    return BuildFile(nullptr);
+}
+
+QByteArray TPdfDocument::FileImage(const TPdfImposition& Imposition) const {
+    CheckImposition(Imposition, PageCount());
+    return BuildFile(&Imposition);
+}
+
+QByteArray TPdfDocument::BuildFile(const TPdfImposition* Imposition) const {
     // Objects are numbered in a fixed order: catalog, page tree, five per font, one per image,
-    // then a content stream and a page per page. Knowing the page numbers up front lets the page
-    // tree be written in its place before the pages.
-    const int firstContent = 3 + 5 * FontCount() + ImageCount();
+    // (imposed: one form per page), then a content stream and a page per page of the file.
+    // Knowing the page numbers up front lets the page tree be written in its place before the
+    // pages.
+    const int forms = Imposition ? PageCount() : 0;
+    const int leaves = Imposition ? int(Imposition->Sheets.size()) : PageCount();
+    const int firstContent = 3 + 5 * FontCount() + ImageCount() + forms;
     QByteArray kids;
-    for (int p = 0; p < PageCount(); ++p)
+    for (int p = 0; p < leaves; ++p)
         kids += Ref(firstContent + 2 * p + 1) + ' ';
 
     // Room for the streams at a guessed compression; a larger file grows by reallocation.
-    qsizetype estimate = 4096 + qsizetype(PageCount()) * 512;
+    qsizetype estimate = 4096 + qsizetype(PageCount() + leaves) * 512;
     for (const auto& font : FFonts)
         estimate += font->Data().size() + 4096;
     for (const auto& image : FImages)
@@ -186,8 +245,8 @@ QByteArray TPdfDocument::FileImage() const {
 
     TObjectList objects(file);
     objects.AddObject("<< /Type /Catalog /Pages 2 0 R >>");
-    objects.AddObject("<< /Type /Pages /Count " + QByteArray::number(PageCount()) + " /Kids [" +
-                      kids + "] >>");
+    objects.AddObject("<< /Type /Pages /Count " + QByteArray::number(leaves) + " /Kids [" + kids +
+                      "] >>");
 
     QByteArray resources = "<< /Font << ";
     for (size_t i = 0; i < FFonts.size(); ++i)
@@ -205,20 +264,42 @@ QByteArray TPdfDocument::FileImage() const {
     }
     resources += ">> >>";
 
-    QByteArray mediaBox = "[0 0 ";
-    AppendPdfNumber(mediaBox, FWidth);
-    mediaBox += ' ';
-    AppendPdfNumber(mediaBox, FHeight);
-    mediaBox += ']';
-
-    const QByteArray pageHead = "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox +
-                                " /Resources " + resources + " /Contents ";
-    for (const QByteArray& page : FPages) {
-        const int content = objects.AddStream(page, QByteArray());
-        // The page tree already names this number; a drift would leave a broken file.
-        if (objects.AddObject(pageHead + Ref(content) + " >>") != content + 1 ||
-            content != firstContent + 2 * int(&page - FPages.data()))
+    // The page tree already names the page objects; a drift would leave a broken file.
+    const auto addLeaf = [&](int leaf, const QByteArray& head, const QByteArray& content) {
+        const int stream = objects.AddStream(content, QByteArray());
+        if (objects.AddObject(head + Ref(stream) + " >>") != stream + 1 ||
+            stream != firstContent + 2 * leaf)
             throw EAppError(QStringLiteral("Cannot write the PDF page tree"));
+    };
+
+    const QByteArray pageBox = MediaBox(FWidth, FHeight);
+    if (!Imposition) {
+        const QByteArray pageHead = "<< /Type /Page /Parent 2 0 R /MediaBox " + pageBox +
+                                    " /Resources " + resources + " /Contents ";
+        for (int p = 0; p < PageCount(); ++p)
+            addLeaf(p, pageHead, FPages[size_t(p)]);
+    } else {
+        // Each page once, as a form that carries the shared resources; the sheets only place
+        // the forms, so a page costs the same however it is imposed.
+        const QByteArray formHead =
+            "/Type /XObject /Subtype /Form /BBox " + pageBox + " /Resources " + resources;
+        std::vector<int> formObjects;
+        formObjects.reserve(FPages.size());
+        for (const QByteArray& page : FPages)
+            formObjects.push_back(objects.AddStream(page, formHead));
+
+        const QByteArray sheetBox = MediaBox(Imposition->Width, Imposition->Height);
+        QByteArray content;
+        QByteArray sheetResources;
+        for (int s = 0; s < leaves; ++s) {
+            content.clear();
+            SheetContent(*Imposition, Imposition->Sheets[size_t(s)], FHeight, formObjects, content,
+                         sheetResources);
+            addLeaf(s,
+                    "<< /Type /Page /Parent 2 0 R /MediaBox " + sheetBox + " /Resources " +
+                        sheetResources + " /Contents ",
+                    content);
+        }
     }
 
     const qsizetype xref = file.size();
@@ -235,4 +316,8 @@ QByteArray TPdfDocument::FileImage() const {
 
 void TPdfDocument::Save(const QString& FileName) const {
     WriteFileAtomically(FileName, FileImage());
+}
+
+void TPdfDocument::Save(const QString& FileName, const TPdfImposition& Imposition) const {
+    WriteFileAtomically(FileName, FileImage(Imposition));
 }

@@ -38,6 +38,7 @@ TEST(MemberReadRules, DefaultsConversionsAndOutOfRangeValues) {
     const auto font = [](const TJson& o) { return CoverFont(o); };
     const auto bass = [](const TJson& o) { return Bool(SongShowBassNote(o)); };
     const auto duplex = [](const TJson& o) { return Bool(CoverDuplexPrint(o)); };
+    const auto booklet = [](const TJson& o) { return Bool(CoverBookletPrint(o)); };
     const auto title = [](const TJson& o) { return ReadStr(o, "title"); };
     const auto diagrams = [](const TJson& o) {
         return QString::fromStdString(JsonText(SongDiagrams(o)));
@@ -96,6 +97,16 @@ TEST(MemberReadRules, DefaultsConversionsAndOutOfRangeValues) {
         {R"({"showBassNote":"TRUE"})", bass, "true"},
         {R"({"showBassNote":"yes"})", bass, "false"},
         {R"({"duplexPrint":{}})", duplex, "false"},
+        // The booklet option is on only for a real true: older or foreign values never
+        // change the size of the printed sheets.
+        {"{}", booklet, "false"},
+        {R"({"bookletPrint":true})", booklet, "true"},
+        {R"({"bookletPrint":false})", booklet, "false"},
+        {R"({"bookletPrint":"true"})", booklet, "false"},
+        {R"({"bookletPrint":1})", booklet, "false"},
+        {R"({"bookletPrint":null})", booklet, "false"},
+        {R"({"bookletPrint":[true]})", booklet, "false"},
+        {R"({"bookletPrint":{}})", booklet, "false"},
         {"{}", title, ""},
         {R"({"title":12})", title, "12"},
         {R"({"title":-3})", title, "-3"},
@@ -121,6 +132,19 @@ TEST(MemberReadRules, AccessorsReadNonObjectsAsAbsent) {
         EXPECT_EQ(ReadStr(value, "title", QStringLiteral("d")), QStringLiteral("d")) << text;
         EXPECT_TRUE(SongDiagrams(value).empty()) << text;
     }
+}
+
+TEST(MemberWriting, BookletOptionIsStoredOnlyWhileItIsOn) {
+    TJson cover = TJson::parse(R"({"title":"t","duplexPrint":false})");
+    SetCoverBookletPrint(cover, false);
+    EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false})");
+    SetCoverBookletPrint(cover, true);
+    EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false,"bookletPrint":true})");
+    cover["bookletPrint"] = "yes"; // a foreign value is replaced, not kept beside
+    SetCoverBookletPrint(cover, true);
+    EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false,"bookletPrint":true})");
+    SetCoverBookletPrint(cover, false);
+    EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false})");
 }
 
 TEST(MemberWriting, ReplacedMemberMovesToTheEndAndNewOneIsAppended) {

@@ -94,7 +94,7 @@ TEST(CaptionDictionary, ApplyLanguageKeepsTheSelectionOfTheTranslatedListsOnly) 
 }
 
 TEST_F(MainFormTest, SwitchingTheLanguageThereAndBackRestoresEveryText) {
-    Form().show();
+    Show();
     const QMap<QString, QString> russian = VisibleTexts(&Form());
     EXPECT_EQ(Find<QAbstractButton>("OpenButton")->text(), QStringLiteral("Открыть"));
 
@@ -133,7 +133,7 @@ TEST_F(MainFormTest, TheSelectedSongStaysSelectedAcrossASwitch) {
 }
 
 TEST_F(MainFormTest, ClickingTheLanguageInUseChangesAndWritesNothing) {
-    Form().show();
+    Show();
     const QString status = StatusText();
     Find<QRadioButton>("RussianRadio")->click();
     EXPECT_FALSE(UseEnglish);

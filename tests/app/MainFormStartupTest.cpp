@@ -97,7 +97,7 @@ TEST_F(MainFormTest, AGarbledOrUnreadableSettingsFileGivesTheDefaults) {
         FForm.reset();
         ASSERT_TRUE(WriteFileBytes(SettingsFileName(), bytes));
         TScriptedModals modals; // no start-up question may appear
-        Form().show();
+        Show();
         EXPECT_FALSE(UseEnglish);
         EXPECT_EQ(Form().size(), QSize(1394, 723));
         EXPECT_FALSE(Form().isMaximized());
@@ -108,7 +108,7 @@ TEST_F(MainFormTest, AGarbledOrUnreadableSettingsFileGivesTheDefaults) {
     FForm.reset();
     QFile::remove(SettingsFileName());
     ASSERT_TRUE(QDir().mkpath(SettingsFileName()));
-    Form().show();
+    Show();
     EXPECT_EQ(Form().size(), QSize(1394, 723));
     Find<QRadioButton>("EnglishRadio")->click();
     EXPECT_TRUE(UseEnglish);
@@ -119,7 +119,7 @@ TEST_F(MainFormTest, AGarbledOrUnreadableSettingsFileGivesTheDefaults) {
 TEST_F(MainFormTest, PlacementAndEditorWidthSurviveAClose) {
     ASSERT_TRUE(Form().OpenStartupProject(DemoCopy()));
     Form().setGeometry(40, 30, 1300, 700);
-    Form().show();
+    Show();
     const qreal ratio = Form().devicePixelRatioF();
     auto* splitter = Find<QSplitter>("Splitter");
     splitter->setSizes({480, splitter->width() - splitter->handleWidth() - 480});
@@ -135,7 +135,7 @@ TEST_F(MainFormTest, PlacementAndEditorWidthSurviveAClose) {
     FForm.reset();
     TScriptedModals modals;
     modals.Then([](QDialog&) { return int(QDialog::Rejected); });
-    Form().show();
+    Show();
     EXPECT_EQ(Form().geometry(), QRect(40, 30, 1300, 700));
     EXPECT_EQ(Find<QWidget>("EditorHost")->width(), 480);
 }
@@ -151,7 +151,7 @@ TEST_F(MainFormTest, APlacementFrom96DpiIsScaledToTheScreenAndClampedToItsWorkAr
     Setting(QStringLiteral("Window/Height"), 50);
     Setting(QStringLiteral("Window/DPI"), 96);
     Setting(QStringLiteral("Window/EditorWidth"), 100);
-    Form().show();
+    Show();
     EXPECT_EQ(Form().width(), 1400);
     EXPECT_EQ(Form().height(), 480);                      // the minimum height
     EXPECT_EQ(Form().y(), 1080 - 480);                    // pulled up into the work area
@@ -162,14 +162,14 @@ TEST_F(MainFormTest, APlacementFrom96DpiIsScaledToTheScreenAndClampedToItsWorkAr
     Setting(QStringLiteral("Window/Width"), 3000);
     Setting(QStringLiteral("Window/Height"), 700);
     Setting(QStringLiteral("Window/Maximized"), true);
-    Form().show();
+    Show();
     EXPECT_EQ(Form().normalGeometry().width(), qRound(1920 * ratio) / ratio);
     EXPECT_EQ(Form().normalGeometry().x(), 0);
     EXPECT_TRUE(Form().isMaximized());
 }
 
 TEST_F(MainFormTest, ARefusedCloseWritesNoWindowSettings) {
-    Form().show();
+    Show();
     TScriptedMessageBoxes boxes;
     boxes.Answer(TMsgResult::Cancel);
     EXPECT_FALSE(Form().close());
@@ -195,7 +195,7 @@ TEST_F(MainFormTest, StartupQuestionContinuesTheLastProjectOrKeepsTheNewBook) {
             EXPECT_EQ(dialog.size(), QSize(520, 190));
             return int(QDialog::Accepted);
         });
-        Form().show();
+        Show();
         EXPECT_EQ(title, QStringLiteral("Cantiloom"));
         EXPECT_EQ(prompt,
                   QStringLiteral("Continue working on your last project or create a new one?"));
@@ -206,14 +206,14 @@ TEST_F(MainFormTest, StartupQuestionContinuesTheLastProjectOrKeepsTheNewBook) {
         EXPECT_EQ(Form().windowTitle(), QStringLiteral("Cantiloom - demo.cbk"));
         // The question is asked at the first showing only.
         Form().hide();
-        Form().show();
+        Show();
         EXPECT_EQ(modals.Count(), 1);
     }
     FForm.reset();
     {
         TScriptedModals modals; // Escape or "Create new"
         modals.Then([](QDialog&) { return int(QDialog::Rejected); });
-        Form().show();
+        Show();
         EXPECT_TRUE(Form().FileName().isEmpty());
         EXPECT_TRUE(Form().BookDirty());
         EXPECT_EQ(List()->count(), 2);
@@ -239,7 +239,7 @@ TEST_F(MainFormTest, AFailedReopenNamesTheLastProjectAndKeepsTheNewBook) {
     modals.Then([](QDialog&) { return int(QDialog::Accepted); });
     TScriptedMessageBoxes boxes;
     boxes.Answer(TMsgResult::Ok);
-    Form().show();
+    Show();
     EXPECT_EQ(MessageTexts(boxes),
               QStringList{QStringLiteral("Could not open the last project: ") + loaderMessage});
     EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
@@ -253,7 +253,7 @@ TEST_F(MainFormTest, AProjectGivenAtStartOpensWithoutTheQuestionAndIsRemembered)
     Setting(QStringLiteral("Files/LastProject"), last);
     TScriptedModals modals;
     ASSERT_TRUE(Form().OpenStartupProject(given));
-    Form().show();
+    Show();
     EXPECT_EQ(modals.Count(), 0);
     EXPECT_EQ(Form().FileName(), given);
     EXPECT_EQ(StoredSetting(QStringLiteral("Files/LastProject")).toString(), given);
@@ -264,7 +264,7 @@ TEST_F(MainFormTest, AProjectGivenAtStartOpensWithoutTheQuestionAndIsRemembered)
 TEST_F(MainFormTest, CtrlSSavesAndOtherModifiersDoNot) {
     const QString path = DemoCopy();
     ASSERT_TRUE(Form().OpenStartupProject(path));
-    Form().show();
+    Show();
     Click("AddSongButton");
     ASSERT_TRUE(Form().BookDirty());
     QWidget* focus = List();

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -18,7 +19,30 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
+
+/// Makes every file write of this process beyond `bytes` fail, as a full disk would.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit limit = FOld;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int) = nullptr;
+};
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -63,6 +87,12 @@ protected:
         if (!FForm)
             FForm = std::make_unique<TSongbookForm>();
         return *FForm;
+    }
+
+    /// Shows the window and lets the work queued for just after the first showing run.
+    void Show() {
+        Form().show();
+        QCoreApplication::processEvents();
     }
 
     template <typename T = QWidget> T* Find(const char* name) {

@@ -8,35 +8,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 const QString kContentsQuestionEn =
     QStringLiteral("Save changes to the songbook contents to disk?");
 const QString kContentsQuestionRu =
     QStringLiteral("Сохранить изменения состава песенника на диск?");
-
-/// Makes every file write of this process beyond `bytes` fail, as a full disk would.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit limit = FOld;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -111,7 +88,8 @@ TEST_F(MainFormTest, FailedSaveKeepsTheBookTheFlagsAndTheFileOnDisk) {
         Click("SaveButton");
         ASSERT_EQ(boxes.Seen().size(), 1);
         EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
-        EXPECT_TRUE(MessageTexts(boxes)[0].startsWith(QStringLiteral("Не удалось сохранить песенник: ")))
+        EXPECT_TRUE(
+            MessageTexts(boxes)[0].startsWith(QStringLiteral("Не удалось сохранить песенник: ")))
             << MessageTexts(boxes)[0].toStdString();
     }
     EXPECT_EQ(ReadFileBytes(path), before);
@@ -270,7 +248,8 @@ TEST_F(MainFormTest, SongListCommandsKeepTheCurrentSongAndTheButtonsInStep) {
     TScriptedMessageBoxes boxes;
     boxes.Answer(TMsgResult::No);
     Click("DeleteSongButton");
-    EXPECT_EQ(MessageTexts(boxes), QStringList{QStringLiteral("Delete this song from the songbook?")});
+    EXPECT_EQ(MessageTexts(boxes),
+              QStringList{QStringLiteral("Delete this song from the songbook?")});
     EXPECT_EQ(boxes.Seen()[0].Buttons, TMsgButtons(mbYes | mbNo));
     EXPECT_EQ(BookSongs(Form().Book()).size(), 5u);
     boxes.Answer(TMsgResult::Yes);

@@ -146,4 +146,48 @@ TEST_F(ExportBookCommandTest, BrokenPictureIsReportedByOurMessageOnly) {
     EXPECT_EQ(r.Err.count('\n'), 1) << r.Err.toStdString();
 }
 
+TEST_F(ExportBookCommandTest, BookletComesFromTheOptionOrTheProject) {
+    // The project's option counts only when it is a real true.
+    TJson book = LoadBook(Project());
+    SetCoverBookletPrint(BookCover(book), true);
+    WriteBookFile(Path("booklet.cbk"), book);
+    BookCover(book)["bookletPrint"] = "true";
+    WriteBookFile(Path("odd.cbk"), book);
+
+    const struct {
+        QStringList Args;
+        int Pages;
+        const char* Size;
+    } cases[] = {
+        // Cover, contents and two songs: one A4 sheet, front and back.
+        {{"export-book", "--booklet", Project()}, 2, "841.89 x 595.276"},
+        {{"export-book", Project(), "--booklet"}, 2, "841.89 x 595.276"},
+        {{"export-book", Path("booklet.cbk")}, 2, "841.89 x 595.276"},
+        {{"export-book", Project()}, 4, "419.528 x 595.276"},
+        {{"export-book", Path("odd.cbk")}, 4, "419.528 x 595.276"},
+    };
+    for (const auto& c : cases) {
+        const QString pdf = Path("out.pdf");
+        QFile::remove(pdf);
+        const TProcessResult r = RunCantiloom(c.Args + QStringList{pdf});
+        ASSERT_EQ(r.ExitCode, 0) << c.Args.join(' ').toStdString() << r.Err.toStdString();
+        const QString info = QString::fromUtf8(RunProcess("pdfinfo", {pdf}).Out);
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(c.Pages))))
+            << c.Args.join(' ').toStdString() << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size: +") + c.Size)))
+            << c.Args.join(' ').toStdString() << info.toStdString();
+    }
+    // A ChordPro file has no sheets to impose.
+    const TProcessResult cho =
+        RunCantiloom({"--lang", "en", "export-book", "--booklet", Project(), Path("book.cho")});
+    EXPECT_EQ(cho.ExitCode, 2);
+    EXPECT_TRUE(cho.Err.startsWith("A booklet is written as PDF only.")) << cho.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("book.cho")));
+    // Only export-book knows the option.
+    const TProcessResult song =
+        RunCantiloom({"export-song", "--booklet", Project(), "1", Path("song.pdf")});
+    EXPECT_EQ(song.ExitCode, 2);
+    EXPECT_FALSE(QFile::exists(Path("song.pdf")));
+}
+
 } // namespace

@@ -1,0 +1,54 @@
+#include "app/EditorTranspose.h"
+
+#include "app/EditorBinding.h"
+#include "app/SongEditorPanel.h"
+#include "music/Transposition.h"
+
+#include <QAbstractUndoItem>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// The key's part of a transposition inside the lyrics' undo history.
+class TKeyUndo : public QAbstractUndoItem {
+public:
+    TKeyUndo(QComboBox* combo, int before, int after)
+        : FCombo(combo), FBefore(before), FAfter(after) {}
+    void undo() override {
+        if (FCombo)
+            FCombo->setCurrentIndex(FBefore);
+    }
+    void redo() override {
+        if (FCombo)
+            FCombo->setCurrentIndex(FAfter);
+    }
+
+private:
+    QPointer<QComboBox> FCombo;
+    int FBefore;
+    int FAfter;
+};
+
+} // namespace
+
+void TransposeEditor(TSongEditorPanel& editor, bool useH, int steps) {
+    const int key = editor.KeyCombo->currentIndex();
+    const int newKey = TransposeKeyIndex(key, steps);
+    const QString moved =
+        TransposeLyrics(LyricsText(*editor.Lyrics), steps, useH, KeyPrefersFlats(newKey));
+    QTextCursor cursor = editor.Lyrics->textCursor();
+    const int caret = cursor.selectionStart();
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(moved);
+    editor.Lyrics->document()->appendUndoItem(
+        new TKeyUndo(editor.KeyCombo, key < 0 ? 21 : key, newKey));
+    cursor.endEditBlock();
+    cursor.setPosition(std::min(caret, editor.Lyrics->document()->characterCount() - 1));
+    editor.Lyrics->setTextCursor(cursor);
+    editor.KeyCombo->setCurrentIndex(newKey);
+}

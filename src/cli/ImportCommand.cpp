@@ -1,0 +1,99 @@
+// cantiloom import PROJECT.cbk FILE... — appends the songs of ChordPro files, chord sheets and
+// other projects to a project, creating it when it does not exist yet.
+#include "cli/CommandLine.h"
+
+#include "app/AppLanguage.h"
+#include "app/SongbookProject.h"
+#include "interchange/SongImport.h"
+#include "platform/AppError.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+void PrintNotes(const TCommandArgs& args, const QString& file, const TSongImport& imported) {
+    for (const QString& note : imported.Notes)
+        *args.Err << file << ": " << note << '\n';
+    if (imported.MoreNotes > 0)
+        *args.Err << file << ": "
+                  << Tr("и ещё замечаний: %1", "and %1 more notes").arg(imported.MoreNotes) << '\n';
+}
+
+int RunImport(const TCommandArgs& args) {
+    if (args.Positional.size() < 2)
+        return CommandUsageError(args, Tr("Нужны проект и хотя бы один файл с песнями.",
+                                          "A project and at least one song file are needed."));
+    const QString& project = args.Positional[0];
+    const bool exists = QFileInfo::exists(project);
+    // A new project is only made under the project extension, so that a song file named first
+    // by mistake is never taken for the project.
+    if (!exists && QFileInfo(project).suffix().toLower() != QLatin1String("cbk"))
+        return CommandUsageError(args, Tr("Новый проект должен иметь расширение .cbk: %1",
+                                          "A new project must have the extension .cbk: %1")
+                                           .arg(project));
+    return RunReportingErrors(
+        args,
+        [&] {
+            TJson book = exists ? LoadBook(project) : NewBook();
+            if (!exists)
+                BookSongs(book).clear();
+            // Every file is read before anything is saved: one that fails leaves the project
+            // as it was, and all failures are reported at once.
+            struct TAdded {
+                QString File;
+                std::vector<TJson> Songs;
+            };
+            std::vector<TAdded> added;
+            bool failed = false;
+            for (qsizetype i = 1; i < args.Positional.size(); ++i) {
+                const QString& file = args.Positional[i];
+                try {
+                    TSongImport imported = ImportSongFile(file);
+                    PrintNotes(args, file, imported);
+                    added.push_back({file, std::move(imported.Songs)});
+                } catch (const EAppError& e) {
+                    *args.Err << Tr("Не удалось импортировать %1: %2", "Could not import %1: %2")
+                                     .arg(file, e.Message())
+                              << '\n';
+                    failed = true;
+                }
+            }
+            if (failed) {
+                *args.Err << Tr("Проект не изменён.", "The project was not changed.") << '\n';
+                return int(ExitFailure);
+            }
+            TJson& songs = BookSongs(book);
+            const size_t first = songs.size();
+            for (TAdded& file : added)
+                for (TJson& song : file.Songs)
+                    songs.push_back(std::move(song));
+            WriteBookFile(project, book);
+            size_t number = first;
+            for (const TAdded& file : added)
+                for (size_t k = 0; k < file.Songs.size(); ++k) {
+                    const TJson& song = songs[number];
+                    *args.Out << ++number << ". " << ReadStr(song, "title") << "  ("
+                              << QFileInfo(file.File).fileName() << ")\n";
+                }
+            return int(ExitOk);
+        },
+        Tr("Не удалось импортировать песни: ", "Could not import the songs: "));
+}
+
+const TCommandRegistration registration({
+    QStringLiteral("import"),
+    {},
+    QStringLiteral("import PROJECT.cbk FILE..."),
+    45,
+    &RunImport,
+    [] {
+        return Tr("добавляет песни из файлов ChordPro, текстов с аккордами и проектов; "
+                  "создаёт проект, если его нет",
+                  "adds the songs of ChordPro files, chord sheets and projects; creates the "
+                  "project when missing");
+    },
+});
+
+} // namespace

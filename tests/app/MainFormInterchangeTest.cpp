@@ -1,0 +1,114 @@
+// Songs from other formats and transposition in the main window.
+#include "MainFormTestFixture.h"
+
+#include "app/SongEditorPanel.h"
+#include "app/SongbookProject.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace {
+
+const char* const kLyrics = "[Am]Текст [Dm]песни\r\n[E7]x [Chorus]";
+
+QString ProjectWithOneSong(const QString& path) {
+    TJson book = NewBook();
+    TJson& song = BookSongs(book)[0];
+    song["title"] = "One";
+    song["lyrics"] = kLyrics;
+    song["notation"] = "H/B";
+    WriteBookFile(path, book);
+    return path;
+}
+
+} // namespace
+
+TEST_F(MainFormTest, ImportReadsChordProAndChordSheets) {
+    const QString pro = PathIn(QStringLiteral("two.cho"));
+    ASSERT_TRUE(WriteFileBytes(pro, "{title: Pro}\n[C]la\n{ns}\n{title: Second}\n{odd}\nx\n"));
+    const QString sheet = PathIn(QStringLiteral("Sheet.txt"));
+    ASSERT_TRUE(WriteFileBytes(sheet, "Em   H7\nla la la\n"));
+    Setting(QStringLiteral("Interface/Language"), QStringLiteral("en"));
+    Form();
+    TScriptedFileDialogs dialogs;
+    dialogs.Choose(pro).Choose(sheet);
+    Click("ImportSongButton");
+    ASSERT_EQ(dialogs.Seen().size(), 1u);
+    for (const char* pattern :
+         {"*.cho", "*.chordpro", "*.chopro", "*.crd", "*.pro", "*.txt", "*.cbk"})
+        EXPECT_TRUE(dialogs.Seen()[0].Filter.contains(QLatin1String(pattern))) << pattern;
+    const qsizetype before = qsizetype(BookSongs(Form().Book()).size()) - 2;
+    EXPECT_EQ(Find<QLabel>("Status")->text(), QStringLiteral("Songs added: 2 (skipped: 1)"));
+    Click("ImportSongButton");
+    const TJson& songs = BookSongs(Form().Book());
+    ASSERT_EQ(qsizetype(songs.size()), before + 3);
+    EXPECT_EQ(ReadStr(songs[size_t(before)], "title"), QStringLiteral("Pro"));
+    EXPECT_EQ(ReadStr(songs.back(), "title"), QStringLiteral("Sheet"));
+    EXPECT_EQ(ReadStr(songs.back(), "lyrics"), QStringLiteral("[Em]la la[H7] la"));
+    EXPECT_TRUE(Form().BookDirty());
+
+    // A file that is not text is refused with an error box and adds nothing.
+    const QString binary = PathIn(QStringLiteral("image.txt"));
+    ASSERT_TRUE(WriteFileBytes(binary, QByteArray("\x89PNG\x00\x00", 6)));
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(TMsgResult::Ok);
+    dialogs.Choose(binary);
+    Click("ImportSongButton");
+    EXPECT_EQ(MessageTexts(boxes).size(), 1);
+    EXPECT_TRUE(MessageTexts(boxes).value(0).contains(QStringLiteral("not a text file")));
+    EXPECT_EQ(qsizetype(BookSongs(Form().Book()).size()), before + 3);
+}
+
+TEST_F(MainFormTest, TransposeButtonsMoveChordsAndKeyInOneUndoStep) {
+    ASSERT_TRUE(Form().OpenStartupProject(ProjectWithOneSong(PathIn(QStringLiteral("b.cbk")))));
+    List()->setCurrentRow(1);
+    auto* editor = Find<TSongEditorPanel>("Editor");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->TransposeUpButton->isVisibleTo(editor));
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), 21);
+
+    Click("TransposeUpButton");
+    Click("TransposeUpButton");
+    EXPECT_EQ(editor->Lyrics->toPlainText(),
+              QStringLiteral("[Hm]Текст [Em]песни\n[F#7]x [Chorus]"));
+    EXPECT_EQ(editor->KeyCombo->currentText(), QStringLiteral("Hm"));
+    EXPECT_TRUE(Form().ItemDirty());
+
+    // Each click is one undo step that takes the key back with the chords.
+    editor->Lyrics->undo();
+    EXPECT_EQ(editor->Lyrics->toPlainText(),
+              QStringLiteral("[Bm]Текст [Ebm]песни\n[F7]x [Chorus]"));
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), 22);
+    editor->Lyrics->undo();
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), 21);
+    EXPECT_EQ(editor->Lyrics->toPlainText(), QString::fromUtf8(kLyrics).replace("\r\n", "\n"));
+    EXPECT_FALSE(Form().ItemDirty());
+
+    Click("TransposeDownButton");
+    EXPECT_EQ(editor->KeyCombo->currentText(), QStringLiteral("G#m"));
+    EXPECT_EQ(editor->Lyrics->toPlainText(),
+              QStringLiteral("[G#m]Текст [C#m]песни\n[D#7]x [Chorus]"));
+    Click("SaveButton");
+    const TJson book = LoadBook(PathIn(QStringLiteral("b.cbk")));
+    const TJson& saved = BookSongs(book)[0];
+    EXPECT_EQ(SongKeyIndex(saved), 20);
+    EXPECT_EQ(ReadStr(saved, "lyrics"), QStringLiteral("[G#m]Текст [C#m]песни\r\n[D#7]x [Chorus]"));
+}
+
+TEST_F(MainFormTest, TransposeButtonsSpeakBothLanguages) {
+    Form();
+    auto* editor = Find<TSongEditorPanel>("Editor");
+    ASSERT_NE(editor, nullptr);
+    for (const bool english : {false, true}) {
+        const TLanguageScope language(english);
+        editor->Retranslate();
+        EXPECT_EQ(editor->TransposeUpButton->toolTip(),
+                  english ? QStringLiteral("Transpose up")
+                          : QStringLiteral("Транспонировать вверх"));
+        EXPECT_EQ(editor->TransposeDownButton->toolTip(),
+                  english ? QStringLiteral("Transpose down")
+                          : QStringLiteral("Транспонировать вниз"));
+    }
+}

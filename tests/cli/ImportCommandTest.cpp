@@ -1,0 +1,126 @@
+#include "app/SongbookProject.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImportCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        EXPECT_TRUE(WriteFileBytes(FDir.filePath(name), bytes));
+        return FDir.filePath(name);
+    }
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(ImportCommandTest, CreatesTheProjectAndPrintsOneLinePerSong) {
+    const QString pro = Write("two.cho", "{title: One}\n[Am]a\n{ns}\n{title: Two}\n{foo}\n[C]b\n");
+    const QString sheet = Write("Sheet.txt", "Em   H7\nla la la\n");
+    const QString project = Path("new.cbk");
+    TProcessResult r = RunCantiloom({"--lang", "en", "import", project, pro, sheet});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out, "1. One  (two.cho)\n2. Two  (two.cho)\n3. Sheet  (Sheet.txt)\n");
+    EXPECT_EQ(QString::fromUtf8(r.Err), pro + ": line 5: unknown directive {foo} skipped\n");
+    TJson book = LoadBook(project);
+    ASSERT_EQ(BookSongs(book).size(), 3u);
+    EXPECT_EQ(ReadStr(BookSongs(book)[2], "lyrics"), QStringLiteral("[Em]la la[H7] la"));
+    EXPECT_EQ(SongNotation(BookSongs(book)[2]), QStringLiteral("H/B"));
+
+    // A second import appends, also the songs of another project.
+    r = RunCantiloom({"--lang", "en", "import", project, pro, project});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.startsWith("4. One  (two.cho)\n5. Two  (two.cho)\n6. One  (new.cbk)\n"));
+    EXPECT_EQ(BookSongs(LoadBook(project)).size(), 8u);
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(ImportCommandTest, AFileThatFailsLeavesTheProjectUntouched) {
+    const QString project = Path("book.cbk");
+    WriteBookFile(project, NewBook());
+    const QByteArray before = ReadFileBytes(project);
+    const QString good = Write("good.cho", "{title: Good}\nla");
+    const QString binary = Write("bad.txt", QByteArray("\x00\x01\x02\x03", 4));
+    const QString empty = Write("empty.cho", "{new_song}\n{new_song}\n");
+    QFile huge(Path("huge.cho"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(100LL * 1024 * 1024));
+    huge.close();
+
+    const TProcessResult r = RunCantiloom({"--lang", "en", "import", project, good, binary, empty,
+                                           huge.fileName(), Path("none.cho")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Out.isEmpty()) << r.Out.toStdString();
+    const QString err = QString::fromUtf8(r.Err);
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("Could not import %1: The file is not a text file.").arg(binary)))
+        << err.toStdString();
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("Could not import %1: The file holds no song.").arg(empty)));
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("Could not import %1: The file is too large").arg(huge.fileName())));
+    EXPECT_TRUE(err.contains(QStringLiteral("Could not import %1: ").arg(Path("none.cho"))));
+    EXPECT_TRUE(err.endsWith(QStringLiteral("The project was not changed.\n")));
+    EXPECT_EQ(ReadFileBytes(project), before);
+
+    // A project that is not one is never overwritten.
+    const QString text = Write("notes.txt", "my notes");
+    EXPECT_EQ(RunCantiloom({"import", text, good}).ExitCode, 1);
+    EXPECT_EQ(ReadFileBytes(text), QByteArray("my notes"));
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(ImportCommandTest, WrongUsage) {
+    const QString good = Write("good.cho", "{title: Good}\nla");
+    const QStringList cases[] = {
+        {"import", Path("book.cbk")}, // no file
+        {"import"},
+        {"import", Path("typo.cho"), good}, // a new project must be a .cbk
+    };
+    for (const QStringList& args : cases) {
+        const TProcessResult r = RunCantiloom(args);
+        EXPECT_EQ(r.ExitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.Err.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(Path("typo.cho")));
+    EXPECT_FALSE(QFile::exists(Path("book.cbk")));
+}
+
+TEST_F(ImportCommandTest, ExportsToChordProAndReadsItBack) {
+    const QString project = Path("book.cbk");
+    TJson book = NewBook();
+    TJson& songs = BookSongs(book);
+    songs[0]["title"] = "Ёлка";
+    songs[0]["lyrics"] = "[Am]В лесу [H7]родилась\r\n[E]ёлочка";
+    songs[0]["authors"] = "Р. Кудашёва";
+    songs.push_back(NewSong());
+    songs[1]["title"] = "Second";
+    songs[1]["lyrics"] = "[C]la";
+    songs[1]["keyIndex"] = 0;
+    WriteBookFile(project, book);
+
+    TProcessResult r = RunCantiloom({"export-book", project, Path("all.cho")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    r = RunCantiloom({"export-song", project, "1", Path("one.cho")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(ReadFileBytes(Path("one.cho")).startsWith("{title: Ёлка}\n"));
+    EXPECT_TRUE(ReadFileBytes(Path("one.cho")).contains("[Am]В лесу [B7]родилась\n"));
+
+    r = RunCantiloom({"import", Path("back.cbk"), Path("all.cho")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const TJson back = LoadBook(Path("back.cbk"));
+    ASSERT_EQ(BookSongs(back).size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        for (const char* member : {"title", "authors", "lyrics", "keyIndex", "notation"})
+            EXPECT_EQ(BookSongs(back)[i][member], BookSongs(book)[i][member]) << i << member;
+    EXPECT_EQ(RunCantiloom({"export-book", project, Path("all.txt")}).ExitCode, 2);
+}
+
+} // namespace
