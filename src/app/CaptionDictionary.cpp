@@ -29,6 +29,8 @@ constexpr TCaptionPair kPairs[] = {
     {"Дата и место сочинения\n(необязательно)", "Date and place written\n(optional)"},
     {"Например: Харьков, октябрь 2026", "For example: Kharkiv, October 2026"},
     {"Тональность песни", "Song key"},
+    {"Транспонировать вверх", "Transpose up"},
+    {"Транспонировать вниз", "Transpose down"},
     {"Система обозначений", "Chord notation"},
     {"При смене системы аккорды в тексте преобразуются",
      "Changing notation converts the chords in the text"},

@@ -87,7 +87,8 @@ void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPagePro
     }
 
     DrawContents(document, Profile, lines, startPages, firstContentsPage, contentsPages);
-    if (Booklet)
+    // The cover carries the option like the double-sided one, so every caller obeys the project.
+    if (Booklet || CoverBookletPrint(cover))
         document.Save(FileName, BookletImposition(document.PageCount(), pageWidth, pageHeight));
     else
         document.Save(FileName);

@@ -24,11 +24,11 @@ struct TContentsLine {
 };
 
 /// Builds the songbook PDF of Book and saves it as FileName, replacing an existing file only
-/// when everything succeeded. With Booklet the same A5 pages are imposed two per side of A4
-/// landscape sheets for folding (BookletImposition). Throws EAppError: "The current book cover
-/// renderer requires an A5 page profile", "Invalid PDF page profile", "Songbook is missing" (a null
-/// or non-object Book), and the errors of the cover image, the song layout, the PDF writer and the
-/// file system.
+/// when everything succeeded. With Booklet, or when the cover asks for it ("bookletPrint"), the
+/// same A5 pages are imposed two per side of A4 landscape sheets for folding (BookletImposition).
+/// Throws EAppError: "The current book cover renderer requires an A5 page profile", "Invalid PDF
+/// page profile", "Songbook is missing" (a null or non-object Book), and the errors of the cover
+/// image, the song layout, the PDF writer and the file system.
 void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile,
                    bool Booklet = false);
 

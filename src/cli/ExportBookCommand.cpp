@@ -37,10 +37,9 @@ int RunExportBook(const TCommandArgs& args) {
             const TJson book = LoadBook(project);
             if (chordPro)
                 ExportBookChordPro(book, target);
-            else // the project's own booklet option applies here as in the window
+            else // a project whose cover asks for a booklet gets one without the option too
                 ExportBookPDF(&book, target, DefaultPageProfile(),
-                              args.Has(QStringLiteral("booklet")) ||
-                                  CoverBookletPrint(BookCover(book)));
+                              args.Has(QStringLiteral("booklet")));
             return int(ExitOk);
         },
         failurePrefix);

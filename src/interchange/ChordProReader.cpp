@@ -331,6 +331,10 @@ private:
             s.Authors = lyricist;
             if (!artist.isEmpty())
                 FHeader.prepend(Tr("Исполнитель: %1", "Artist: %1").arg(artist));
+            // The same name for words and music is one author of both.
+            s.SameAuthor = s.Composer == lyricist;
+            if (s.SameAuthor)
+                s.Composer.clear();
         } else if (!artist.isEmpty()) {
             s.Authors = artist;
             s.SameAuthor = s.Composer.isEmpty();

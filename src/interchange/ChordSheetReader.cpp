@@ -67,9 +67,24 @@ bool ChordLineWords(const QString& line, std::vector<TChordAtColumn>& words) {
 }
 
 // The lyric line with each chord written as a mark before the character under it; a line too
-// short for the last chords is filled with spaces up to them.
-QString MergeChords(const std::vector<TChordAtColumn>& chords, const QString& lyric) {
+// short for the last chords is filled with spaces up to them. Repeat marks (x2, N.C.) are no
+// chords: on a line of their own they stand at their columns as text, after lyrics at the end.
+QString MergeChords(const std::vector<TChordAtColumn>& words, const QString& lyric) {
+    std::vector<TChordAtColumn> chords;
+    QStringList repeats;
     QString padded = lyric;
+    const bool alone = TrimBlank(lyric).isEmpty();
+    for (const TChordAtColumn& word : words) {
+        if (IsChordWord(word.Text)) {
+            chords.push_back(word);
+        } else if (alone) {
+            if (padded.size() < word.Column)
+                padded += QString(word.Column - padded.size(), u' ');
+            padded.replace(word.Column, word.Text.size(), word.Text);
+        } else {
+            repeats << word.Text;
+        }
+    }
     if (!chords.empty() && chords.back().Column > padded.size())
         padded += QString(chords.back().Column - padded.size(), u' ');
     QString result;
@@ -80,6 +95,8 @@ QString MergeChords(const std::vector<TChordAtColumn>& chords, const QString& ly
         copied = chord.Column;
     }
     result += QStringView(padded).sliced(copied);
+    if (!repeats.isEmpty())
+        result = TrimBlankRight(result) + u' ' + repeats.join(u' ');
     return result;
 }
 

@@ -97,6 +97,17 @@ TEST_F(MainFormTest, TransposeButtonsMoveChordsAndKeyInOneUndoStep) {
     EXPECT_EQ(ReadStr(saved, "lyrics"), QStringLiteral("[G#m]Текст [C#m]песни\r\n[D#7]x [Chorus]"));
 }
 
+TEST_F(MainFormTest, TransposeButtonsFollowTheLanguageSwitch) {
+    Form();
+    auto* up = Find<QToolButton>("TransposeUpButton");
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->toolTip(), QStringLiteral("Транспонировать вверх"));
+    Click("EnglishRadio");
+    EXPECT_EQ(up->toolTip(), QStringLiteral("Transpose up"));
+    EXPECT_EQ(Find<QToolButton>("TransposeDownButton")->toolTip(),
+              QStringLiteral("Transpose down"));
+}
+
 TEST_F(MainFormTest, TransposeButtonsSpeakBothLanguages) {
     Form();
     auto* editor = Find<TSongEditorPanel>("Editor");

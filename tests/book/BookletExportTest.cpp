@@ -148,6 +148,30 @@ TEST_F(BookletExport, EveryHalfSheetIsTheA5PageThatFoldsThere) {
     }
 }
 
+TEST_F(BookletExport, CoverOptionMakesTheBookletWhateverTheCallerAsks) {
+    const struct {
+        const char* Member; // the cover's bookletPrint as stored, or nullptr
+        bool Asked;
+        int Pages;
+        const char* Size;
+    } cases[] = {
+        {nullptr, false, 4, "419.528 x 595.276"}, // cover, contents, two songs
+        {nullptr, true, 2, "841.89 x 595.276"},   {"true", false, 2, "841.89 x 595.276"},
+        {"false", true, 2, "841.89 x 595.276"},   {"\"true\"", false, 4, "419.528 x 595.276"},
+        {"1", false, 4, "419.528 x 595.276"},
+    };
+    const QString target = Path("book.pdf");
+    for (const auto& c : cases) {
+        TJson book = BookOf(2, false);
+        if (c.Member)
+            BookCover(book)["bookletPrint"] = TJson::parse(c.Member);
+        ExportBookPDF(&book, target, DefaultPageProfile(), c.Asked);
+        const QStringList sizes = PageSizes(target);
+        EXPECT_EQ(sizes.size(), c.Pages) << (c.Member ? c.Member : "-") << ' ' << c.Asked;
+        EXPECT_EQ(sizes.value(0), QString::fromLatin1(c.Size));
+    }
+}
+
 TEST_F(BookletExport, PassesTheCheckerAndSharesFontsAndImages) {
     TJson book = BookOf(8, true);
     BookCover(book)["imageMode"] = "background";

@@ -36,6 +36,8 @@ TEST(ReadChordPro, FillsTheSongMembersFromDirectives) {
          "Song", "Words", "Music", false, 14, "B/Bb", "[Dm]la"},
         {"short names, no blank after the colon", "{t:Song}\n{st:Sub}\n{key:F#}\n[F#]la", "Song",
          "", "", false, 6, "B/Bb", "Sub\r\n\r\n[F#]la"},
+        {"one name for words and music", "{title: S}\n{lyricist: A}\n{composer: A}\nla", "S", "A",
+         "", true, 21, "B/Bb", "la"},
         {"artist alone is the one author", "{title: S}\n{artist: Band}\nla", "S", "Band", "", true,
          21, "B/Bb", "la"},
         {"artist beside a lyricist is kept as a line",
