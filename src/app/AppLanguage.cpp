@@ -1,10 +1,12 @@
 #include "app/AppLanguage.h"
 
+#include "platform/AppError.h"
 #include "platform/AppPaths.h"
 
 #include <QSettings>
 
 #include <cstdio>
+#include <new>
 
 bool UseEnglish = false;
 
@@ -71,4 +73,12 @@ TMsgResult ShowMessageBox(const QString& text, TMsgKind kind, TMsgButtons button
         return Handler()(text, kind, buttons);
     std::fprintf(stderr, "%s: %s\n", qPrintable(MessageBoxTitle(kind)), qPrintable(text));
     return MessageBoxDefaultButton(buttons) == mbOK ? TMsgResult::Ok : TMsgResult::Yes;
+}
+
+QString ErrorMessage(const std::exception& e) {
+    if (const auto* app = dynamic_cast<const EAppError*>(&e))
+        return app->Message();
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return Tr("Недостаточно памяти.", "Out of memory.");
+    return QString::fromLocal8Bit(e.what());
 }

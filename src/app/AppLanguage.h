@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 /// The process-wide interface language: false = Russian, true = English.
@@ -45,3 +46,7 @@ TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
 /// The one modal message box of the system. Without an installed handler (the command line)
 /// the text goes to stderr and the answer is the default button.
 TMsgResult ShowMessageBox(const QString& text, TMsgKind kind, TMsgButtons buttons);
+
+/// The message of any error a command catches, as the user sees it: the finished text of an
+/// EAppError, a translated note for lack of memory, else the exception's own text.
+QString ErrorMessage(const std::exception& e);

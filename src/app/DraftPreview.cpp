@@ -8,8 +8,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-TDraftLyricLine SplitDraftLyricLine(const QString& line) {
+TDraftLyricLine SplitDraftLyricLine(const QString& typed) {
     TDraftLyricLine result;
+    const QString line = ExpandLyricTabs(typed); // chords keep their columns after a tab
     const TLyricChordMarks marks(line);
     const qsizetype n = line.size();
     qsizetype p = 0;
@@ -40,11 +41,11 @@ TDraftLyricLine SplitDraftLyricLine(const QString& line) {
 TDraftPreview BuildDraftPreview(const TDraftPreviewInput& input) {
     TDraftPreview preview;
     QStringList& lines = preview.Lines;
-    lines << input.Title;
-    preview.TitleLength = input.Title.size();
+    lines << ExpandTabs(input.Title);
+    preview.TitleLength = lines.back().size();
 
-    const QString authors = TrimBlank(input.Authors);
-    const QString composer = TrimBlank(input.Composer);
+    const QString authors = ExpandTabs(TrimBlank(input.Authors));
+    const QString composer = ExpandTabs(TrimBlank(input.Composer));
     if (!authors.isEmpty() || (!input.SameAuthor && !composer.isEmpty()))
         lines << QString();
     preview.CreditStart = int(lines.size());
@@ -75,7 +76,7 @@ TDraftPreview BuildDraftPreview(const TDraftPreviewInput& input) {
         lines << std::move(split.Text);
     }
 
-    const QString composition = TrimBlank(input.Composition);
+    const QString composition = ExpandTabs(TrimBlank(input.Composition));
     if (!composition.isEmpty()) {
         lines << QString();
         preview.CompositionLine = int(lines.size());

@@ -61,15 +61,6 @@ QString ProjectFilter() {
     return QStringLiteral("Cantiloom (*.cbk)");
 }
 
-/// The message of any error a command catches.
-QString ErrorMessage(const std::exception& e) {
-    if (const auto* app = dynamic_cast<const EAppError*>(&e))
-        return app->Message();
-    if (dynamic_cast<const std::bad_alloc*>(&e))
-        return Tr("Недостаточно памяти.", "Out of memory.");
-    return QString::fromLocal8Bit(e.what());
-}
-
 void ShowError(const QString& text) {
     ShowMessageBox(text, TMsgKind::Error, mbOK);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "app/JsonMembers.h"
+#include "book/CoverPreview.h"
 
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractButton;
+class QPainter;
 class QCheckBox;
 class QFrame;
 class QKeyEvent;
@@ -182,6 +186,17 @@ private:
     // Export commands (MainFormExport.cpp)
     /// Connects the export buttons to their commands.
     void BuildExportCommands();
+    void ExportPNGClick();
+    void ExportPDFClick();
+    /// Exports the song open in the editor, unsaved edits included, as PDF (true) or PNG.
+    void ExportCurrentSong(bool pdf);
+    /// A new book for export: the stored book with the editor's item, edits included.
+    TJson BookForExport();
+    void ExportBookPDFClick();
+    /// Runs `work` as long work of a command: busy cursor and `status` while it runs, the
+    /// window repainting; the status line is restored when the work fails, and the failure
+    /// is thrown again.
+    void RunCommandWork(const QString& status, const std::function<void()>& work);
 
     // Cover editor (MainFormCover.cpp)
     /// Creates the cover preview inside `CoverPreviewScroll` and connects the cover options.
@@ -190,6 +205,21 @@ private:
     void LayoutCoverPreview();
     /// Sets the image name line and the enabled states of the cover options again.
     void UpdateCoverOptions();
+    void CoverOptionsChange();
+    void ChooseCoverImage();
+    /// Takes an image file as the cover image (the cover must be current).
+    void LoadCoverImage(const QString& fileName);
+    /// Files dropped on the cover fields: exactly one image is taken.
+    void CoverFilesDropped(const QStringList& fileNames);
+    void RemoveCoverImage();
+    /// Shows the editor's cover, unsaved edits included, in the A5 preview.
+    void RefreshCoverPreview();
+    void CoverPaintPaint(QPainter& canvas);
+    void DuplexPrintClick();
+    /// The decoded cover image of the preview and its copies scaled for the page.
+    TCoverPreviewArtwork FPreviewImages;
+    /// The paint box of the cover preview inside `CoverPreviewScroll`.
+    QWidget* CoverPaint = nullptr;
 
     // ---- Fields ----
     TJson FDiagramChoices;

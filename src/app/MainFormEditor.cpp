@@ -200,7 +200,7 @@ void TSongbookForm::RefreshPreview() {
     Preview->setVisible(FCurrent >= 0);
     CoverPreviewScroll->setVisible(FCurrent < 0);
     if (FCurrent < 0) {
-        // cover preview refresh
+        RefreshCoverPreview();
         return;
     }
     const TDraftPreview preview = BuildDraftPreview(DraftInputFromEditor(*SongPanel));

@@ -38,12 +38,13 @@ QStringList WrapContentsCaption(TPdfDocument& Document, const QString& Text, dou
         qsizetype lastSpace = -1;
         double width = 0;
         while (i < length) {
-            width += EntryWidth(Document, Text.mid(i, 1));
+            const qsizetype n = CharLengthAt(Text, i); // a surrogate pair is one character
+            width += EntryWidth(Document, Text.mid(i, n));
             if (width > MaxWidth)
                 break;
             if (Text[i] == QLatin1Char(' '))
                 lastSpace = i;
-            ++i;
+            i += n;
         }
         qsizetype end = i > start ? i : start + CharLengthAt(Text, start);
         if (i < length && lastSpace > start)
@@ -75,10 +76,15 @@ int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProf
     int page = 0;
     double y = top;
     for (size_t i = 0; i < songs.size(); ++i) {
-        QString title = TrimBlank(ReadStr(songs[i], "title"));
+        QString title = ExpandTabs(TrimBlank(ReadStr(songs[i], "title")));
         if (title.isEmpty())
             title = Tr("Без названия", "Untitled");
-        const QStringList pieces = WrapContentsCaption(Document, title, captionWidth);
+        QStringList pieces;
+        try {
+            pieces = WrapContentsCaption(Document, title, captionWidth);
+        } catch (const EUnsupportedCharacter& e) {
+            throw EAppError(UnsupportedCharacterInSong(e.Code(), title, TSongTextPart::Title));
+        }
         const double blockHeight = kLineStep * double(pieces.size());
         // A title that fits on one page is never split across two.
         if (bottom - top >= blockHeight && y + blockHeight > bottom) {

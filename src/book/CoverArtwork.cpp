@@ -78,7 +78,7 @@ void CheckImageDimensions(int width, int height) {
                            "Invalid image dimensions (maximum 60 megapixels)."));
 }
 
-QString EncodeCoverImageFile(const QString& fileName) {
+QString EncodeCoverImageFile(const QString& fileName, QImage* stored) {
     // Refuse a huge file by its size before reading any of it.
     const QFileInfo info(fileName);
     if (info.isFile() && info.size() > kMaxCoverFileBytes)
@@ -88,11 +88,15 @@ QString EncodeCoverImageFile(const QString& fileName) {
 
     QByteArray format;
     const QImage picture = ReadCheckedImage(fileBytes, nullptr, &format);
-    const QByteArray png = EncodePngBytes(format == "png" ? picture : FlattenOntoWhite(picture));
+    const QImage kept = format == "png" ? picture : FlattenOntoWhite(picture);
+    const QByteArray png = EncodePngBytes(kept);
     if (png.size() > kMaxCoverFileBytes)
         throw EAppError(Tr("Изображение слишком большое. Уменьшите его разрешение.",
                            "The image is too large. Reduce its resolution."));
-    return EncodeBase64Lines(png);
+    QString text = EncodeBase64Lines(png);
+    if (stored)
+        *stored = kept;
+    return text;
 }
 
 QString EncodeBase64Lines(const QByteArray& bytes) {

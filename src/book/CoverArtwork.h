@@ -23,7 +23,9 @@ void CheckImageDimensions(int width, int height);
 /// part) and returns the "imageData" text: a PNG in Base64 lines. A PNG keeps its pixel format
 /// and transparency; any other format becomes a 24-bit PNG with transparency flattened onto
 /// white. Throws EAppError with a message in the interface language on every failure.
-QString EncodeCoverImageFile(const QString& fileName);
+/// With `stored`, it also receives the image as the stored PNG decodes to, so that a preview
+/// need not decode a large picture a second time.
+QString EncodeCoverImageFile(const QString& fileName, QImage* stored = nullptr);
 
 /// Base64 (standard alphabet, "=" padding) in lines of 76 characters, each followed by CR LF;
 /// a last full line gets its CR LF too, a shorter last line does not.

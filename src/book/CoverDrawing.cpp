@@ -2,9 +2,12 @@
 
 #include "app/SongbookProject.h"
 #include "book/CoverArtwork.h"
+#include "export/SongText.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
@@ -51,14 +54,7 @@ int RoundEven(double value) {
 /// The text as drawn: spaces and control characters trimmed at both ends, and every kind of
 /// line break a single one, as a text edit on any platform may have stored it.
 QString CoverText(const TJson& cover, std::string_view key) {
-    QString text = ReadStr(cover, key);
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    text = text.mid(begin, end - begin);
+    QString text = TrimBlank(ReadStr(cover, key));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
@@ -80,6 +76,27 @@ void DrawImageInto(QPainter& painter, const QImage& image, const QRect& box, boo
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, image);
     }
+}
+
+/// The width of the widest piece of `text` that the word wrap cannot break: the text between
+/// two line-break opportunities, its trailing spaces left out. Such a piece wider than the text
+/// area would be cut off at the page's edges, however the text is wrapped.
+int WidestUnbreakable(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = breaks.toNextBoundary();
+        if (end < 0)
+            end = text.size();
+        qsizetype last = end;
+        while (last > start && text[last - 1].isSpace())
+            --last;
+        if (last > start)
+            widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, last - start)));
+        start = end;
+    }
+    return widest;
 }
 
 } // namespace
@@ -137,11 +154,13 @@ void DrawCover(QPainter& canvas, const QRect& page, const TJson* cover, const QI
                        : alignment == 2 ? Qt::AlignRight
                                         : Qt::AlignHCenter);
 
-    // Shrink all four blocks together until they fit the text area; give up after a fixed
-    // number of passes so that an absurd text cannot loop for long.
+    // Shrink all four blocks together until they fit the text area, in height and with every
+    // word within its width (a word the wrap cannot break would otherwise be cut off at the
+    // sides); give up after a fixed number of passes so that an absurd text cannot loop for long.
     double factor = 1;
     for (int pass = 1;; ++pass) {
         int needed = illustration ? mmToPixels(kLeastIllustrationMM) : 0;
+        bool wordsFit = true;
         for (TCoverBlock& block : blocks) {
             block.Font = QFont(family);
             block.Font.setPixelSize(
@@ -156,9 +175,12 @@ void DrawCover(QPainter& canvas, const QRect& page, const TJson* cover, const QI
                     .boundingRect(QRect(textLeft, 0, std::max(1, textWidth), 0), flags, block.Text)
                     .height();
             needed += block.Height + spacing;
+            if (WidestUnbreakable(QFontMetrics(block.Font, canvas.device()), block.Text) >
+                textWidth)
+                wordsFit = false;
         }
         // Stopping here keeps the measured heights those of the fonts that are drawn.
-        if (needed <= textArea.height() || pass == kMaxShrinkPasses)
+        if ((needed <= textArea.height() && wordsFit) || pass == kMaxShrinkPasses)
             break;
         factor *= kShrinkStep;
     }

@@ -323,10 +323,10 @@ TSongImageLayout TSongImageLayouter::Run() {
 
     // 2. Heading: title, then the author lines, each broken to the full width.
     FY = kMargin;
-    LayoutHeadingLine(ReadStr(FSong, "title"), FTitleFont);
+    LayoutHeadingLine(ExpandTabs(ReadStr(FSong, "title")), FTitleFont);
     AdvanceTo(FY + kAfterTitle);
-    const QString authors = TrimBlank(ReadStr(FSong, "authors"));
-    const QString composer = TrimBlank(ReadStr(FSong, "composer"));
+    const QString authors = ExpandTabs(TrimBlank(ReadStr(FSong, "authors")));
+    const QString composer = ExpandTabs(TrimBlank(ReadStr(FSong, "composer")));
     if (SongSameAuthor(FSong)) {
         if (!authors.isEmpty())
             LayoutHeadingLine(Tr("Слова и музыка: ", "Words and music: ") + authors, FAuthorFont);
@@ -353,10 +353,10 @@ TSongImageLayout TSongImageLayouter::Run() {
     if (lines.last().isEmpty())
         lines.removeLast();
     for (const QString& line : lines)
-        LayoutLyricLine(line);
+        LayoutLyricLine(ExpandLyricTabs(line));
 
     // 5. Date and place, right-aligned in the text column.
-    const QString date = TrimBlank(ReadStr(FSong, "compositionDate"));
+    const QString date = ExpandTabs(TrimBlank(ReadStr(FSong, "compositionDate")));
     if (!date.isEmpty()) {
         AdvanceTo(FY + kBeforeDate);
         const int lineHeight = FDateFont.Metrics.height() + kHeadingLineExtra;

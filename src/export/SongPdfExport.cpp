@@ -44,16 +44,24 @@ private:
     const TPdfPageProfile& FProfile;
     QString FPlacement;
     bool FSide = false;
+    // Where the text being laid out comes from, for a message that leads the user to it.
+    TSongTextPart FPart = TSongTextPart::Title;
+    int FLine = 0;
     QList<TSongChord> FChords;
 };
 
 void TSongComposer::Run(int firstPageNumber) {
-    SetUp();
-    TitleBlock();
-    Lyrics();
-    DateBlock();
-    Diagrams();
-    PageNumbers(firstPageNumber);
+    try {
+        SetUp();
+        TitleBlock();
+        Lyrics();
+        DateBlock();
+        Diagrams();
+        PageNumbers(firstPageNumber);
+    } catch (const EUnsupportedCharacter& e) {
+        throw EAppError(
+            UnsupportedCharacterInSong(e.Code(), ReadStr(FSong, "title"), FPart, FLine));
+    }
 }
 
 void TSongComposer::SetUp() {
@@ -80,15 +88,16 @@ void TSongComposer::TitleBlock() {
     TSongPdfLayout& l = FLayout;
     const double left = l.LeftMargin;
     const double right = l.PageWidth - l.RightMargin;
-    l.Title = ReadStr(FSong, "title");
+    l.Title = ExpandTabs(ReadStr(FSong, "title"));
     l.HeaderPhase = true;
     l.StartPage();
     // The title and the author lines span the whole width, also above a side column.
     l.DrawParagraph(l.Title, SongTitleSize, true, false, false, left, right);
     l.Y += MMToPoints(3);
 
-    const QString authors = TrimBlank(ReadStr(FSong, "authors"));
-    const QString composer = TrimBlank(ReadStr(FSong, "composer"));
+    const QString authors = ExpandTabs(TrimBlank(ReadStr(FSong, "authors")));
+    const QString composer = ExpandTabs(TrimBlank(ReadStr(FSong, "composer")));
+    FPart = TSongTextPart::Credits;
     const auto authorLine = [&](const QString& text) {
         l.DrawParagraph(text, SongAuthorSize, false, true, false, left, right);
     };
@@ -109,13 +118,18 @@ void TSongComposer::TitleBlock() {
 }
 
 void TSongComposer::Lyrics() {
-    const double dateHeight = FLayout.DateBlockHeight(TrimBlank(ReadStr(FSong, "compositionDate")));
+    FPart = TSongTextPart::Date; // measured before the lyrics, to keep its last row with it
+    const double dateHeight =
+        FLayout.DateBlockHeight(ExpandTabs(TrimBlank(ReadStr(FSong, "compositionDate"))));
     const QStringList lines = SplitLyricLines(ReadStr(FSong, "lyrics"));
     qsizetype last = lines.size() - 1;
     while (last >= 0 && TrimBlank(lines[last]).isEmpty())
         --last;
-    for (qsizetype i = 0; i <= last; ++i)
-        LyricLine(lines[i], i == last, dateHeight);
+    FPart = TSongTextPart::Lyrics;
+    for (qsizetype i = 0; i <= last; ++i) {
+        FLine = int(i) + 1;
+        LyricLine(ExpandLyricTabs(lines[i]), i == last, dateHeight);
+    }
 }
 
 void TSongComposer::LyricLine(const QString& line, bool last, double dateHeight) {
@@ -153,9 +167,10 @@ void TSongComposer::LyricLine(const QString& line, bool last, double dateHeight)
 
 void TSongComposer::DateBlock() {
     TSongPdfLayout& l = FLayout;
-    const QString date = TrimBlank(ReadStr(FSong, "compositionDate"));
+    const QString date = ExpandTabs(TrimBlank(ReadStr(FSong, "compositionDate")));
     if (date.isEmpty())
         return;
+    FPart = TSongTextPart::Date;
     l.EnsureSpace(MMToPoints(4) + kDateLineHeight);
     l.Y += MMToPoints(4);
     l.DrawParagraph(date, SongDateSize, false, true, true, l.TextLeft, l.TextRight);
@@ -165,6 +180,7 @@ void TSongComposer::Diagrams() {
     TSongPdfLayout& l = FLayout;
     if (FChords.isEmpty())
         return;
+    FPart = TSongTextPart::Diagrams;
     const bool right = FSide && FPlacement == QLatin1String("right");
     if (right)
         l.PlanRightSlots();

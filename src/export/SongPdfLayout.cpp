@@ -99,12 +99,14 @@ qsizetype TSongPdfLayout::FittingLength(const QString& S, qsizetype Start, doubl
     qsizetype lastSpace = -1;
     double prefix = 0;
     while (i < length) {
-        prefix += Document.TextWidth(S.mid(i, 1), SongSansFamily, Size, Bold, Italic);
+        // A surrogate pair is one character: measured together, never split over two lines.
+        const qsizetype n = CharLengthAt(S, i);
+        prefix += Document.TextWidth(S.mid(i, n), SongSansFamily, Size, Bold, Italic);
         if (prefix > Width)
             break;
         if (S[i] == QLatin1Char(' '))
             lastSpace = i;
-        ++i;
+        i += n;
     }
     if (LastSpace)
         *LastSpace = lastSpace;
@@ -115,7 +117,7 @@ int TSongPdfLayout::WrappedLineLength(const QString& S, qsizetype Start, double 
                                       bool Italic, double Width) {
     qsizetype lastSpace = -1;
     const qsizetype fitting = FittingLength(S, Start, Size, Bold, Italic, Width, &lastSpace);
-    qsizetype count = std::max<qsizetype>(1, fitting);
+    qsizetype count = fitting > 0 ? fitting : CharLengthAt(S, Start);
     if (Start + fitting < S.size() && lastSpace > Start)
         count = lastSpace - Start + 1;
     return int(count);

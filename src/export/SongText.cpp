@@ -1,6 +1,37 @@
 #include "export/SongText.h"
 
+#include "app/AppLanguage.h"
 #include "music/MusicTheory.h"
+#include "pdf/PdfDocument.h"
+
+QString UnsupportedCharacterInSong(char32_t Code, const QString& Title, TSongTextPart Part,
+                                   int Line) {
+    const QString title = TrimBlank(Title).isEmpty() ? Tr("Без названия", "Untitled") : Title;
+    const QString ru = QStringLiteral("«") + title + QStringLiteral("»");
+    const QString en = QLatin1Char('"') + title + QLatin1Char('"');
+    QString where;
+    switch (Part) {
+    case TSongTextPart::Title:
+        where = Tr("в названии песни ", "in the title of the song ") + Tr(ru, en);
+        break;
+    case TSongTextPart::Credits:
+        where = Tr("в авторах песни ", "in the authors of the song ") + Tr(ru, en);
+        break;
+    case TSongTextPart::Lyrics:
+        where = Tr("в песне ", "in the song ") + Tr(ru, en) +
+                Tr(", строка текста %1", ", lyrics line %1").arg(Line);
+        break;
+    case TSongTextPart::Date:
+        where = Tr("в дате и месте написания песни ", "in the date and place of the song ") +
+                Tr(ru, en);
+        break;
+    case TSongTextPart::Diagrams:
+        where = Tr("в аккордовой диаграмме песни ", "in a chord diagram of the song ") + Tr(ru, en);
+        break;
+    }
+    return Tr("Неподдерживаемый символ: ", "Unsupported character: ") + CodePointText(Code) +
+           QLatin1Char(' ') + where;
+}
 
 bool IsBlankChar(QChar ch) {
     return ch.unicode() <= 0x20;
@@ -36,6 +67,66 @@ QStringList SplitLyricLines(const QString& text) {
     }
     lines << text.mid(start);
     return lines;
+}
+
+namespace {
+
+/// Whether the character at p moves the text on by a column.
+bool TakesColumn(const QString& s, qsizetype p, qsizetype length) {
+    const char32_t code =
+        length == 2 ? QChar::surrogateToUcs4(s[p], s[p + 1]) : char32_t(s[p].unicode());
+    if (IsInvisibleCharacter(code))
+        return false;
+    const QChar::Category category = QChar::category(code);
+    return category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing;
+}
+
+/// Expands the tabs of s; `skip(p)` gives the end of a piece at p that takes no columns and is
+/// copied as it is (a chord mark), or p when there is none.
+template <typename TSkip> QString ExpandTabsWith(const QString& s, TSkip&& skip) {
+    if (!s.contains(u'\t'))
+        return s;
+    QString out;
+    out.reserve(s.size() + 8 * TabColumns);
+    qsizetype column = 0;
+    for (qsizetype p = 0; p < s.size();) {
+        if (const qsizetype end = skip(p); end > p) {
+            out += QStringView(s).sliced(p, end - p);
+            p = end;
+            continue;
+        }
+        if (s[p] == u'\t') {
+            const qsizetype spaces = TabColumns - column % TabColumns;
+            out += QString(spaces, u' ');
+            column += spaces;
+            ++p;
+            continue;
+        }
+        const qsizetype length = CharLengthAt(s, p);
+        out += QStringView(s).sliced(p, length);
+        if (TakesColumn(s, p, length))
+            ++column;
+        p += length;
+    }
+    return out;
+}
+
+} // namespace
+
+QString ExpandTabs(const QString& text) {
+    return ExpandTabsWith(text, [](qsizetype p) { return p; });
+}
+
+QString ExpandLyricTabs(const QString& line) {
+    if (!line.contains(u'\t'))
+        return line;
+    const TLyricChordMarks marks(line);
+    return ExpandTabsWith(line, [&](qsizetype p) -> qsizetype {
+        if (line[p] == u'\\' && p + 1 < line.size() && line[p + 1] == u'[')
+            return p + 1; // shows as "[": its one column is the bracket's
+        const qsizetype close = marks.CloseAt[size_t(p)];
+        return close >= 0 ? close + 1 : p;
+    });
 }
 
 qsizetype CharLengthAt(const QString& s, qsizetype p) {

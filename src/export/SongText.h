@@ -22,6 +22,15 @@ constexpr int SongLyricSize = 11;
 constexpr int SongChordSize = 10;
 constexpr int SongDateSize = 10;
 
+/// The parts of a song a printed character can come from.
+enum class TSongTextPart { Title, Credits, Lyrics, Date, Diagrams };
+
+/// The message for a character no face can print, naming the song by its title and the place
+/// in it (for the lyrics the 1-based line number), in the interface language, so that the user
+/// can find it among hundreds of songs.
+QString UnsupportedCharacterInSong(char32_t Code, const QString& Title, TSongTextPart Part,
+                                   int Line = 0);
+
 /// A space or a control character (code units up to U+0020).
 bool IsBlankChar(QChar ch);
 
@@ -34,6 +43,18 @@ QString TrimBlankRight(const QString& s);
 /// The lines of a text split at CR LF, CR or LF. A text ending in a break gets an empty last
 /// line, which is blank like any other trailing blank line.
 QStringList SplitLyricLines(const QString& text);
+
+/// Tab stops stand at every multiple of this many text columns.
+constexpr int TabColumns = 8;
+
+/// The text with each tab replaced by spaces up to the next tab stop. A character takes one
+/// column (a surrogate pair too); combining marks and invisible characters take none, as on
+/// the screen. Used wherever a song is shown or printed; the stored text keeps its tabs.
+QString ExpandTabs(const QString& text);
+
+/// ExpandTabs for a lyric line: chord marks take no columns (the chords stand above the text)
+/// and the escape "\[" takes one, so chords stay over the syllables they were aligned to.
+QString ExpandLyricTabs(const QString& line);
 
 /// The length in UTF-16 units of the character at p: 2 for a surrogate pair, which must never
 /// be split over two cells or rows, else 1.

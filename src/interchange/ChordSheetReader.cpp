@@ -111,20 +111,6 @@ bool SectionLabel(const QString& line, QString& label) {
 
 } // namespace
 
-QString ExpandTabs(const QString& line) {
-    if (!line.contains(u'\t'))
-        return line;
-    QString result;
-    result.reserve(line.size() + 16);
-    for (const QChar ch : line) {
-        if (ch == u'\t')
-            result += QString(8 - result.size() % 8, u' ');
-        else
-            result += ch;
-    }
-    return result;
-}
-
 bool IsChordLine(const QString& line) {
     std::vector<TChordAtColumn> words;
     return ChordLineWords(ExpandTabs(line), words);

@@ -5,9 +5,6 @@
 // Reading plain chord sheets: lines of chord names standing over the lyric lines they belong to,
 // as songs are usually pasted from the web.
 
-/// Replaces tabs by spaces up to the next multiple of eight columns, as a text editor shows them.
-QString ExpandTabs(const QString& line);
-
 /// True when the line holds only chord names (and bar lines, dashes, repeat marks such as x2
 /// or N.C.), at least one of them a chord.
 bool IsChordLine(const QString& line);

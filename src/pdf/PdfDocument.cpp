@@ -1,6 +1,7 @@
 #include "pdf/PdfDocument.h"
 
 #include "platform/AppError.h"
+#include "platform/FontService.h"
 
 #include <QPainter>
 
@@ -244,28 +245,114 @@ QByteArray& TPdfDocument::SelectedPage() {
     return FPages[size_t(FPage)];
 }
 
-int TPdfDocument::FontIndex(const QString& Family, bool Bold, bool Italic) {
+int TPdfDocument::RegisterFont(std::unique_ptr<TPdfFont> Font) {
+    // Two routes may lead to one face (a shared fallback, or a family named two ways): the file
+    // carries it once.
+    for (size_t i = 0; i < FFonts.size(); ++i)
+        if (FFonts[i]->Name == Font->Name)
+            return int(i);
+    FFonts.push_back(std::move(Font));
+    return int(FFonts.size()) - 1;
+}
+
+TPdfDocument::TFontRoute& TPdfDocument::Route(const QString& Family, bool Bold, bool Italic) {
     // Layout asks for the same few faces for every character: compare the caller's family as
     // given before building the font's name.
-    for (const TFontKey& key : FFontKeys)
-        if (key.Bold == Bold && key.Italic == Italic && key.Family == Family)
-            return key.Index;
+    for (const auto& route : FRoutes)
+        if (route->Bold == Bold && route->Italic == Italic && route->Family == Family)
+            return *route;
+    auto route = std::make_unique<TFontRoute>();
+    route->Family = Family;
+    route->Bold = Bold;
+    route->Italic = Italic;
     const QString name = PdfFontName(Family, Bold, Italic);
     int index = -1;
     for (size_t i = 0; i < FFonts.size() && index < 0; ++i)
         if (FFonts[i]->Name == name)
             index = int(i);
-    if (index < 0) {
-        FFonts.push_back(std::make_unique<TPdfFont>(Family, Bold, Italic));
-        index = int(FFonts.size()) - 1;
+    if (index < 0)
+        index = RegisterFont(std::make_unique<TPdfFont>(Family, Bold, Italic));
+    route->Faces.push_back({Family, index, nullptr, true});
+    for (const QString& fallback : FontFallbackChain(Family))
+        route->Faces.push_back({fallback, -1, nullptr, false});
+    route->Bmp.assign(0x10000, 0);
+    FRoutes.push_back(std::move(route));
+    return *FRoutes.back();
+}
+
+quint32 TPdfDocument::ResolveEntry(TFontRoute& Route, char32_t Code) {
+    quint32 entry = RouteInvisible;
+    if (!IsInvisibleCharacter(Code)) {
+        entry = 0;
+        const QString chosenPath = FFonts[size_t(Route.Faces.front().Index)]->FilePath();
+        for (TRouteFace& face : Route.Faces) {
+            if (!face.Tried) {
+                face.Tried = true;
+                face.Waiting = TPdfFont::OpenFallback(face.Family, Route.Bold, Route.Italic);
+                // The chosen face may itself be a member of the chain on this machine.
+                if (face.Waiting && face.Waiting->FilePath() == chosenPath)
+                    face.Waiting.reset();
+            }
+            TPdfFont* font =
+                face.Index >= 0 ? FFonts[size_t(face.Index)].get() : face.Waiting.get();
+            if (font == nullptr || !font->Covers(Code))
+                continue;
+            // The face may already be in the document through another route: the glyph is
+            // recorded in the font the file carries.
+            if (face.Index < 0)
+                face.Index = RegisterFont(std::move(face.Waiting));
+            const int glyph = FFonts[size_t(face.Index)]->Glyph(Code);
+            entry = (quint32(face.Index + 1) << 16) | quint32(glyph);
+            break;
+        }
+        // Nothing is remembered for a character no face has: the export stops here anyway.
+        if (entry == 0)
+            throw EUnsupportedCharacter(Code);
     }
-    FFontKeys.push_back({Family, Bold, Italic, index});
-    return index;
+    if (Code < 0x10000)
+        Route.Bmp[Code] = entry;
+    else
+        Route.Astral.emplace(Code, entry);
+    return entry;
+}
+
+namespace {
+
+/// The character starting at i (a surrogate pair is one) and its length in code units.
+inline char32_t CodeAt(const QString& S, qsizetype i, qsizetype& Length) {
+    const char16_t u = S[i].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < S.size() && S[i + 1].isLowSurrogate()) {
+        Length = 2;
+        return QChar::surrogateToUcs4(u, S[i + 1].unicode());
+    }
+    Length = 1;
+    return u;
+}
+
+} // namespace
+
+template <typename TUse>
+void TPdfDocument::ForEachGlyph(TFontRoute& Route, const QString& S, TUse&& Use) {
+    const qsizetype n = S.size();
+    for (qsizetype i = 0; i < n;) {
+        qsizetype length = 1;
+        const quint32 entry = RouteEntry(Route, CodeAt(S, i, length));
+        i += length;
+        if (entry != RouteInvisible)
+            Use(entry >> 16, entry & 0xFFFF);
+    }
 }
 
 double TPdfDocument::TextWidth(const QString& S, const QString& Family, double Size, bool Bold,
                                bool Italic) {
-    return FFonts[size_t(FontIndex(Family, Bold, Italic))]->Width(S, Size);
+    TFontRoute& route = Route(Family, Bold, Italic);
+    // Summed character by character in order, so that a growing prefix measures exactly the
+    // sum of its characters' widths.
+    double total = 0;
+    ForEachGlyph(route, S, [&](quint32 font, quint32 glyph) {
+        total += FFonts[font - 1]->GlyphWidth(int(glyph)) * Size / 1000.0;
+    });
+    return total;
 }
 
 void TPdfDocument::Text(double X, double Y, const QString& S, const QString& Family, double Size,
@@ -273,12 +360,33 @@ void TPdfDocument::Text(double X, double Y, const QString& S, const QString& Fam
     if (S.isEmpty())
         return;
     QByteArray& page = SelectedPage(); // refuse before a font is created for a page-less document
-    const int index = FontIndex(Family, Bold, Italic);
+    TFontRoute& route = Route(Family, Bold, Italic);
     // A character without a glyph leaves the page as it was.
     TContentWriter out(page, 256 + S.size() * 4);
-    out.Text("BT /F").Integer(quint64(index)).Text(" ").Number(Size).Text(" Tf 1 0 0 1 ");
-    out.Number(X).Text(" ").Number(FHeight - Y - Size).Text(" Tm <");
-    out.Advance(FFonts[size_t(index)]->EncodeTo(out.Room(S.size() * 4), S));
+    static const char digits[] = "0123456789ABCDEF";
+    quint32 open = 0; // the font index + 1 of the open run, 0 before the first
+    ForEachGlyph(route, S, [&](quint32 font, quint32 glyph) {
+        // A change of face inside the text continues where the previous run ended.
+        if (font != open) {
+            if (open == 0)
+                out.Text("BT /F");
+            else
+                out.Text("> Tj /F");
+            out.Integer(font - 1).Text(" ").Number(Size).Text(" Tf ");
+            if (open == 0)
+                out.Text("1 0 0 1 ").Number(X).Text(" ").Number(FHeight - Y - Size).Text(" Tm ");
+            out.Text("<");
+            open = font;
+        }
+        char* const hex = out.Room(4);
+        hex[0] = digits[(glyph >> 12) & 15];
+        hex[1] = digits[(glyph >> 8) & 15];
+        hex[2] = digits[(glyph >> 4) & 15];
+        hex[3] = digits[glyph & 15];
+        out.Advance(hex + 4);
+    });
+    if (open == 0)
+        return; // nothing visible
     out.Text("> Tj ET\n").Close();
 }
 

@@ -4,7 +4,10 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/AppError.h"
+
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TFontFace;
@@ -24,12 +27,37 @@ void AppendPdfHex4(QByteArray& out, unsigned value);
 /// file and its key in the document.
 QString PdfFontName(const QString& Family, bool Bold, bool Italic);
 
-/// One glyph a font has handed out: its id, its advance width in 1/1000 em and the UTF-16 code
-/// unit that first produced it.
+/// "U+" and a code point in at least four upper-case hexadecimal digits (U+00E9, U+1F600).
+QString CodePointText(char32_t Code);
+
+/// "Unsupported character: " and CodePointText(Code).
+QString UnsupportedCharacterText(char32_t Code);
+
+/// Raised when no face of a font (its fallbacks included) has a glyph for a character; callers
+/// that know where the character came from can say so.
+class EUnsupportedCharacter : public EAppError {
+public:
+    explicit EUnsupportedCharacter(char32_t Code)
+        : EAppError(UnsupportedCharacterText(Code)), FCode(Code) {}
+    /// The character's code point (a lone surrogate stands for itself).
+    char32_t Code() const noexcept { return FCode; }
+
+private:
+    char32_t FCode;
+};
+
+/// Characters the screen does not show and that therefore take no room in print either: the
+/// soft hyphen, the zero-width space and joiners, the word joiner and a byte-order mark.
+constexpr bool IsInvisibleCharacter(char32_t Code) {
+    return Code == 0x00AD || (Code >= 0x200B && Code <= 0x200D) || Code == 0x2060 || Code == 0xFEFF;
+}
+
+/// One glyph a font has handed out: its id, its advance width in 1/1000 em and the character
+/// (a code point, also outside the Basic Multilingual Plane) that first produced it.
 struct TPdfGlyph {
     int Glyph;
     int Width;
-    char16_t Unicode;
+    char32_t Unicode;
 };
 
 /// One installed TrueType face as the PDF writer embeds it: whole file, glyph ids as character
@@ -53,6 +81,18 @@ public:
     /// the end. Throws as Encode does.
     char* EncodeTo(char* Out, const QString& S);
 
+    /// Opens an installed face of exactly this family to stand in for characters another face
+    /// lacks; null when the family is not installed or forbids embedding.
+    static std::unique_ptr<TPdfFont> OpenFallback(const QString& Family, bool Bold, bool Italic);
+
+    /// Whether the face has a glyph for a character (a code point); records nothing.
+    bool Covers(char32_t Code) const;
+    /// The glyph id of a character (a code point), recording its width and character as
+    /// measuring or drawing does. Throws "Unsupported character: U+XXXX" without a glyph.
+    int Glyph(char32_t Code);
+    /// The advance width in 1/1000 em of a glyph handed out by Glyph, Width or Encode.
+    int GlyphWidth(int Glyph) const { return FWidths[size_t(Glyph)]; }
+
     /// The complete font file that is embedded.
     const QByteArray& Data() const;
     /// Every glyph used so far, ordered by glyph id.
@@ -65,14 +105,19 @@ public:
     QString Name;
 
 private:
+    TPdfFont(std::unique_ptr<TFontFace> Face, const QString& Family, bool Bold, bool Italic);
     int GlyphIndex(char16_t Ch);
+    /// Records a glyph met for the first time through Code.
+    void Register(int Glyph, char32_t Code);
 
     std::unique_ptr<TFontFace> FFace;
     // Character → glyph, filled lazily; 0 means not looked up yet (glyph 0 is never cached).
     std::vector<quint16> FCharGlyph;
     // Glyph → width in 1/1000 em and the first character, indexed by glyph id; -1 = unused.
     std::vector<int> FWidths;
-    std::vector<char16_t> FUnicode;
+    std::vector<char32_t> FUnicode;
+    // Characters outside the Basic Multilingual Plane → glyph, rare enough for a map.
+    std::unordered_map<char32_t, int> FAstralGlyph;
 };
 
 /// One placed image in the form it is embedded: 8-bit RGB samples, top row first, no padding.
@@ -116,9 +161,13 @@ public:
     /// The number of pages.
     int PageCount() const { return int(FPages.size()); }
 
-    /// The advance width of S in points in the given face; creates the font on first use.
+    /// The advance width of S in points in the given face; creates the font on first use. A
+    /// character the face lacks is measured in the first face of its fallback chain that has it
+    /// (a surrogate pair counts as one character); invisible characters measure nothing. Throws
+    /// EUnsupportedCharacter when no face has the character.
     double TextWidth(const QString& S, const QString& Family, double Size, bool Bold, bool Italic);
-    /// Draws S with the top of a box one font size tall at Y and its left edge at X.
+    /// Draws S with the top of a box one font size tall at Y and its left edge at X, each
+    /// character from the face TextWidth measures it in; invisible characters are not drawn.
     void Text(double X, double Y, const QString& S, const QString& Family, double Size, bool Bold,
               bool Italic);
     /// A straight stroked line of the given thickness in points.
@@ -144,7 +193,8 @@ public:
 
     /// The content stream of a page as drawn so far.
     const QByteArray& PageContent(int Index) const;
-    /// The fonts created so far, in order of first use (index i is resource /Fi).
+    /// The fonts created so far, in order of first use (index i is resource /Fi); a fallback
+    /// face joins the list when a character is first measured or drawn in it.
     int FontCount() const { return int(FFonts.size()); }
     const TPdfFont& Font(int Index) const { return *FFonts.at(size_t(Index)); }
     /// The images placed so far (index j is resource /Imj).
@@ -152,21 +202,50 @@ public:
     const TPdfBitmap& Image(int Index) const { return *FImages.at(size_t(Index)); }
 
 private:
-    /// One way a caller has named a font, and the font it names.
-    struct TFontKey {
+    /// One face of a route: the font it became in the document, or the face still waiting for
+    /// its first character (fallbacks are embedded only once they are used).
+    struct TRouteFace {
+        QString Family;
+        int Index = -1;                    // in FFonts once used
+        std::unique_ptr<TPdfFont> Waiting; // opened, not yet used
+        bool Tried = false;                // opened (or found missing) already
+    };
+
+    /// One way a caller has named a font, the faces that serve it and, per character, which face
+    /// and glyph it takes.
+    struct TFontRoute {
         QString Family;
         bool Bold;
         bool Italic;
-        int Index;
+        std::vector<TRouteFace> Faces; // the chosen face first, then its fallback chain
+        // Per BMP code unit: 0 = not looked up, RouteInvisible, else (font index + 1) << 16 |
+        // glyph.
+        std::vector<quint32> Bmp;
+        std::unordered_map<char32_t, quint32> Astral;
     };
+    static constexpr quint32 RouteInvisible = 0xFFFFFFFFu;
 
-    int FontIndex(const QString& Family, bool Bold, bool Italic);
+    TFontRoute& Route(const QString& Family, bool Bold, bool Italic);
+    /// The cached entry of a character in a route, looked up on first use.
+    quint32 RouteEntry(TFontRoute& Route, char32_t Code) {
+        if (Code < 0x10000) {
+            const quint32 entry = Route.Bmp[Code];
+            return entry != 0 ? entry : ResolveEntry(Route, Code);
+        }
+        const auto it = Route.Astral.find(Code);
+        return it != Route.Astral.end() ? it->second : ResolveEntry(Route, Code);
+    }
+    quint32 ResolveEntry(TFontRoute& Route, char32_t Code);
+    /// Calls Use(font index + 1, glyph) for each visible character of S, a surrogate pair being
+    /// one character.
+    template <typename TUse> void ForEachGlyph(TFontRoute& Route, const QString& S, TUse&& Use);
+    int RegisterFont(std::unique_ptr<TPdfFont> Font);
     QByteArray& SelectedPage();
     /// The file image; with an imposition the pages become forms placed on its sheets.
     QByteArray BuildFile(const TPdfImposition* Imposition) const;
 
     std::vector<std::unique_ptr<TPdfFont>> FFonts;
-    std::vector<TFontKey> FFontKeys;
+    std::vector<std::unique_ptr<TFontRoute>> FRoutes;
     std::vector<std::unique_ptr<TPdfBitmap>> FImages;
     std::vector<QByteArray> FPages;
     int FPage = -1;

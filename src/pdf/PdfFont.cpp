@@ -20,6 +20,16 @@ QString PdfFontName(const QString& Family, bool Bold, bool Italic) {
     return name;
 }
 
+QString CodePointText(char32_t Code) {
+    return QStringLiteral("U+") + QString::fromLatin1(QByteArray::number(qulonglong(Code), 16)
+                                                          .toUpper()
+                                                          .rightJustified(4, '0'));
+}
+
+QString UnsupportedCharacterText(char32_t Code) {
+    return QStringLiteral("Unsupported character: ") + CodePointText(Code);
+}
+
 TPdfFont::TPdfFont(const QString& Family, bool Bold, bool Italic)
     : Name(PdfFontName(Family, Bold, Italic)) {
     FFace = TFontFace::Open(Family, Bold, Italic);
@@ -30,7 +40,36 @@ TPdfFont::TPdfFont(const QString& Family, bool Bold, bool Italic)
         throw EAppError(QStringLiteral("Cannot read TrueType font: ") + Family);
 }
 
+TPdfFont::TPdfFont(std::unique_ptr<TFontFace> Face, const QString& Family, bool Bold, bool Italic)
+    : Name(PdfFontName(Family, Bold, Italic)), FFace(std::move(Face)) {}
+
+std::unique_ptr<TPdfFont> TPdfFont::OpenFallback(const QString& Family, bool Bold, bool Italic) {
+    std::unique_ptr<TFontFace> face = TFontFace::OpenInstalled(Family, Bold, Italic);
+    if (!face || face->Data().isEmpty())
+        return nullptr;
+    const std::optional<quint16> fsType = face->FsType();
+    if (fsType && (*fsType & EmbeddingForbiddenBits) != 0)
+        return nullptr;
+    return std::unique_ptr<TPdfFont>(new TPdfFont(std::move(face), Family, Bold, Italic));
+}
+
 TPdfFont::~TPdfFont() = default;
+
+bool TPdfFont::Covers(char32_t Code) const {
+    const int glyph = FFace->GlyphIndex(Code);
+    return glyph > 0 && glyph < 0xFFFF;
+}
+
+void TPdfFont::Register(int Glyph, char32_t Code) {
+    if (size_t(Glyph) >= FWidths.size()) {
+        FWidths.resize(size_t(Glyph) + 1, -1);
+        FUnicode.resize(size_t(Glyph) + 1, 0);
+    }
+    if (FWidths[size_t(Glyph)] < 0) {
+        FWidths[size_t(Glyph)] = FFace->AdvanceWidth(Glyph);
+        FUnicode[size_t(Glyph)] = Code;
+    }
+}
 
 int TPdfFont::GlyphIndex(char16_t Ch) {
     if (FCharGlyph.empty())
@@ -40,18 +79,22 @@ int TPdfFont::GlyphIndex(char16_t Ch) {
         return glyph;
     glyph = FFace->GlyphIndex(Ch);
     if (glyph <= 0 || glyph >= 0xFFFF)
-        throw EAppError(
-            QStringLiteral("Unsupported character: U+") +
-            QString::fromLatin1(QByteArray::number(int(Ch), 16).toUpper().rightJustified(4, '0')));
-    if (size_t(glyph) >= FWidths.size()) {
-        FWidths.resize(size_t(glyph) + 1, -1);
-        FUnicode.resize(size_t(glyph) + 1, 0);
-    }
-    if (FWidths[size_t(glyph)] < 0) {
-        FWidths[size_t(glyph)] = FFace->AdvanceWidth(glyph);
-        FUnicode[size_t(glyph)] = Ch;
-    }
+        throw EUnsupportedCharacter(Ch);
+    Register(glyph, Ch);
     FCharGlyph[Ch] = quint16(glyph);
+    return glyph;
+}
+
+int TPdfFont::Glyph(char32_t Code) {
+    if (Code < 0x10000)
+        return GlyphIndex(char16_t(Code));
+    if (const auto it = FAstralGlyph.find(Code); it != FAstralGlyph.end())
+        return it->second;
+    const int glyph = FFace->GlyphIndex(Code);
+    if (glyph <= 0 || glyph >= 0xFFFF)
+        throw EUnsupportedCharacter(Code);
+    Register(glyph, Code);
+    FAstralGlyph.emplace(Code, glyph);
     return glyph;
 }
 

@@ -120,7 +120,13 @@ QByteArray ToUnicodeMap(const std::vector<TPdfGlyph>& glyphs) {
         map.append("1 beginbfchar <");
         AppendPdfHex4(map, unsigned(g.Glyph));
         map.append("> <");
-        AppendPdfHex4(map, g.Unicode);
+        // The destination is UTF-16: a character beyond the BMP is its surrogate pair.
+        if (g.Unicode > 0xFFFF) {
+            AppendPdfHex4(map, QChar::highSurrogate(g.Unicode));
+            AppendPdfHex4(map, QChar::lowSurrogate(g.Unicode));
+        } else {
+            AppendPdfHex4(map, unsigned(g.Unicode));
+        }
         map.append("> endbfchar \n");
     }
     map.append("endcmap CMapName currentdict /CMap defineresource pop end end");

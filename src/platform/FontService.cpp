@@ -155,6 +155,23 @@ const std::vector<TFontSubstitution>& FontSubstitutions() {
     return table;
 }
 
+const std::vector<TFontFallback>& FontFallbacks() {
+    static const std::vector<TFontFallback> table = {
+        {QStringLiteral("Open Sans"), {QStringLiteral("DejaVu Sans")}},
+        {QStringLiteral("JetBrains Mono"),
+         {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans")}},
+    };
+    return table;
+}
+
+QStringList FontFallbackChain(const QString& family) {
+    for (const QString& candidate : FontCandidates(family))
+        for (const TFontFallback& entry : FontFallbacks())
+            if (entry.Family.compare(candidate, Qt::CaseInsensitive) == 0)
+                return entry.Faces;
+    return {};
+}
+
 QStringList FontCandidates(const QString& family) {
     for (const TFontSubstitution& entry : FontSubstitutions())
         if (entry.Family.compare(family, Qt::CaseInsensitive) == 0)
@@ -227,6 +244,12 @@ std::unique_ptr<TFontFace> TFontFace::Open(const QString& family, bool bold, boo
     if (auto face = FirstUsable(set.Set, QString()))
         return face;
     throw EAppError(QStringLiteral("Cannot read TrueType font: ") + family);
+}
+
+std::unique_ptr<TFontFace> TFontFace::OpenInstalled(const QString& family, bool bold, bool italic) {
+    FcInit();
+    TFontSetHolder set{SortedFaces(family, bold, italic)};
+    return FirstUsable(set.Set, family);
 }
 
 std::unique_ptr<TFontFace> TFontFace::FromData(const QByteArray& data, const QString& path) {

@@ -25,6 +25,21 @@ const std::vector<TFontSubstitution>& FontSubstitutions();
 /// The families to try for `family`, best first: its table entry, or just the family itself.
 QStringList FontCandidates(const QString& family);
 
+/// One entry of the fallback table: an installed family and the families that stand in for a
+/// character it has no glyph for, in the order they are tried.
+struct TFontFallback {
+    QString Family;
+    QStringList Faces;
+};
+
+/// The one fallback table of the PDF writer, fixed so that every machine with the set-up prints
+/// a character from the same face.
+const std::vector<TFontFallback>& FontFallbacks();
+
+/// The fallback families for a family the program asks for: the table entry of the first of its
+/// substitution candidates that has one, else none.
+QStringList FontFallbackChain(const QString& family);
+
 /// Gives the substitution table to Qt, so that widgets and QPainter pick the same faces as the
 /// PDF writer. Call once at program start, after the application object exists.
 void InstallQtFontSubstitutions();
@@ -47,6 +62,11 @@ public:
     /// "Cannot read TrueType font: " + family when no TrueType face is found at all, and the
     /// system's message when the file cannot be read.
     static std::unique_ptr<TFontFace> Open(const QString& family, bool bold, bool italic);
+
+    /// Finds an installed face of exactly this family (no substitution, no nearest match), weight
+    /// 400 or 700 and roman or italic, the nearest style of the family when that one is missing;
+    /// null when the family has no usable TrueType face here.
+    static std::unique_ptr<TFontFace> OpenInstalled(const QString& family, bool bold, bool italic);
 
     /// Opens a standalone TrueType file held in memory; null when FreeType cannot parse it or
     /// its outlines are not TrueType.

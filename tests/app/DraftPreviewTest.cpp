@@ -28,6 +28,9 @@ TEST(DraftPreview, SplitsChordsIntoTheirColumns) {
         // An empty mark still makes a chord line, of blanks up to its column.
         {u"ab[]c", u"  ", u"abc"},
         {u"[]x", u"", u"x"},
+        // Tabs stop at every eighth column of the text; chord marks take no columns.
+        {u"[Am]a\t[G]b", u"Am      G", u"a       b"},
+        {u"\\[x]\t[D]y", u"        D", u"[x]     y"},
         {u"\\[x]", u"", u"[x]"},
         {u"x\\y", u"", u"x\\y"},
         {u"[Am", u"", u"[Am"},

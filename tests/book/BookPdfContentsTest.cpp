@@ -235,3 +235,18 @@ TEST_F(BookContents, CaptionReachingTheNumberGetsNoLeaders) {
 }
 
 } // namespace
+
+TEST_F(BookContents, TitleCharactersBeyondTheFaceAreMeasuredWholeOrNamedWithTheSong) {
+    // A character beyond the BMP is one character: never cut between its two halves.
+    const QString butterfly = QStringLiteral("\U0001F600");
+    const QStringList pieces = WrapContentsCaption(FDoc, butterfly.repeated(3), 1);
+    EXPECT_EQ(pieces, QStringList(3, butterfly));
+
+    const TLanguageScope language(true);
+    std::vector<TContentsLine> lines;
+    EXPECT_EQ(
+        ErrorOf([&] {
+            LayoutContents(FDoc, BookOfTitles({"F♯ blues", "Bad \uE000"}), FProfile, lines);
+        }),
+        QString::fromUtf8("Unsupported character: U+E000 in the title of the song \"Bad \uE000\""));
+}

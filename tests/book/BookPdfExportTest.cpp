@@ -201,6 +201,34 @@ TEST_F(BookPdfExport, CoverImageIsDecodedForPictureLayouts) {
     EXPECT_NEAR(centre.green(), 30, 8);
 }
 
+TEST_F(BookPdfExport, LongCoverWordIsPrintedWhole) {
+    // The cover is a picture, so the title is checked on the rendered page: a word cut off at
+    // the sides would reach both edges of the text area.
+    TJson book = BookOf(1, false);
+    SetMember(BookCover(book), "title", QStringLiteral("Сверхъестественное"));
+    BookCover(book)["subtitle"] = "";
+    const QString target = Path("book.pdf");
+    ExportBookPDF(&book, target, DefaultPageProfile());
+    const TProcessResult r =
+        RunProcess("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-png", target, Path("cover")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const QImage page(Path("cover-1.png"));
+    ASSERT_FALSE(page.isNull());
+    const int side = int(12 * page.width() / 148.0);
+    const int titleBottom = int(40 * page.height() / 210.0);
+    int left = page.width(), right = -1;
+    for (int y = 0; y < titleBottom; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0) << "the title is printed";
+    EXPECT_GT(left, side);
+    EXPECT_LT(right, page.width() - side - 1);
+    EXPECT_GT(right - left, (page.width() - 2 * side) * 7 / 10);
+}
+
 TEST_F(BookPdfExport, ProfileAndBookAreCheckedBeforeAnythingIsWritten) {
     const QString a5 =
         QStringLiteral("The current book cover renderer requires an A5 page profile");

@@ -413,3 +413,51 @@ TEST(DrawCover, TextThatCanNeverFitIsStillDrawnInsideThePage) {
     painter.end();
     EXPECT_EQ(BoxOf(canvas, [](QRgb p) { return p != qRgb(255, 0, 255); }), page);
 }
+
+TEST(DrawCover, LongWordShrinksUntilItFitsTheWidth) {
+    // A word the wrap cannot break is shrunk together with the other blocks, never cut off.
+    struct TCase {
+        const char* Title;
+        int TitleSize;
+        int Width;
+    };
+    const TCase cases[] = {
+        {"Сверхъестественное", 36, kPreviewWidth},
+        {"Сверхъестественное", 36, kPrintWidth},
+        {"Сверхъестественное", 100, kPreviewWidth},
+        {"Сверхъестественное песни", 60, kPreviewWidth},
+        {"Supercalifragilisticexpialidocious", 36, kPreviewWidth},
+    };
+    for (const TCase& c : cases) {
+        const int side = MM(12, c.Width);
+        const QImage page =
+            Render(Cover({{"title", c.Title}, {"titleSize", c.TitleSize}}), QImage(), c.Width);
+        Keep(page, "long-word");
+        // Cut-off text would reach both edges of the text area.
+        const QRect ink = BoxOf(page, IsInk);
+        EXPECT_GT(ink.left(), side) << c.Title << " " << c.Width;
+        EXPECT_LT(ink.right(), c.Width - side - 1) << c.Title << " " << c.Width;
+        // Shrunk by steps of 0.9 only as far as needed: the word still spans most of the width.
+        EXPECT_GT(ink.width(), (c.Width - 2 * side) * 7 / 10) << c.Title << " " << c.Width;
+    }
+    // The word stays on one line, and the other blocks shrink with it.
+    const QImage normal = Render(Cover({}));
+    const QImage shrunk = Render(Cover({{"title", "Сверхъестественное"}}));
+    const std::vector<QRect> before = InkBlocks(normal, MM(6, kPreviewWidth) / 2);
+    const std::vector<QRect> after = InkBlocks(shrunk, MM(6, kPreviewWidth) / 2);
+    ASSERT_EQ(after.size(), 4u);
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_LT(after[0].height(), before[0].height() * 3 / 2) << "one line";
+    EXPECT_LT(after[1].width(), before[1].width()) << "the subtitle shrank by the same factor";
+}
+
+TEST(DrawCover, ShortWordsWrapWithoutShrinking) {
+    // Many short words wrap onto several lines at the full size; nothing else changes.
+    const QImage normal = Render(Cover({}));
+    const QImage wrapped = Render(Cover({{"title", "Песни у костра для всей семьи и друзей"}}));
+    const std::vector<QRect> before = InkBlocks(normal, MM(6, kPreviewWidth) / 2);
+    const std::vector<QRect> after = InkBlocks(wrapped, MM(6, kPreviewWidth) / 2);
+    ASSERT_GT(after.size(), 4u) << "the title wraps";
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_EQ(after.back().size(), before.back().size()) << "the last block keeps its size";
+}

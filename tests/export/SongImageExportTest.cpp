@@ -267,6 +267,19 @@ TEST_F(SongImageExportTest, ChordsOnOneRowKeepTheirDistance) {
     EXPECT_EQ(b->Bounds.Top, kTextTop + 42);
 }
 
+TEST_F(SongImageExportTest, TabsAdvanceToTheNextEighthColumnWithTheirChords) {
+    const TSongImageLayout layout = LayoutSongImage(
+        Song({{"title", "A\tB"}, {"lyrics", "[Am]ab\t[G]cd"}, {"diagramPlacement", "hidden"}}));
+    const TPrintItem* g = Find(layout, "G");
+    const TPrintItem* c = Find(layout, "c");
+    ASSERT_TRUE(g && c);
+    EXPECT_EQ(c->Bounds.Left, kM + LyricWidth("ab      "));
+    EXPECT_EQ(g->Bounds.Left, c->Bounds.Left);
+    EXPECT_TRUE(Find(layout, "A       B"));
+    for (const TPrintItem* item : Texts(layout))
+        EXPECT_FALSE(item->Text.contains(QLatin1Char('\t')));
+}
+
 TEST_F(SongImageExportTest, WordWithItsChordMovesToTheNextRowAsAWhole) {
     const int cw = LyricWidth("a");
     const int perRow = 1512 / cw;

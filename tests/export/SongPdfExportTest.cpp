@@ -703,3 +703,133 @@ TEST(SongPdfDiagrams, GridShowsNutFirstFretRowsBarreAndDots) {
 }
 
 } // namespace
+
+// ---- Characters beyond the default faces ----
+
+TEST(SongPdfGlyphs, SongWithSignsArrowsAndAccentsPrintsEveryCharacterFromEmbeddedFaces) {
+    TJson song = NewSong();
+    song["title"] = "F♯ blues № 2";
+    song["authors"] = "«Кто-то» — …";
+    song["lyrics"] = "[Am]Ло́дка ♪ плывёт ♫\nB♭ — «ре́ка»…";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("song.pdf"));
+    ExportSongPDF(song, path, DefaultPageProfile());
+
+    const TProcessResult check =
+        RunProcess(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    EXPECT_EQ(check.ExitCode, 0) << check.Out.constData() << check.Err.constData();
+    const TProcessResult text =
+        RunProcess(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    ASSERT_EQ(text.ExitCode, 0) << text.Err.constData();
+    // Lyric characters are placed one by one; the reader joins them back into words.
+    const QString back = QString::fromUtf8(text.Out).remove(QLatin1Char(' '));
+    for (const char* expected : {"F♯blues№2", "«Кто-то»—…", "Ло́дка♪плывёт♫", "B♭—«ре́ка»…"})
+        EXPECT_TRUE(back.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.Out.constData();
+
+    const TProcessResult fonts = RunProcess(QStringLiteral("pdffonts"), {path});
+    ASSERT_EQ(fonts.ExitCode, 0);
+    QStringList embedded;
+    for (const QString& row : QString::fromUtf8(fonts.Out).split('\n', Qt::SkipEmptyParts).mid(2)) {
+        const QStringList cols = row.simplified().split(' ');
+        ASSERT_GE(cols.size(), 8);
+        EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << row.toStdString();
+        embedded << cols[0];
+    }
+    EXPECT_TRUE(embedded.contains(QStringLiteral("DejaVuSans-Bold"))) << fonts.Out.constData();
+    EXPECT_TRUE(embedded.contains(QStringLiteral("DejaVuSansMono"))) << fonts.Out.constData();
+}
+
+TEST(SongPdfGlyphs, SongWithoutSpecialCharactersUsesOnlyTheChosenFaces) {
+    TJson song = SongWith("[Am]Привет, [Dm]мир — «песня»…\n№ 5");
+    song["authors"] = "Автор";
+    const TLaidOut laid(song);
+    QStringList names;
+    for (int i = 0; i < laid.Doc.FontCount(); ++i)
+        names << laid.Doc.Font(i).Name;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Consolas", "SegoeUI", "SegoeUI-Bold", "SegoeUI-Italic"}));
+}
+
+TEST(SongPdfGlyphs, CharacterNoFaceHasNamesTheSongAndThePlaceAndWritesNothing) {
+    const struct {
+        const char* Key;
+        const char* Value;
+        bool English;
+        const char* Message;
+    } cases[] = {
+        {"lyrics", "[Am]One\n\nThree \uE000 three", true,
+         "Unsupported character: U+E000 in the song \"F♯ blues\", lyrics line 3"},
+        {"lyrics", "One\n[Am\U0001F98B]", false,
+         "Неподдерживаемый символ: U+1F98B в песне «F♯ blues», строка текста 2"},
+        {"title", "Title \uE000", true,
+         "Unsupported character: U+E000 in the title of the song \"Title \uE000\""},
+        {"authors", "\uE001", false, "Неподдерживаемый символ: U+E001 в авторах песни «F♯ blues»"},
+        {"compositionDate", "1999 \uE002", true,
+         "Unsupported character: U+E002 in the date and place of the song \"F♯ blues\""},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("song.pdf"));
+    ASSERT_TRUE(WriteFileBytes(path, "old"));
+    for (const auto& c : cases) {
+        TLanguageScope language(c.English);
+        TJson song = SongWith("text");
+        song["title"] = "F♯ blues";
+        song[c.Key] = c.Value;
+        EXPECT_EQ(ErrorOf([&] { ExportSongPDF(song, path, DefaultPageProfile()); }),
+                  QString::fromUtf8(c.Message));
+        EXPECT_EQ(ReadFileBytes(path), QByteArray("old"));
+        EXPECT_TRUE(TempFilesIn(dir.path()).isEmpty());
+    }
+}
+
+// ---- Tabs and invisible characters ----
+
+TEST(SongPdfGlyphs, TabsAdvanceToTheNextEighthColumnAndChordsStayOverTheirSyllables) {
+    TLaidOut laid(SongWith("[Am]ab\t[G]cd\t\tx\n\\[x]\t[D]y"));
+    const double cell =
+        laid.Doc.TextWidth(QStringLiteral("a"), QStringLiteral("Consolas"), 11, false, false);
+    const double left = laid.A5.Left;
+    const auto lyricAt = [&](const QString& text, int nth = 0) {
+        for (const TPlacedText& t : laid.Content.Where(IsLyric))
+            if (t.Text == text && nth-- == 0)
+                return t.X;
+        ADD_FAILURE() << text.toStdString();
+        return -1.0;
+    };
+    const auto chordAt = [&](const char* name) {
+        for (const TPlacedText& t : laid.Content.Where(IsChord))
+            if (t.Text == QLatin1String(name))
+                return t.X;
+        ADD_FAILURE() << name;
+        return -1.0;
+    };
+    EXPECT_NEAR(lyricAt("c"), left + 8 * cell, kEps);
+    EXPECT_NEAR(chordAt("G"), left + 8 * cell, kEps);
+    EXPECT_NEAR(lyricAt("x", 0), left + 24 * cell, kEps);
+    EXPECT_NEAR(lyricAt("y"), left + 8 * cell, kEps); // "\[" shows as one column
+    EXPECT_NEAR(chordAt("D"), left + 8 * cell, kEps);
+    for (const TPlacedText& t : laid.Content.Texts)
+        EXPECT_FALSE(t.Text.contains(QLatin1Char('\t')));
+}
+
+TEST(SongPdfGlyphs, InvisibleCharactersAreNotPrintedAndTakeNoRoom) {
+    TJson song = SongWith("a\u00ADb\u200Bc\u2060d\uFEFFe\u200C\u200Df");
+    song["title"] = "Ka\u00ADra\u00ADoke";
+    TLaidOut laid(song);
+    const auto title = laid.Content.Where(
+        [](const TPlacedText& t) { return t.Font == QLatin1String("SegoeUI-Bold"); });
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0].Text, QStringLiteral("Karaoke"));
+    EXPECT_DOUBLE_EQ(
+        title[0].Width,
+        laid.Doc.TextWidth(QStringLiteral("Karaoke"), QStringLiteral("Segoe UI"), 18, true, false));
+    const std::vector<QString> rows = LyricRows(laid.Content);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], QStringLiteral("abcdef"));
+    const double cell =
+        laid.Doc.TextWidth(QStringLiteral("a"), QStringLiteral("Consolas"), 11, false, false);
+    for (const TPlacedText& t : laid.Content.Where(IsLyric))
+        EXPECT_NEAR(t.X, laid.A5.Left + (t.Text[0].unicode() - u'a') * cell, kEps) << t.Text.toStdString();
+}

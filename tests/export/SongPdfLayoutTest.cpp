@@ -1,6 +1,7 @@
 #include "pdf/PdfTestSupport.h"
 
 #include "export/SongPdfLayout.h"
+#include "export/SongText.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
 
@@ -350,4 +351,32 @@ TEST_F(SongPdfLayoutTest, DiagramTallerThanAnEmptyPageIsRefusedInsteadOfAddingPa
     EXPECT_EQ(ErrorOf([&] { Layout.PlanRightSlots(); }),
               QStringLiteral("Content block exceeds page height"));
     EXPECT_EQ(Doc.PageCount(), 2);
+}
+
+TEST(SongTextTabs, TabsStopAtEveryEighthColumnOfWhatIsShown) {
+    const struct {
+        const char16_t* Text;
+        const char16_t* Expanded;
+    } cases[] = {
+        {u"", u""},
+        {u"no tabs", u"no tabs"},
+        {u"\t", u"        "},
+        {u"a\tb", u"a       b"},
+        {u"1234567\tx", u"1234567 x"},
+        {u"12345678\tx", u"12345678        x"},
+        {u"a\t\tb", u"a               b"},
+        // Combining marks and invisible characters take no column; a surrogate pair takes one.
+        {u"е\u0301\tx", u"е\u0301       x"},
+        {u"a\u00AD\u200Bb\tx", u"a\u00AD\u200Bb      x"},
+        {u"\U0001F600\tx", u"\U0001F600       x"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.Text);
+        EXPECT_EQ(ExpandTabs(text), QString::fromUtf16(c.Expanded)) << text.toStdString();
+        EXPECT_EQ(ExpandLyricTabs(text), QString::fromUtf16(c.Expanded)) << text.toStdString();
+    }
+    // In a lyric line chord marks take no columns; the escape "\[" takes one.
+    EXPECT_EQ(ExpandLyricTabs(QStringLiteral("[Am]a\t[G]b")), QStringLiteral("[Am]a       [G]b"));
+    EXPECT_EQ(ExpandLyricTabs(QStringLiteral("\\[a\tb")), QStringLiteral("\\[a      b"));
+    EXPECT_EQ(ExpandLyricTabs(QStringLiteral("[a\tb")), QStringLiteral("[a      b"));
 }

@@ -1,5 +1,6 @@
 #include "interchange/ChordSheetReader.h"
 #include "app/SongbookProject.h"
+#include "export/SongText.h"
 
 #include <gtest/gtest.h>
 

@@ -89,25 +89,40 @@ QByteArray GlyphHex(const QString& family, bool bold, bool italic, char16_t ch) 
 }
 
 QList<TDrawnText> DrawnTexts(const TPdfDocument& doc, int page, double pageHeight) {
+    // A text object is one run in its font, or several when characters come from fallback faces:
+    // "BT /F0 s Tf 1 0 0 1 x y Tm <..> Tj /F1 s Tf <..> Tj ... ET".
     static const QRegularExpression text(
-        QStringLiteral("^BT /F(\\d+) (\\S+) Tf 1 0 0 1 (\\S+) (\\S+) Tm <([0-9A-F]*)> Tj ET$"));
+        QStringLiteral("^BT /F(\\d+) (\\S+) Tf 1 0 0 1 (\\S+) (\\S+) Tm <([0-9A-F]*)> Tj(( /F\\d+ "
+                       "\\S+ Tf <[0-9A-F]*> Tj)*) ET$"));
+    static const QRegularExpression run(QStringLiteral("/F(\\d+) \\S+ Tf <([0-9A-F]*)> Tj"));
     QList<TDrawnText> result;
+    const auto decode = [&doc](int fontIndex, const QString& hex) {
+        const TPdfFont& font = doc.Font(fontIndex);
+        std::map<int, char32_t> chars;
+        for (const TPdfGlyph& g : font.UsedGlyphs())
+            chars[g.Glyph] = g.Unicode;
+        QString decoded;
+        for (qsizetype i = 0; i + 4 <= hex.size(); i += 4) {
+            const char32_t code = chars[hex.mid(i, 4).toInt(nullptr, 16)];
+            decoded += QString::fromUcs4(&code, 1);
+        }
+        return decoded;
+    };
     for (const QByteArray& line : doc.PageContent(page).split('\n')) {
         const auto m = text.match(QString::fromLatin1(line));
         if (!m.hasMatch())
             continue;
         const TPdfFont& font = doc.Font(m.captured(1).toInt());
-        std::map<int, char16_t> chars;
-        for (const TPdfGlyph& g : font.UsedGlyphs())
-            chars[g.Glyph] = g.Unicode;
         TDrawnText drawn;
         drawn.Size = m.captured(2).toDouble();
         drawn.X = m.captured(3).toDouble();
         drawn.Top = pageHeight - m.captured(4).toDouble() - drawn.Size;
         drawn.Font = font.Name;
-        const QString hex = m.captured(5);
-        for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
-            drawn.Text += QChar(chars[hex.mid(i, 4).toInt(nullptr, 16)]);
+        drawn.Text = decode(m.captured(1).toInt(), m.captured(5));
+        for (auto it = run.globalMatch(m.captured(6)); it.hasNext();) {
+            const auto r = it.next();
+            drawn.Text += decode(r.captured(1).toInt(), r.captured(2));
+        }
         result << drawn;
     }
     return result;

@@ -1,0 +1,72 @@
+#include "app/ExportCommands.h"
+
+#include "app/SongbookProject.h"
+#include "export/SongText.h"
+
+#include <QFileInfo>
+
+namespace {
+
+/// Longest proposed name in UTF-8 bytes. A file name may have 255 bytes, and every file is
+/// first written under its name + "." + a 38-character GUID + ".tmp"; with the extension that
+/// leaves a little over 200.
+constexpr qsizetype kMaxNameBytes = 200;
+
+bool IsForbiddenInFileName(QChar c) {
+    return c.unicode() < 32 || QStringView(u"\"*/:<>?\\|").contains(c);
+}
+
+void DropTrailingSpacesAndDots(QString& name) {
+    while (!name.isEmpty() && (name.back() == QLatin1Char(' ') || name.back() == QLatin1Char('.')))
+        name.chop(1);
+}
+
+/// Cuts whole characters (never half of a surrogate pair) until the UTF-8 form fits.
+void LimitUtf8Length(QString& name) {
+    while (name.toUtf8().size() > kMaxNameBytes) {
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+    }
+}
+
+} // namespace
+
+QString DefaultExportName(const QString& text, const QString& fallback) {
+    QString name = TrimBlank(text);
+    for (QChar& c : name)
+        if (IsForbiddenInFileName(c))
+            c = QLatin1Char('_');
+    LimitUtf8Length(name);
+    DropTrailingSpacesAndDots(name);
+    return name.isEmpty() ? fallback : name;
+}
+
+QString SongExportFileName(const QString& title, const QString& extension) {
+    return DefaultExportName(title, QStringLiteral("Song")) + QLatin1Char('.') + extension;
+}
+
+QString BookExportFileName(const QString& coverTitle, const QString& projectFileName) {
+    QString name = TrimBlank(coverTitle);
+    if (name.isEmpty())
+        name = QFileInfo(projectFileName).completeBaseName();
+    return DefaultExportName(name, QStringLiteral("Songbook")) + QStringLiteral(".pdf");
+}
+
+TJson BookForExport(const TJson& book, int current, TJson editorItem) {
+    const TJson& songs = BookSongs(book); // throws on a book without a song list
+    TJson copy = TJson::object();
+    for (auto it = book.begin(); it != book.end(); ++it) {
+        if (current < 0 && it.key() == "cover") {
+            copy[it.key()] = std::move(editorItem);
+        } else if (current >= 0 && it.key() == "songs") {
+            // Built song by song, so that the stored song being replaced is never copied.
+            TJson array = TJson::array();
+            array.get_ref<TJson::array_t&>().reserve(songs.size());
+            for (size_t i = 0; i < songs.size(); ++i)
+                array.push_back(i == size_t(current) ? std::move(editorItem) : songs[i]);
+            copy[it.key()] = std::move(array);
+        } else {
+            copy[it.key()] = it.value();
+        }
+    }
+    return copy;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/JsonMembers.h"
+
+#include <QString>
+
+// The parts of the window's export commands that need no window: the file names they propose
+// and the book they export, with the editor's unsaved edits in place of the stored item.
+
+/// A file name (without extension) proposed from a title: trimmed of spaces and control
+/// characters, every character a file name may not hold on any common system (control
+/// characters and " * / : < > ? \ |) replaced by "_", trailing spaces and full stops removed,
+/// and cut short where the name, its extension and the temporary name written first would
+/// pass the 255-byte limit of file systems.
+/// An empty result gives `fallback`.
+QString DefaultExportName(const QString& text, const QString& fallback);
+
+/// The proposed name of a song export: the title's DefaultExportName (fallback "Song"), a full
+/// stop and the extension ("png" or "pdf").
+QString SongExportFileName(const QString& title, const QString& extension);
+
+/// The proposed name of the songbook PDF: the cover title, else the project file's name without
+/// folder and extension, else "Songbook", made a file name by DefaultExportName, plus ".pdf".
+QString BookExportFileName(const QString& coverTitle, const QString& projectFileName);
+
+/// A new book for export: a deep copy of `book` in which the item open in the editor is
+/// `editorItem` — the cover when `current` is negative, else the song at index `current`. The
+/// stored book is not changed. An index past the last song replaces nothing.
+TJson BookForExport(const TJson& book, int current, TJson editorItem);

@@ -1,0 +1,215 @@
+// The window's export commands: the open song as PNG or PDF, the whole songbook as PDF.
+#include "app/SongEditorPanel.h"
+
+#include "WindowSeams.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+TJson TwoSongBook() {
+    TJson book = NewBook();
+    SetMember(BookCover(book), "title", "Песни двора");
+    TJson& songs = BookSongs(book);
+    songs = TJson::array();
+    for (const char* title : {"Первая", "Вторая"}) {
+        TJson song = NewSong();
+        SetMember(song, "title", title);
+        song["lyrics"] = "[Am]Stored line";
+        songs.push_back(std::move(song));
+    }
+    return book;
+}
+
+QString PdfText(const QString& pdf) {
+    const TProcessResult r = RunProcess("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    return QString::fromUtf8(r.Out);
+}
+
+/// Types into the open song's lyrics and title, as a person would, without storing the book.
+void EditOpenSong(TOpenWindow& window, const QString& title, const QString& lyrics) {
+    window.Find<QLineEdit>("TitleEdit")->setText(title);
+    auto* editor = window.Form.findChild<QWidget*>(QStringLiteral("Lyrics"));
+    ASSERT_NE(editor, nullptr);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
+        plain->setPlainText(lyrics);
+    else
+        qobject_cast<QTextEdit*>(editor)->setPlainText(lyrics);
+}
+
+} // namespace
+
+TEST(MainFormExport, SongExportsTakeTheEditorsEditsAndLeaveTheProjectAlone) {
+    TOpenWindow window(TwoSongBook());
+    TWindowSeams seams;
+    window.SelectRow(2);
+    EditOpenSong(window, "Дом: лето?", "[Am]Edited line");
+    ASSERT_TRUE(window.Form.ItemDirty());
+    const std::string stored = JsonText(window.Form.Book());
+    const QByteArray file = ReadFileBytes(window.FPath);
+    const bool bookDirty = window.Form.BookDirty();
+
+    struct TCase {
+        const char* Button;
+        const char* Kind;
+    };
+    for (const TCase c : {TCase{"ExportPNGButton", "PNG"}, TCase{"ExportPDFButton", "PDF"}}) {
+        const QString kind = QLatin1String(c.Kind);
+        const QString target = window.PathIn("out/song." + kind.toLower());
+        QDir().mkpath(window.PathIn("out"));
+        seams.Choose(target);
+        window.Find<QPushButton>(c.Button)->click();
+
+        ASSERT_FALSE(seams.Dialogs().empty());
+        const TFileDialogRequest& request = seams.Dialogs().back();
+        EXPECT_EQ(request.Kind, TFileDialogRequest::Save);
+        EXPECT_EQ(request.Title, "Export to " + kind);
+        EXPECT_EQ(request.Filter, kind + " (*." + kind.toLower() + ")");
+        EXPECT_EQ(request.DefaultSuffix, kind.toLower());
+        EXPECT_EQ(request.FileName, "Дом_ лето_." + kind.toLower());
+        EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
+        EXPECT_EQ(window.StatusText(), "Song exported as " + kind + ": " + target);
+        EXPECT_TRUE(QFileInfo::exists(target)) << c.Kind;
+    }
+    EXPECT_TRUE(PdfText(window.PathIn("out/song.pdf")).contains("Edited line"));
+    EXPECT_FALSE(QImage(window.PathIn("out/song.png")).isNull());
+    EXPECT_EQ(seams.Dialogs().size(), 2u);
+
+    EXPECT_EQ(JsonText(window.Form.Book()), stored) << "the stored book is untouched";
+    EXPECT_EQ(ReadFileBytes(window.FPath), file);
+    EXPECT_TRUE(window.Form.ItemDirty()) << "the edits stay unsaved";
+    EXPECT_EQ(window.Form.BookDirty(), bookDirty);
+
+    // The next dialog opens in the folder of the last export.
+    seams.Choose("");
+    window.Find<QPushButton>("ExportPDFButton")->click();
+    EXPECT_EQ(QDir(seams.Dialogs().back().Folder).absolutePath(), window.PathIn("out"));
+}
+
+TEST(MainFormExport, FailedOrCancelledSongExportChangesNothing) {
+    TOpenWindow window(TwoSongBook());
+    TWindowSeams seams;
+    seams.ExpectBoxes(4);
+    window.SelectRow(1);
+    const QString target = window.PathIn("song.pdf");
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    // A chord no lyric column can hold stops both exports.
+    EditOpenSong(window, "Song", "[" + QString(200, 'A') + "]la");
+    const QString status = window.StatusText();
+
+    // Cancelled: no message, no change.
+    seams.Choose("");
+    window.Find<QPushButton>("ExportPDFButton")->click();
+    EXPECT_EQ(seams.Dialogs().size(), 1u);
+    EXPECT_EQ(window.StatusText(), status);
+
+    for (const char* button : {"ExportPDFButton", "ExportPNGButton"}) {
+        seams.Choose(target);
+        window.Find<QPushButton>(button)->click();
+    }
+    // A target in a folder that cannot exist.
+    EditOpenSong(window, "Song", "[Am]la");
+    seams.Choose(window.PathIn("song.pdf/inside.pdf"));
+    window.Find<QPushButton>("ExportPDFButton")->click();
+
+    ASSERT_EQ(seams.Messages().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(seams.Messages()[i].startsWith("Could not export the song: "))
+            << seams.Messages()[i].toStdString();
+        EXPECT_EQ(seams.Kind(i), TMsgKind::Error);
+    }
+    EXPECT_EQ(seams.Messages()[0],
+              "Could not export the song: The chord name is too long for the line.");
+    EXPECT_EQ(window.StatusText(), status) << "the status line stays";
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
+    EXPECT_TRUE(TempFilesIn(window.FDir.path()).isEmpty());
+
+    // Russian messages in a Russian window.
+    TLanguageScope russian(false);
+    EditOpenSong(window, "Song", "[" + QString(200, 'A') + "]la");
+    seams.Choose(target);
+    window.Find<QPushButton>("ExportPNGButton")->click();
+    ASSERT_EQ(seams.Messages().size(), 4);
+    EXPECT_TRUE(seams.Messages()[3].startsWith("Не удалось экспортировать песню: "));
+}
+
+TEST(MainFormExport, SongExportDoesNothingWhileTheCoverIsOpen) {
+    TOpenWindow window(TwoSongBook());
+    TWindowSeams seams;
+    window.SelectRow(0);
+    window.Find<QPushButton>("ExportPDFButton")->click();
+    window.Find<QPushButton>("ExportPNGButton")->click();
+    EXPECT_TRUE(seams.Dialogs().empty());
+    EXPECT_TRUE(seams.Messages().isEmpty());
+}
+
+TEST(MainFormExport, SongbookExportTakesTheEditorsEditsAndProposesItsName) {
+    TOpenWindow window(TwoSongBook());
+    TWindowSeams seams;
+    window.SelectRow(2);
+    EditOpenSong(window, "Вторая, исправленная", "[Am]Edited line");
+    const std::string stored = JsonText(window.Form.Book());
+    const QByteArray file = ReadFileBytes(window.FPath);
+    const QString target = window.PathIn("book.pdf");
+    seams.Choose(target);
+    window.Find<QPushButton>("ExportBookPDFButton")->click();
+
+    ASSERT_EQ(seams.Dialogs().size(), 1u);
+    EXPECT_EQ(seams.Dialogs()[0].Title, "Export songbook to PDF");
+    EXPECT_EQ(seams.Dialogs()[0].Filter, "PDF (*.pdf)");
+    EXPECT_EQ(seams.Dialogs()[0].FileName, "Песни двора.pdf");
+    EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
+    EXPECT_EQ(window.StatusText(), "Songbook exported to PDF: " + target);
+    const QString text = PdfText(target);
+    EXPECT_TRUE(text.contains("Вторая, исправленная")) << "the contents list the edited title";
+    EXPECT_TRUE(text.contains("Edited line"));
+    EXPECT_FALSE(text.contains("Stored line\n\f")) << "the edited song replaced the stored one";
+    EXPECT_EQ(JsonText(window.Form.Book()), stored);
+    EXPECT_EQ(ReadFileBytes(window.FPath), file);
+    EXPECT_TRUE(window.Form.ItemDirty());
+}
+
+TEST(MainFormExport, SongbookNameFallsBackToTheProjectFileThenSongbook) {
+    TJson book = TwoSongBook();
+    SetMember(BookCover(book), "title", "  ");
+    TOpenWindow window(book);
+    TWindowSeams seams;
+    seams.Choose(""); // cancelled
+    window.Find<QPushButton>("ExportBookPDFButton")->click();
+    ASSERT_EQ(seams.Dialogs().size(), 1u);
+    EXPECT_EQ(seams.Dialogs()[0].FileName, "book.pdf");
+    // The cover open with an edited title: the edit is what the name comes from.
+    window.SelectRow(0);
+    window.Find<QLineEdit>("CoverTitle")->setText("A/B");
+    seams.Choose("");
+    window.Find<QPushButton>("ExportBookPDFButton")->click();
+    EXPECT_EQ(seams.Dialogs().back().FileName, "A_B.pdf");
+    EXPECT_TRUE(seams.Messages().isEmpty());
+}
+
+TEST(MainFormExport, FailedSongbookExportKeepsTheOldFileAndTheStatus) {
+    TJson book = TwoSongBook();
+    SetMember(BookCover(book), "imageMode", "image");
+    SetMember(BookCover(book), "imageData", "bm90IGEgcG5n"); // "not a png"
+    TOpenWindow window(book);
+    TWindowSeams seams;
+    seams.ExpectBoxes(1);
+    window.SelectRow(1);
+    const QString status = window.StatusText();
+    const QString target = window.PathIn("book.pdf");
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    seams.Choose(target);
+    window.Find<QPushButton>("ExportBookPDFButton")->click();
+    ASSERT_EQ(seams.Messages().size(), 1);
+    EXPECT_TRUE(
+        seams.Messages()[0].startsWith("Could not export the songbook: Cannot read the image"))
+        << seams.Messages()[0].toStdString();
+    EXPECT_EQ(window.StatusText(), status);
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
+    EXPECT_TRUE(TempFilesIn(window.FDir.path()).isEmpty());
+}
