@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    // The stored text of a project is read as PNG whatever it holds.
+    // The stored text of a project is read as PNG whatever it holds; empty text means no picture.
+    if (size == 0)
+        return 0;
     try {
         const QImage stored = DecodeCoverImage(QString::fromLatin1(bytes.toBase64()));
         if (stored.isNull() || qint64(stored.width()) * stored.height() > kMaxCoverPixels)

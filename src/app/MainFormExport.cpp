@@ -11,6 +11,7 @@
 #include "book/BookPdfExport.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"
+#include "platform/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -71,6 +72,7 @@ void TSongbookForm::ExportCurrentSong(bool pdf) {
     if (fileName.isEmpty())
         return;
     try {
+        RefuseSameFile(FFileName, fileName); // a typed "book.cbk" must not replace the project
         const TJson song = ItemFromEditor();
         RunCommandWork(Tr("Экспорт песни…", "Exporting the song…"), [&] {
             if (pdf)
@@ -106,6 +108,7 @@ void TSongbookForm::ExportBookPDFClick() {
     if (fileName.isEmpty())
         return;
     try {
+        RefuseSameFile(FFileName, fileName);
         RunCommandWork(Tr("Экспорт песенника…", "Exporting the songbook…"),
                        [&] { ExportBookPDF(&book, fileName, DefaultPageProfile()); });
     } catch (const std::exception& e) {

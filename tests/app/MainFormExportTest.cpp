@@ -3,6 +3,7 @@
 
 #include "WindowSeams.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -211,5 +212,28 @@ TEST(MainFormExport, FailedSongbookExportKeepsTheOldFileAndTheStatus) {
         << seams.Messages()[0].toStdString();
     EXPECT_EQ(window.StatusText(), status);
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
+    EXPECT_TRUE(TempFilesIn(window.FDir.path()).isEmpty());
+}
+
+TEST(MainFormExport, ExportsNeverReplaceTheOpenProjectFile) {
+    // A name typed over the proposal can be the project itself (or a link to it): refused with
+    // the error box, and the project file stays as it was.
+    TOpenWindow window(TwoSongBook());
+    const QString project = window.PathIn("book.cbk");
+    const QByteArray before = ReadFileBytes(project);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(QFile::link(project, window.PathIn("link.pdf")));
+    window.SelectRow(1);
+    for (const char* button : {"ExportBookPDFButton", "ExportPDFButton", "ExportPNGButton"}) {
+        TWindowSeams seams;
+        seams.ExpectBoxes(1);
+        seams.Choose(
+            window.PathIn(QString::fromLatin1(button).contains("PNG") ? "book.cbk" : "link.pdf"));
+        window.Find<QPushButton>(button)->click();
+        ASSERT_EQ(seams.Messages().size(), 1) << button;
+        EXPECT_TRUE(seams.Messages()[0].contains("is the project itself"))
+            << seams.Messages()[0].toStdString();
+        EXPECT_EQ(ReadFileBytes(project), before) << button;
+    }
     EXPECT_TRUE(TempFilesIn(window.FDir.path()).isEmpty());
 }
