@@ -1,6 +1,7 @@
 // The songbook PDF at full size: 300 songs behind a cover with a 1748 × 2480 background image,
 // against the cover and contents alone; and 500 songs as A5 pages against the same book imposed
 // as an A4 booklet (placing the pages should cost little beside laying them out).
+#include "BenchMain.h"
 #include "app/SongbookProject.h"
 #include "book/BookPdfExport.h"
 #include "book/CoverArtwork.h"
@@ -131,12 +132,5 @@ BENCHMARK(BM_ExportBooklet500Songs)->Unit(benchmark::kMillisecond)->UseRealTime(
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    InstallQtFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QGuiApplication>(argc, argv);
 }

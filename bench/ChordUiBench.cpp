@@ -1,5 +1,6 @@
 // The diagram strip of a song with 24 distinct chords (rebuild and first paint) and opening the
 // read-only library browser with its first paint.
+#include "BenchMain.h"
 #include "diagrams/DiagramStrip.h"
 #include "diagrams/FingeringDialog.h"
 #include "platform/FontService.h"
@@ -81,12 +82,5 @@ BENCHMARK(BM_LibraryBrowserOpen)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallQtFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv);
 }

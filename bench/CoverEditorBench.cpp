@@ -1,5 +1,6 @@
 // The cover editor's preview with a 6000 × 8000 picture, refreshed and resized after the first
 // showing, and the book taken for a songbook export with the editor's song in place.
+#include "BenchMain.h"
 #include "app/ExportCommands.h"
 #include "app/SongbookProject.h"
 #include "book/CoverArtwork.h"
@@ -111,12 +112,5 @@ BENCHMARK(BM_BookForExport500Songs)->Unit(benchmark::kMillisecond)->UseRealTime(
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    InstallQtFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The song editor must keep up with the user: a preview refresh of a long song within a frame
 // or two, and the change check that runs on every keystroke well below the typing rate.
+#include "BenchMain.h"
 #include "app/MainForm.h"
 #include "app/SongEditorPanel.h"
 #include "app/SongbookProject.h"
@@ -52,7 +53,7 @@ struct TWindow {
     TSongbookForm Form;
 };
 
-// Made in main, so that it goes before the application does.
+// Made inside the benchmark run, so that it goes before the application does.
 TWindow* GWindow = nullptr;
 
 TWindow& Window() {
@@ -85,19 +86,10 @@ BENCHMARK(BM_ChangedOnKeystroke200Lines)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window must not read or write the user's settings.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    InstallQtFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    auto window = std::make_unique<TWindow>();
-    GWindow = window.get();
-    benchmark::RunSpecifiedBenchmarks();
-    GWindow = nullptr;
-    window.reset();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv, [] {
+        auto window = std::make_unique<TWindow>();
+        GWindow = window.get();
+        benchmark::RunSpecifiedBenchmarks();
+        GWindow = nullptr;
+    });
 }

@@ -1,4 +1,5 @@
 // The song PNG export of a 200-line song: layout, paint and the whole export to a file.
+#include "BenchMain.h"
 #include "app/JsonMembers.h"
 #include "export/SongImageExport.h"
 
@@ -94,13 +95,5 @@ BENCHMARK(BM_HugeTitleRefused)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QFont::insertSubstitutions(QStringLiteral("Segoe UI"), {QStringLiteral("Open Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Consolas"), {QStringLiteral("JetBrains Mono")});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QGuiApplication>(argc, argv);
 }

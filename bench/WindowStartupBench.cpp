@@ -2,6 +2,7 @@
 // the demo songbook open, as `cantiloom examples/demo.cbk` does after the application exists.
 // The whole process (loader, Qt, fonts) is measured separately with `perf stat` or `time` on
 // the real program; this part is what the window adds.
+#include "BenchMain.h"
 #include "app/MainForm.h"
 #include "platform/FontService.h"
 
@@ -33,15 +34,5 @@ BENCHMARK(BM_WindowShownWithDemo)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window must not read or write the user's settings.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    InstallQtFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv);
 }
