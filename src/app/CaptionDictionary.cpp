@@ -20,6 +20,9 @@ constexpr TCaptionPair kPairs[] = {
     {"Подготовить для двусторонней печати", "Prepare for double-sided printing"},
     {"Пустой оборот обложки; первая песня начинается с нечётной страницы.",
      "Leave the cover reverse blank; start the first song on an odd page."},
+    {"Брошюра на A4 (сложить пополам)", "Booklet for A4 (fold in half)"},
+    {"Две страницы A5 на листе A4: печать с двух сторон, переворот по короткому краю.",
+     "Two A5 pages per A4 sheet: print on both sides, flip on the short edge."},
     // Song editor
     {"Название песни", "Song title"},
     {"Текст: [Am] перед буквой или пробелом", "Lyrics: [Am] before a letter or space"},

@@ -123,6 +123,7 @@ TCoverWorkingCopies LoadCoverIntoEditor(TCoverEditorPanel& editor, const TJson& 
     SelectNumberEntry(*editor.CoverSize, CoverTitleSize(cover), QStringLiteral("36"));
     editor.CoverAlignment->setCurrentIndex(CoverAlignment(cover));
     copies.DuplexPrint = CoverDuplexPrint(cover);
+    copies.BookletPrint = CoverBookletPrint(cover);
     const QString mode = CoverImageMode(cover);
     const auto* modeIt =
         std::find_if(std::begin(kCoverModes), std::end(kCoverModes),
@@ -147,6 +148,7 @@ TJson CoverFromEditor(const TCoverEditorPanel& editor, const TCoverWorkingCopies
     SetMember(cover, "titleSize", TJson(SelectedNumber(*editor.CoverSize, 36)));
     SetMember(cover, "alignment", TJson(editor.CoverAlignment->currentIndex()));
     SetMember(cover, "duplexPrint", TJson(copies.DuplexPrint));
+    SetCoverBookletPrint(cover, copies.BookletPrint);
     const int mode = editor.CoverModeCombo->currentIndex();
     SetMember(cover, "imageMode", mode >= 1 && mode <= 3 ? kCoverModes[mode] : kCoverModes[0]);
     SetMember(cover, "imageFit", editor.CoverFitCombo->currentIndex() == 1 ? "fill" : "fit");

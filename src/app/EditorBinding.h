@@ -28,6 +28,8 @@ struct TCoverWorkingCopies {
     QString ImageName;
     /// The double-sided printing option, which stands in the contents panel.
     bool DuplexPrint = false;
+    /// The A4 booklet option beside it; stored only when on.
+    bool BookletPrint = false;
 };
 
 /// Fills the song controls from a stored song and returns the working copies. The notation is

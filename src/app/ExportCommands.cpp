@@ -1,5 +1,6 @@
 #include "app/ExportCommands.h"
 
+#include "app/AppLanguage.h"
 #include "app/SongbookProject.h"
 #include "export/SongText.h"
 
@@ -21,9 +22,10 @@ void DropTrailingSpacesAndDots(QString& name) {
         name.chop(1);
 }
 
-/// Cuts whole characters (never half of a surrogate pair) until the UTF-8 form fits.
-void LimitUtf8Length(QString& name) {
-    while (name.toUtf8().size() > kMaxNameBytes) {
+/// Cuts whole characters (never half of a surrogate pair) until the UTF-8 form fits in
+/// `maxBytes`.
+void LimitUtf8Length(QString& name, qsizetype maxBytes = kMaxNameBytes) {
+    while (name.toUtf8().size() > maxBytes) {
         name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
     }
 }
@@ -44,11 +46,22 @@ QString SongExportFileName(const QString& title, const QString& extension) {
     return DefaultExportName(title, QStringLiteral("Song")) + QLatin1Char('.') + extension;
 }
 
-QString BookExportFileName(const QString& coverTitle, const QString& projectFileName) {
+QString BookExportFileName(const QString& coverTitle, const QString& projectFileName,
+                           bool booklet) {
     QString name = TrimBlank(coverTitle);
     if (name.isEmpty())
         name = QFileInfo(projectFileName).completeBaseName();
-    return DefaultExportName(name, QStringLiteral("Songbook")) + QStringLiteral(".pdf");
+    name = DefaultExportName(name, QStringLiteral("Songbook"));
+    if (booklet) {
+        // The suffix shares the length limit, so a long title gives way to it.
+        const QString suffix = Tr(" (брошюра)", " (booklet)");
+        LimitUtf8Length(name, kMaxNameBytes - suffix.toUtf8().size());
+        DropTrailingSpacesAndDots(name);
+        if (name.isEmpty())
+            name = QStringLiteral("Songbook");
+        name += suffix;
+    }
+    return name + QStringLiteral(".pdf");
 }
 
 TJson BookForExport(const TJson& book, int current, TJson editorItem) {

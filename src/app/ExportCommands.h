@@ -21,7 +21,10 @@ QString SongExportFileName(const QString& title, const QString& extension);
 
 /// The proposed name of the songbook PDF: the cover title, else the project file's name without
 /// folder and extension, else "Songbook", made a file name by DefaultExportName, plus ".pdf".
-QString BookExportFileName(const QString& coverTitle, const QString& projectFileName);
+/// A booklet's name says so (" (booklet)" in the interface language), so that it is not taken
+/// for the A5 file when both are printed from the same folder.
+QString BookExportFileName(const QString& coverTitle, const QString& projectFileName,
+                           bool booklet = false);
 
 /// A new book for export: a deep copy of `book` in which the item open in the editor is
 /// `editorItem` — the cover when `current` is negative, else the song at index `current`. The

@@ -216,6 +216,9 @@ private:
     void RefreshCoverPreview();
     void CoverPaintPaint(QPainter& canvas);
     void DuplexPrintClick();
+    void BookletPrintClick();
+    /// Stores a print option of the cover that stands in the contents panel (see the clicks).
+    void StoreCoverPrintOption(const std::function<void(TJson& cover)>& store);
     /// The decoded cover image of the preview and its copies scaled for the page.
     TCoverPreviewArtwork FPreviewImages;
     /// The paint box of the cover preview inside `CoverPreviewScroll`.
@@ -271,6 +274,7 @@ private:
     QPushButton* DownSongButton = nullptr;
     QPushButton* ExportBookPDFButton = nullptr;
     QCheckBox* DuplexPrintCheck = nullptr;
+    QCheckBox* BookletPrintCheck = nullptr;
     QListWidget* BookList = nullptr;
     QSplitter* Splitter = nullptr;
     QWidget* EditorHost = nullptr;

@@ -88,6 +88,7 @@ void TSongbookForm::BuildCoverEditor() {
     CoverPreviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CoverPreviewScroll->setWidget(CoverPaint);
     connect(DuplexPrintCheck, &QCheckBox::clicked, this, &TSongbookForm::DuplexPrintClick);
+    connect(BookletPrintCheck, &QCheckBox::clicked, this, &TSongbookForm::BookletPrintClick);
 
     TCoverEditorPanel* panel = CoverPanel;
     if (!panel)
@@ -286,6 +287,17 @@ void TSongbookForm::CoverPaintPaint(QPainter& canvas) {
 }
 
 void TSongbookForm::DuplexPrintClick() {
+    StoreCoverPrintOption([on = DuplexPrintCheck->isChecked()](TJson& cover) {
+        SetMember(cover, "duplexPrint", TJson(on));
+    });
+}
+
+void TSongbookForm::BookletPrintClick() {
+    StoreCoverPrintOption(
+        [on = BookletPrintCheck->isChecked()](TJson& cover) { SetCoverBookletPrint(cover, on); });
+}
+
+void TSongbookForm::StoreCoverPrintOption(const std::function<void(TJson& cover)>& store) {
     if (FLoading || !FCreated || !FBook.is_object())
         return;
     if (FCurrent < 0) {
@@ -295,7 +307,7 @@ void TSongbookForm::DuplexPrintClick() {
     }
     // A song is open: the option belongs to the stored cover, which the song's edits leave
     // alone, so it is set there directly and only the book is marked as changed.
-    SetMember(BookCover(FBook), "duplexPrint", TJson(DuplexPrintCheck->isChecked()));
+    store(BookCover(FBook));
     FBookDirty = true;
     UpdateCaption();
 }

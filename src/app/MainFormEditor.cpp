@@ -88,7 +88,8 @@ void TSongbookForm::ArrangeEditorHeading() {
 TJson TSongbookForm::ItemFromEditor() {
     if (FCurrent < 0)
         return CoverFromEditor(*CoverPanel, TCoverWorkingCopies{FCoverImageData, FCoverImageName,
-                                                                DuplexPrintCheck->isChecked()});
+                                                                DuplexPrintCheck->isChecked(),
+                                                                BookletPrintCheck->isChecked()});
     return SongFromEditor(*SongPanel, TSongWorkingCopies{FUseH, FDiagramChoices, FCustomDiagrams});
 }
 
@@ -97,6 +98,7 @@ void TSongbookForm::LoadCurrentItem() {
     try {
         const TJson& item = CurrentItemObject();
         DuplexPrintCheck->setChecked(CoverDuplexPrint(BookCover(FBook)));
+        BookletPrintCheck->setChecked(CoverBookletPrint(BookCover(FBook)));
         SongPanel->setVisible(FCurrent >= 0);
         CoverPanel->setVisible(FCurrent < 0);
         if (FCurrent < 0) {

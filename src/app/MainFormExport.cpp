@@ -104,7 +104,8 @@ void TSongbookForm::ExportBookPDFClick() {
     const QString fileName =
         ShowSaveDialog(Tr("Экспорт песенника в PDF", "Export songbook to PDF"), FLastDirectory,
                        QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
-                       BookExportFileName(ReadStr(BookCover(book), "title"), FFileName));
+                       BookExportFileName(ReadStr(BookCover(book), "title"), FFileName,
+                                          CoverBookletPrint(BookCover(book))));
     if (fileName.isEmpty())
         return;
     try {

@@ -145,6 +145,12 @@ void TSongbookForm::BuildLibraryPanel() {
     DuplexPrintCheck->setObjectName(QStringLiteral("DuplexPrintCheck"));
     DuplexPrintCheck->setToolTip(
         QStringLiteral("Пустой оборот обложки; первая песня начинается с нечётной страницы."));
+    BookletPrintCheck =
+        new TWrappingCheckBox(QStringLiteral("Брошюра на A4 (сложить пополам)"), LibraryPanel);
+    BookletPrintCheck->setObjectName(QStringLiteral("BookletPrintCheck"));
+    BookletPrintCheck->setToolTip(
+        QStringLiteral("Две страницы A5 на листе A4: печать с двух сторон, переворот по короткому "
+                       "краю."));
 
     BookList = new QListWidget(LibraryPanel);
     BookList->setObjectName(QStringLiteral("BookList"));
@@ -237,7 +243,8 @@ void TSongbookForm::LayoutLibraryPanel() {
         FitCaption(narrow, Scaled(5));
     place(ExportBookPDFButton, 8, 188, 204, 28);
     place(DuplexPrintCheck, 8, 220, 204, 36);
-    const int listTop = Scaled(260);
+    place(BookletPrintCheck, 8, 256, 204, 36);
+    const int listTop = Scaled(296);
     BookList->setGeometry(Scaled(8), listTop, Scaled(204),
                           qMax(0, LibraryPanel->height() - listTop - Scaled(8)));
 }

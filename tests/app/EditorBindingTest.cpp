@@ -144,6 +144,28 @@ TEST(EditorBinding, CoverRoundTripAndDefaults) {
               R"("imageFit":"fit","imageWidthPercent":70,"imageData":"","imageName":""})");
 }
 
+TEST(EditorBinding, BookletOptionIsWrittenOnlyWhenOn) {
+    TCoverEditorPanel editor;
+    struct TCase {
+        const char* Stored;
+        bool On;
+    };
+    const TCase cases[] = {
+        {R"({"bookletPrint":true})", true},   {R"({"bookletPrint":false})", false},
+        {R"({"bookletPrint":"yes"})", false}, // not a Boolean: off
+        {R"({"bookletPrint":1})", false},     {R"({})", false},
+    };
+    for (const TCase& c : cases) {
+        const TCoverWorkingCopies copies = LoadCoverIntoEditor(editor, Parse(c.Stored));
+        EXPECT_EQ(copies.BookletPrint, c.On) << c.Stored;
+        const std::string text = JsonText(CoverFromEditor(editor, copies));
+        EXPECT_EQ(text.find(R"("duplexPrint":false,"bookletPrint":true,)") != std::string::npos,
+                  c.On)
+            << c.Stored << " gives " << text;
+        EXPECT_EQ(text.find("bookletPrint") != std::string::npos, c.On) << text;
+    }
+}
+
 TEST(EditorBinding, ChordMarkGoesBeforeTheSelectionTrimmedAndUndoable) {
     TSongEditorPanel editor;
     editor.Lyrics->setPlainText("hello world");

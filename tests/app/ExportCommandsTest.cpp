@@ -74,6 +74,22 @@ TEST(ExportFileNames, SongAndBookProposals) {
         EXPECT_EQ(BookExportFileName(c.Title, c.Project), c.Expected) << c.Title.toStdString();
 }
 
+TEST(ExportFileNames, BookletNameSaysSoInTheInterfaceLanguage) {
+    {
+        TLanguageScope english(true);
+        EXPECT_EQ(BookExportFileName("Песни двора", "", true), "Песни двора (booklet).pdf");
+        EXPECT_EQ(BookExportFileName("", "", true), "Songbook (booklet).pdf");
+        EXPECT_EQ(BookExportFileName("Wait...", "", true), "Wait (booklet).pdf")
+            << "the title's trailing dots go before the suffix is added";
+    }
+    TLanguageScope russian(false);
+    EXPECT_EQ(BookExportFileName("Песни двора", "", true), "Песни двора (брошюра).pdf");
+    EXPECT_EQ(BookExportFileName("Песни двора", "", false), "Песни двора.pdf");
+    const QString longName = BookExportFileName(QString(300, QChar(u'ж')), "", true);
+    EXPECT_TRUE(longName.endsWith(" (брошюра).pdf")) << "the suffix survives a long title";
+    EXPECT_LE(longName.toUtf8().size() + 43, 255) << "room for the temporary name";
+}
+
 namespace {
 
 TJson BookWithSongs(int count) {

@@ -257,27 +257,63 @@ TEST(MainFormCover, PreviewKeepsTheA5ProportionAtAnyWidth) {
     EXPECT_EQ(paint->width(), 100) << "never narrower than 100 pixels";
 }
 
-TEST(MainFormCover, DoubleSidedOptionWhileASongIsOpenMarksOnlyTheBook) {
+TEST(MainFormCover, PrintOptionsWhileASongIsOpenMarkOnlyTheBook) {
+    struct TCase {
+        const char* Check;
+        const char* Member;
+        bool (*Read)(const TJson&);
+    };
+    const TCase cases[] = {
+        {"DuplexPrintCheck", "duplexPrint", CoverDuplexPrint},
+        {"BookletPrintCheck", "bookletPrint", CoverBookletPrint},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Check);
+        TJson book = CoverBook();
+        TOpenWindow window(book);
+        TWindowSeams seams;
+        window.SelectRow(1);
+        ASSERT_FALSE(window.Form.ItemDirty());
+        ASSERT_FALSE(window.Form.BookDirty());
+        auto* check = window.Find<QCheckBox>(c.Check);
+        ASSERT_FALSE(check->isChecked());
+        check->click();
+        EXPECT_TRUE(window.Form.BookDirty());
+        EXPECT_FALSE(window.Form.ItemDirty()) << "the song is not edited";
+        EXPECT_TRUE(window.Form.windowTitle().endsWith(" *"));
+        const TJson& cover = BookCover(window.Form.Book());
+        EXPECT_TRUE(c.Read(cover));
+        EXPECT_EQ((--cover.end()).key(), c.Member) << "moved to the end of the cover";
+
+        // With the cover open the option is an edit of the cover.
+        window.Find<QPushButton>("SaveButton")->click();
+        window.SelectRow(0);
+        check->click();
+        EXPECT_TRUE(window.Form.ItemDirty());
+        EXPECT_TRUE(c.Read(BookCover(window.Form.Book()))) << "stored on save only";
+        window.Find<QPushButton>("SaveButton")->click();
+        EXPECT_FALSE(c.Read(BookCover(LoadBook(window.FPath))));
+        EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
+    }
+}
+
+TEST(MainFormCover, BookletOptionSurvivesEditingTheCoverAndReopening) {
     TJson book = CoverBook();
+    SetCoverBookletPrint(BookCover(book), true);
     TOpenWindow window(book);
     TWindowSeams seams;
-    window.SelectRow(1);
-    ASSERT_FALSE(window.Form.ItemDirty());
-    ASSERT_FALSE(window.Form.BookDirty());
-    auto* duplex = window.Find<QCheckBox>("DuplexPrintCheck");
-    const bool before = duplex->isChecked();
-    duplex->click();
-    EXPECT_TRUE(window.Form.BookDirty());
-    EXPECT_FALSE(window.Form.ItemDirty()) << "the song is not edited";
-    EXPECT_TRUE(window.Form.windowTitle().endsWith(" *"));
-    const TJson& cover = BookCover(window.Form.Book());
-    EXPECT_EQ(CoverDuplexPrint(cover), !before);
-    EXPECT_EQ((--cover.end()).key(), "duplexPrint") << "moved to the end of the cover";
-
-    // With the cover open the option is an edit of the cover.
-    window.Find<QPushButton>("SaveButton")->click();
     window.SelectRow(0);
-    duplex->click();
-    EXPECT_TRUE(window.Form.ItemDirty());
-    EXPECT_EQ(CoverDuplexPrint(BookCover(window.Form.Book())), !before) << "stored on save only";
+    EXPECT_TRUE(window.Find<QCheckBox>("BookletPrintCheck")->isChecked());
+    EXPECT_FALSE(window.Form.ItemDirty()) << "loading the option is not an edit";
+    window.Find<QLineEdit>("CoverTitle")->setText("Песни двора, том 2");
+    window.Find<QPushButton>("SaveButton")->click();
+    const TJson saved = BookCover(LoadBook(window.FPath));
+    EXPECT_TRUE(CoverBookletPrint(saved)) << "an edited cover keeps the option";
+    EXPECT_EQ(ReadStr(saved, "title"), "Песни двора, том 2");
+
+    TOpenWindow reopened(LoadBook(window.FPath));
+    EXPECT_TRUE(reopened.Find<QCheckBox>("BookletPrintCheck")->isChecked());
+    reopened.SelectRow(1);
+    EXPECT_TRUE(reopened.Find<QCheckBox>("BookletPrintCheck")->isChecked())
+        << "the option stands beside the list whatever item is open";
 }

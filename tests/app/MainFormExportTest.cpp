@@ -3,6 +3,7 @@
 
 #include "WindowSeams.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -173,6 +174,31 @@ TEST(MainFormExport, SongbookExportTakesTheEditorsEditsAndProposesItsName) {
     EXPECT_EQ(JsonText(window.Form.Book()), stored);
     EXPECT_EQ(ReadFileBytes(window.FPath), file);
     EXPECT_TRUE(window.Form.ItemDirty());
+}
+
+TEST(MainFormExport, BookletOptionGivesFoldedA4SheetsUnderItsOwnName) {
+    TOpenWindow window(TwoSongBook());
+    TWindowSeams seams;
+    window.SelectRow(0);
+    window.Find<QCheckBox>("BookletPrintCheck")->click(); // not saved: the export takes the edit
+    const QString target = window.PathIn("booklet.pdf");
+    seams.Choose(target);
+    window.Find<QPushButton>("ExportBookPDFButton")->click();
+    ASSERT_EQ(seams.Dialogs().size(), 1u);
+    EXPECT_EQ(seams.Dialogs()[0].FileName, "Песни двора (booklet).pdf");
+    EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
+
+    const TProcessResult info = RunProcess("pdfinfo", {target});
+    ASSERT_EQ(info.ExitCode, 0) << info.Err.toStdString();
+    EXPECT_TRUE(info.Out.contains("841.89 x 595.276 pts")) << info.Out.toStdString();
+    EXPECT_TRUE(PdfText(target).contains("Stored line"));
+    EXPECT_EQ(RunProcess("qpdf", {"--check", target}).ExitCode, 0);
+
+    // Switched off again, the next export is the A5 book under the plain name.
+    window.Find<QCheckBox>("BookletPrintCheck")->click();
+    seams.Choose("");
+    window.Find<QPushButton>("ExportBookPDFButton")->click();
+    EXPECT_EQ(seams.Dialogs().back().FileName, "Песни двора.pdf");
 }
 
 TEST(MainFormExport, SongbookNameFallsBackToTheProjectFileThenSongbook) {

@@ -12,16 +12,37 @@
 TEST(MainFormLayout, EveryShellControlExistsUnderItsName) {
     TLanguageScope russian(false);
     TSongbookForm form;
-    for (const char* name : {"LibraryPanel",     "OpenButton",     "SaveButton",
-                             "LibraryLabel",     "NewBookButton",  "AddSongButton",
-                             "ImportSongButton", "CopySongButton", "DeleteSongButton",
-                             "UpSongButton",     "DownSongButton", "ExportBookPDFButton",
-                             "DuplexPrintCheck", "BookList",       "EditorHost",
-                             "Editor",           "CoverEditor",    "PreviewHost",
-                             "Toolbar",          "PreviewButton",  "ChordLibraryButton",
-                             "LanguagePanel",    "RussianRadio",   "EnglishRadio",
-                             "SiteLabel",        "Preview",        "CoverPreviewScroll",
-                             "DiagramScroll",    "FooterPanel",    "Status"})
+    for (const char* name : {"LibraryPanel",
+                             "OpenButton",
+                             "SaveButton",
+                             "LibraryLabel",
+                             "NewBookButton",
+                             "AddSongButton",
+                             "ImportSongButton",
+                             "CopySongButton",
+                             "DeleteSongButton",
+                             "UpSongButton",
+                             "DownSongButton",
+                             "ExportBookPDFButton",
+                             "DuplexPrintCheck",
+                             "BookletPrintCheck",
+                             "BookList",
+                             "EditorHost",
+                             "Editor",
+                             "CoverEditor",
+                             "PreviewHost",
+                             "Toolbar",
+                             "PreviewButton",
+                             "ChordLibraryButton",
+                             "LanguagePanel",
+                             "RussianRadio",
+                             "EnglishRadio",
+                             "SiteLabel",
+                             "Preview",
+                             "CoverPreviewScroll",
+                             "DiagramScroll",
+                             "FooterPanel",
+                             "Status"})
         EXPECT_NE(form.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 }
 
