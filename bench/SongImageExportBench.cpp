@@ -1,9 +1,12 @@
 // The song PNG export of a 200-line song with chords on every line: the whole export to a file
 // against the floor of any PNG encoder, zlib at the default level over the image's unfiltered
-// scanlines, measured on the same pixels in the same run; then layout and paint alone.
+// scanlines, measured on the same pixels in the same run; the encoder alone with each filter;
+// then layout and paint alone. Peak memory is measured on the command line (bench/song-png.sh):
+// this program paints whole images for its comparisons.
 #include "BenchMain.h"
 #include "app/JsonMembers.h"
 #include "export/SongImageExport.h"
+#include "platform/PngStreamWriter.h"
 
 #include <QFile>
 #include <QFont>
@@ -14,7 +17,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <sys/resource.h>
 #include <vector>
 #include <zlib.h>
 
@@ -47,12 +49,6 @@ TJson BenchSong(int lines) {
     song["compositionDate"] = "1832";
     song["diagramPlacement"] = "right";
     return song;
-}
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 using TClock = std::chrono::steady_clock;
@@ -105,9 +101,31 @@ void BM_ExportSongPNG200Lines(benchmark::State& state) {
     state.counters["zlib6_ms"] = zlibMean * 1e3;
     state.counters["ratio"] = exportMean / zlibMean;
     state.counters["fileMB"] = double(QFile(target).size()) / 1e6;
-    state.counters["peak_rss_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_ExportSongPNG200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+/// The encoder alone on the painted 200-line song, one filter per run (the argument is a
+/// TPngFilter): the time and size behind the choice of the default filter.
+void BM_EncodeSongRows(benchmark::State& state) {
+    static const QImage image = PaintSongImage(LayoutSongImage(BenchSong(200)));
+    const auto filter = TPngFilter(state.range(0));
+    QByteArray png;
+    for (auto _ : state) {
+        png.clear();
+        TPngStreamWriter writer(png, image.width(), image.height(), kSongImageDotsPerMeter, filter);
+        for (int top = 0; top < image.height(); top += kSongImageBandHeight)
+            writer.WriteRows(image, top, std::min(kSongImageBandHeight, image.height() - top));
+        writer.Finish();
+    }
+    std::vector<unsigned char> out;
+    state.counters["zlib6_ms"] = DeflateScanlines(image, out) * 1e3;
+    state.counters["fileMB"] = double(png.size()) / 1e6;
+}
+BENCHMARK(BM_EncodeSongRows)
+    ->ArgName("filter")
+    ->DenseRange(int(TPngFilter::None), int(TPngFilter::Adaptive))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_LayoutSongImage(benchmark::State& state) {
     const TJson song = BenchSong(200);

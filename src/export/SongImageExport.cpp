@@ -6,6 +6,7 @@
 #include "export/SongText.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "platform/Pipeline.h"
 #include "platform/PngStreamWriter.h"
 
 #include <QFont>
@@ -579,21 +580,27 @@ QByteArray EncodeSongPNG(const TSongImageLayout& layout, int bandHeight) {
     CheckImageSize(layout);
     bandHeight = std::clamp(bandHeight, 1, layout.Height);
     const TSongBands bands(layout, bandHeight, kBandOverlap);
-    QImage buffer =
-        NewSongImage(layout.Width, std::min(layout.Height, bandHeight + 2 * kBandOverlap));
+    const int bufferHeight = std::min(layout.Height, bandHeight + 2 * kBandOverlap);
+    QImage buffers[2] = {NewSongImage(layout.Width, bufferHeight),
+                         NewSongImage(layout.Width, bufferHeight)};
     QByteArray png;
     TPngStreamWriter writer(png, layout.Width, layout.Height, kSongImageDotsPerMeter);
-    for (int b = 0; b < bands.Count(); ++b) {
+    const auto paint = [&](int b) {
         // A canvas over the buffer exactly as tall as this band's painted rows.
-        const int top = bands.PaintedTop(b);
-        QImage rows(buffer.bits(), buffer.width(), bands.PaintedBottom(b) - top,
+        QImage& buffer = buffers[b % 2];
+        QImage rows(buffer.bits(), buffer.width(), bands.PaintedBottom(b) - bands.PaintedTop(b),
                     buffer.bytesPerLine(), buffer.format());
         rows.setDotsPerMeterX(kSongImageDotsPerMeter);
         rows.setDotsPerMeterY(kSongImageDotsPerMeter);
         bands.Paint(b, rows);
-        writer.WriteRows(rows, b * bandHeight - top,
-                         std::min(bandHeight, layout.Height - b * bandHeight));
-    }
+    };
+    const auto encode = [&](int b) {
+        const QImage& buffer = buffers[b % 2];
+        const int top = b * bandHeight;
+        writer.WriteRows(buffer, top - bands.PaintedTop(b),
+                         std::min(bandHeight, layout.Height - top));
+    };
+    RunPipelined(bands.Count(), paint, encode);
     writer.Finish();
     return png;
 }

@@ -9,9 +9,11 @@
 /// every row and keeps the one that looks most compressible).
 enum class TPngFilter { None, Sub, Up, Average, Paeth, Adaptive };
 
-/// The filter the stream writer uses unless told otherwise: on sheets of dark text on white it
-/// compresses about as well as adaptive filtering at a fraction of its cost.
-inline constexpr TPngFilter kDefaultPngFilter = TPngFilter::Up;
+/// The filter the stream writer uses unless told otherwise. On sheets of dark smoothed text on
+/// white, unfiltered rows are both the quickest and the smallest: the repeated glyphs of a row
+/// match whole, and every predictor only turns their smoothed edges into noise (see the encoder
+/// benchmark of the song image).
+inline constexpr TPngFilter kDefaultPngFilter = TPngFilter::None;
 
 /// Writes an 8-bit RGB PNG of a known size a few rows at a time, so that no whole image ever
 /// needs to exist: the caller hands over bands of rows from top to bottom and the compressed
