@@ -6,14 +6,19 @@
 #include "export/SongText.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
-#include "platform/ImageFiles.h"
+#include "platform/Pipeline.h"
+#include "platform/PngStreamWriter.h"
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -383,29 +388,147 @@ TSongImageLayout TSongImageLayouter::Run() {
     return std::move(FLayout);
 }
 
-} // namespace
+// ---- Paint ----
 
-int MMToPixels(double mm) {
-    return RoundHalfEven(mm * 300.0 / 25.4);
-}
-
-TSongImageLayout LayoutSongImage(const TJson& song) {
-    return TSongImageLayouter(song).Run();
-}
-
-QImage PaintSongImage(const TSongImageLayout& layout) {
+void CheckImageSize(const TSongImageLayout& layout) {
     if (layout.Width <= 0 || layout.Height <= 0 ||
         qint64(layout.Width) * layout.Height > kSongImageMaxPixels)
         RaiseTooLarge();
-    QImage image(layout.Width, layout.Height, QImage::Format_RGB888);
+}
+
+// A white 24-bit image with the 300 dpi record: the whole image or one band of it. Fonts are
+// measured on it, so every band has the same resolution as the whole image would.
+QImage NewSongImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
     if (image.isNull())
         throw EAppError(Tr("Недостаточно памяти для изображения песни.",
                            "Not enough memory for the song image."));
     image.setDotsPerMeterX(kSongImageDotsPerMeter);
     image.setDotsPerMeterY(kSongImageDotsPerMeter);
-    image.fill(Qt::white);
+    return image;
+}
 
-    QPainter canvas(&image);
+// Extra rows above and below a text's bounding box, for the smoothing of its edges and an
+// underline just below the glyphs.
+constexpr int kInkRoom = 8;
+
+// Rows painted above and below each band and then dropped. Smoothed shapes (large glyphs are
+// filled as outlines, the diagram dots) come out a shade different in the few rows next to an
+// edge of the canvas that cuts them (up to three seen); with this margin the cut lies far from
+// every kept row, and the kept rows match the whole image exactly.
+constexpr int kBandOverlap = 16;
+
+// The layout split into horizontal bands of the image, each with the items that may put ink
+// into it or its overlap, in paint order. A diagram draws only inside its box; text may reach
+// past its line (accents, italics, stacked marks), so its reach is that of its shaped glyphs.
+class TSongBands {
+public:
+    TSongBands(const TSongImageLayout& layout, int bandHeight, int overlap);
+
+    int Count() const { return int(FBands.size()); }
+    /// The first row of the image that band `band` paints (its overlap included, never above
+    /// the image).
+    int PaintedTop(int band) const { return std::max(0, band * FBandHeight - FOverlap); }
+    /// The row after the last one it paints (never below the image).
+    int PaintedBottom(int band) const {
+        return int(std::min<qint64>(FLayout.Height, qint64(band + 1) * FBandHeight + FOverlap));
+    }
+
+    /// Paints band `band` onto `rows`, exactly PaintedBottom - PaintedTop rows tall and as wide
+    /// as the layout: the edges of the canvas are the edges of the painted rows.
+    void Paint(int band, QImage& rows) const;
+
+private:
+    // The rows [first, last] a text item may touch, its font's metrics cached per text.
+    struct TFontReach {
+        QString Name;
+        int Size;
+        TFontStyles Style;
+        QFontMetrics Metrics;
+        QHash<QString, std::pair<int, int>> Reach; // text -> rows relative to its top
+    };
+    std::pair<int, int> TextReach(const TPrintItem& item);
+
+    const TSongImageLayout& FLayout;
+    int FBandHeight;
+    int FOverlap;
+    std::vector<std::vector<quint32>> FBands;
+    QImage FMeasure;
+    std::vector<TFontReach> FFonts;
+};
+
+TSongBands::TSongBands(const TSongImageLayout& layout, int bandHeight, int overlap)
+    : FLayout(layout), FBandHeight(bandHeight), FOverlap(overlap), FMeasure(NewSongImage(1, 1)) {
+    FBands.resize(size_t((layout.Height + bandHeight - 1) / bandHeight));
+    for (size_t i = 0; i < layout.Items.size(); ++i) {
+        const TPrintItem& item = layout.Items[i];
+        int first = item.Bounds.Top;
+        int last = item.Bounds.Bottom - 1;
+        if (!item.Diagram) {
+            const auto [above, below] = TextReach(item);
+            first = item.Bounds.Top + above;
+            last = item.Bounds.Top + below;
+        }
+        // The bands whose painted rows, overlap included, meet the item's rows.
+        first = std::max(first - overlap, 0);
+        last = std::min(qint64(last) + overlap, qint64(layout.Height) - 1);
+        for (int b = first / bandHeight; first <= last && b <= last / bandHeight; ++b)
+            FBands[size_t(b)].push_back(quint32(i));
+    }
+    FMeasure = QImage();
+    FFonts.clear();
+}
+
+std::pair<int, int> TSongBands::TextReach(const TPrintItem& item) {
+    auto font = std::find_if(FFonts.begin(), FFonts.end(), [&](const TFontReach& f) {
+        return f.Name == item.FontName && f.Size == item.Size && f.Style == item.Style;
+    });
+    if (font == FFonts.end()) {
+        FFonts.push_back({item.FontName,
+                          item.Size,
+                          item.Style,
+                          QFontMetrics(ItemFont(item.FontName, item.Size, item.Style), &FMeasure),
+                          {}});
+        font = FFonts.end() - 1;
+    }
+    auto found = font->Reach.constFind(item.Text);
+    if (found == font->Reach.constEnd()) {
+        // The glyphs as shaping places them: the font's own bounding box ignores marks stacked
+        // above or below a letter. The text is drawn on its baseline, one ascent below its top.
+        QTextLayout shaped(item.Text, ItemFont(item.FontName, item.Size, item.Style), &FMeasure);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        shaped.setTextOption(option);
+        shaped.beginLayout();
+        QTextLine line = shaped.createLine();
+        if (line.isValid())
+            line.setLineWidth(1e9);
+        shaped.endLayout();
+        qreal top = 0;
+        qreal bottom = 0;
+        for (const QGlyphRun& run : shaped.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
+                const QRectF box = raw.boundingRect(glyphs[g]).translated(positions[g]);
+                top = std::min(top, box.top() - line.ascent());
+                bottom = std::max(bottom, box.bottom() - line.ascent());
+            }
+        }
+        const int ascent = font->Metrics.ascent();
+        const int above = std::min(0, ascent + int(std::floor(top))) - kInkRoom;
+        const int below =
+            std::max(font->Metrics.height(), ascent + int(std::ceil(bottom))) + kInkRoom;
+        found = font->Reach.insert(item.Text, {above, below});
+    }
+    return *found;
+}
+
+void TSongBands::Paint(int band, QImage& rows) const {
+    rows.fill(Qt::white);
+    QPainter canvas(&rows);
+    canvas.translate(0, -PaintedTop(band));
     canvas.setBackgroundMode(Qt::TransparentMode);
     canvas.setPen(Qt::black);
     // Consecutive items mostly share their font; select it only when it changes.
@@ -413,7 +536,8 @@ QImage PaintSongImage(const TSongImageLayout& layout) {
     int fontSize = -1;
     TFontStyles fontStyle = 0;
     int ascent = 0;
-    for (const TPrintItem& item : layout.Items) {
+    for (const quint32 index : FBands[size_t(band)]) {
+        const TPrintItem& item = FLayout.Items[index];
         const QRect box(item.Bounds.Left, item.Bounds.Top, item.Bounds.Right - item.Bounds.Left,
                         item.Bounds.Bottom - item.Bounds.Top);
         if (item.Diagram) {
@@ -432,15 +556,55 @@ QImage PaintSongImage(const TSongImageLayout& layout) {
         }
         canvas.drawText(item.Bounds.Left, item.Bounds.Top + ascent, item.Text);
     }
-    canvas.end();
+}
+
+} // namespace
+
+int MMToPixels(double mm) {
+    return RoundHalfEven(mm * 300.0 / 25.4);
+}
+
+TSongImageLayout LayoutSongImage(const TJson& song) {
+    return TSongImageLayouter(song).Run();
+}
+
+QImage PaintSongImage(const TSongImageLayout& layout) {
+    CheckImageSize(layout);
+    const TSongBands bands(layout, layout.Height, 0);
+    QImage image = NewSongImage(layout.Width, layout.Height);
+    bands.Paint(0, image);
     return image;
 }
 
-void ExportSongPNG(const TJson& song, const QString& target) {
+QByteArray EncodeSongPNG(const TSongImageLayout& layout, int bandHeight) {
+    CheckImageSize(layout);
+    bandHeight = std::clamp(bandHeight, 1, layout.Height);
+    const TSongBands bands(layout, bandHeight, kBandOverlap);
+    const int bufferHeight = std::min(layout.Height, bandHeight + 2 * kBandOverlap);
+    QImage buffers[2] = {NewSongImage(layout.Width, bufferHeight),
+                         NewSongImage(layout.Width, bufferHeight)};
     QByteArray png;
-    {
-        const QImage image = PaintSongImage(LayoutSongImage(song));
-        png = EncodePngBytes(image);
-    }
-    WriteFileAtomically(target, png);
+    TPngStreamWriter writer(png, layout.Width, layout.Height, kSongImageDotsPerMeter);
+    const auto paint = [&](int b) {
+        // A canvas over the buffer exactly as tall as this band's painted rows.
+        QImage& buffer = buffers[b % 2];
+        QImage rows(buffer.bits(), buffer.width(), bands.PaintedBottom(b) - bands.PaintedTop(b),
+                    buffer.bytesPerLine(), buffer.format());
+        rows.setDotsPerMeterX(kSongImageDotsPerMeter);
+        rows.setDotsPerMeterY(kSongImageDotsPerMeter);
+        bands.Paint(b, rows);
+    };
+    const auto encode = [&](int b) {
+        const QImage& buffer = buffers[b % 2];
+        const int top = b * bandHeight;
+        writer.WriteRows(buffer, top - bands.PaintedTop(b),
+                         std::min(bandHeight, layout.Height - top));
+    };
+    RunPipelined(bands.Count(), paint, encode);
+    writer.Finish();
+    return png;
+}
+
+void ExportSongPNG(const TJson& song, const QString& target) {
+    WriteFileAtomically(target, EncodeSongPNG(LayoutSongImage(song)));
 }

@@ -10,7 +10,9 @@
 
 // One song as one PNG image: a sheet as wide as an A5 page (148 mm) at 300 dpi, as tall as the
 // song needs. The work has two phases: the layout measures every piece of text and places it,
-// then the paint phase creates the image at its final size and paints the items in order.
+// then the paint phase paints the items in order. The export paints and encodes the image in
+// horizontal bands, so that its memory does not grow with the song; every band shows exactly
+// the pixels of the same rows of the whole image.
 
 /// Width of the song image in pixels (148 mm at 300 dpi).
 inline constexpr int kSongImageWidth = 1748;
@@ -20,6 +22,8 @@ inline constexpr int kSongImageMinHeight = 472;
 inline constexpr qint64 kSongImageMaxPixels = 80'000'000;
 /// Pixels per metre of the image's physical size record (300 dpi).
 inline constexpr int kSongImageDotsPerMeter = 11811;
+/// Rows of the image the export paints and encodes at a time.
+inline constexpr int kSongImageBandHeight = 256;
 
 /// Font styles of a laid-out text; combine with |.
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -65,6 +69,10 @@ TSongImageLayout LayoutSongImage(const TJson& song);
 /// Paints a layout onto a new white 24-bit image of its size, with the 300 dpi record set.
 /// Throws EAppError when the image cannot be allocated.
 QImage PaintSongImage(const TSongImageLayout& layout);
+
+/// The PNG file of a layout, painted and encoded `bandHeight` rows at a time (at least 1).
+/// Throws EAppError when the image is too large, memory runs out or encoding fails.
+QByteArray EncodeSongPNG(const TSongImageLayout& layout, int bandHeight = kSongImageBandHeight);
 
 /// Lays out, paints and writes the song as a PNG file through a temporary file, so that on any
 /// failure (EAppError) the target is left as it was and no temporary file remains.

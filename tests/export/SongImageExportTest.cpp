@@ -1,6 +1,7 @@
 #include "export/SongImageExport.h"
 
 #include "app/AppLanguage.h"
+#include "diagrams/ChordDrawing.h"
 #include "platform/AppError.h"
 #include "support/TestSupport.h"
 
@@ -8,9 +9,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -494,6 +498,73 @@ TEST_F(SongImageExportTest, PaintedImageShowsDiagramsAndTextWhereLaidOut) {
     EXPECT_FALSE(inkIn(QRect(0, 0, kW, kM - 2)));
     EXPECT_FALSE(inkIn(QRect(0, 0, kM - 2, layout.Height)));
     EXPECT_FALSE(inkIn(QRect(0, layout.Height - kM + 2, kW, kM - 2)));
+}
+
+// The image as a single canvas, every item painted in list order with nothing skipped: what the
+// export showed before it worked in bands.
+QImage WholeImageReference(const TSongImageLayout& layout) {
+    QImage image(layout.Width, layout.Height, QImage::Format_RGB888);
+    image.setDotsPerMeterX(kSongImageDotsPerMeter);
+    image.setDotsPerMeterY(kSongImageDotsPerMeter);
+    image.fill(Qt::white);
+    QPainter canvas(&image);
+    canvas.setBackgroundMode(Qt::TransparentMode);
+    canvas.setPen(Qt::black);
+    for (const TPrintItem& item : layout.Items) {
+        const QRect box(item.Bounds.Left, item.Bounds.Top, item.Bounds.Right - item.Bounds.Left,
+                        item.Bounds.Bottom - item.Bounds.Top);
+        if (item.Diagram) {
+            if (item.Missing)
+                DrawMissing(canvas, box, item.Text);
+            else
+                DrawChordDiagram(canvas, box, item.Text, item.Fingering, false, true);
+            continue;
+        }
+        QFont font(item.FontName);
+        font.setStyleHint(item.FontName == "Consolas" ? QFont::Monospace : QFont::SansSerif);
+        font.setPixelSize((item.Size * 300 + 36) / 72);
+        font.setBold(item.Style & fsBold);
+        font.setItalic(item.Style & fsItalic);
+        canvas.setFont(font);
+        canvas.drawText(item.Bounds.Left, item.Bounds.Top + canvas.fontMetrics().ascent(),
+                        item.Text);
+    }
+    return image;
+}
+
+TEST_F(SongImageExportTest, BandedExportShowsThePixelsOfTheWholeImage) {
+    // Marks stacked above and below letters reach far past their line; chords, lyrics and the
+    // diagrams beside them cross the band edges at every band height tried.
+    const QString stacked = QString::fromUtf8("Z\xCC\x82\xCC\x82\xCC\x82\xCC\x82\xCC\x82\xCC\x82"
+                                              "\xCC\xA3\xCC\xA3\xCC\xA3\xCC\xA3\xCC\xA3\xCC\xA3q");
+    QString lyrics;
+    for (int i = 0; i < 12; ++i)
+        lyrics += "[Am]Белеет [Dm]парус од[E7]инокой, [Xyz]Ёж " + stacked + "\n\n";
+    const TJson song = Song({{"title", ("Парус " + stacked).toStdString()},
+                             {"authors", "М. Лермонтов"},
+                             {"lyrics", lyrics.toStdString()},
+                             {"compositionDate", "1832, Петербург"},
+                             {"diagramPlacement", "right"}});
+    const TSongImageLayout layout = LayoutSongImage(song);
+    ASSERT_GT(layout.Height, 2000);
+    const QImage reference = WholeImageReference(layout);
+    EXPECT_EQ(PaintSongImage(layout), reference);
+    for (const int bandHeight : {layout.Height, 97, kSongImageBandHeight, 3, 1}) {
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(EncodeSongPNG(layout, bandHeight), "PNG")) << bandHeight;
+        decoded = decoded.convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(decoded.size(), reference.size()) << bandHeight;
+        int differing = 0;
+        int firstDiffering = -1;
+        for (int y = 0; y < decoded.height(); ++y)
+            if (std::memcmp(decoded.constScanLine(y), reference.constScanLine(y),
+                            size_t(decoded.width()) * 3) != 0 &&
+                differing++ == 0)
+                firstDiffering = y;
+        EXPECT_EQ(differing, 0) << "bands of " << bandHeight << ", first at row " << firstDiffering;
+        EXPECT_EQ(decoded.dotsPerMeterX(), kSongImageDotsPerMeter);
+        EXPECT_EQ(decoded.dotsPerMeterY(), kSongImageDotsPerMeter);
+    }
 }
 
 TEST_F(SongImageExportTest, LyricsOnlyHeightFollowsTheRows) {

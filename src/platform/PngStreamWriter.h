@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <memory>
+
+/// The row filters of PNG that the stream writer can be asked for (Adaptive tries all five on
+/// every row and keeps the one that looks most compressible).
+enum class TPngFilter { None, Sub, Up, Average, Paeth, Adaptive };
+
+/// The filter the stream writer uses unless told otherwise. On sheets of dark smoothed text on
+/// white, unfiltered rows are both the quickest and the smallest: the repeated glyphs of a row
+/// match whole, and every predictor only turns their smoothed edges into noise (see the encoder
+/// benchmark of the song image).
+inline constexpr TPngFilter kDefaultPngFilter = TPngFilter::None;
+
+/// Writes an 8-bit RGB PNG of a known size a few rows at a time, so that no whole image ever
+/// needs to exist: the caller hands over bands of rows from top to bottom and the compressed
+/// file grows in `out`. Compression is zlib's default level with a 32 KB window. Any failure
+/// (including running out of memory) throws EAppError with a translated message; after that the
+/// writer only accepts being destroyed.
+class TPngStreamWriter {
+public:
+    /// Starts the file in `out` (which must outlive the writer): signature, header and the
+    /// physical size record with `dotsPerMeter` in both directions.
+    TPngStreamWriter(QByteArray& out, int width, int height, int dotsPerMeter,
+                     TPngFilter filter = kDefaultPngFilter);
+    ~TPngStreamWriter();
+    TPngStreamWriter(const TPngStreamWriter&) = delete;
+    TPngStreamWriter& operator=(const TPngStreamWriter&) = delete;
+
+    /// Appends `count` rows of `rows` from row `first` on; `rows` is an RGB888 image as wide as
+    /// the file.
+    void WriteRows(const QImage& rows, int first, int count);
+
+    /// Ends the file once all of its rows have been written.
+    void Finish();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> F;
+};
