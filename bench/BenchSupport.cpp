@@ -1,6 +1,11 @@
 #include "BenchSupport.h"
 
+#include "app/SongbookProject.h"
+#include "book/CoverArtwork.h"
 #include "pdf/PdfDocument.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -30,4 +35,96 @@ void DeflateEach(const std::vector<QByteArray>& streams, std::vector<unsigned ch
                   Z_DEFAULT_COMPRESSION);
         benchmark::DoNotOptimize(out.data());
     }
+}
+
+namespace {
+
+// A photograph-like picture (gradients with fine grain), so that the PNG and the embedded
+// image do not shrink to nothing.
+QString CoverImageData() {
+    QImage picture(1748, 2480, QImage::Format_RGB888);
+    quint32 grain = 12345;
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar* row = picture.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            grain = grain * 1103515245u + 12345u;
+            const int noise = int(grain >> 28);
+            row[3 * x] = uchar((x * 255 / 1748 + noise) & 0xFF);
+            row[3 * x + 1] = uchar((y * 255 / 2480 + noise) & 0xFF);
+            row[3 * x + 2] = uchar(((x + y) / 17 + noise) & 0xFF);
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return EncodeBase64Lines(png);
+}
+
+} // namespace
+
+TJson BenchBookOfSongs(int count, bool pictureCover) {
+    static const char* const chords[] = {"Am", "Dm", "E7", "C",  "G",  "F",
+                                         "Em", "A7", "D",  "Hm", "H7", "Gm"};
+    static const char* const placements[] = {"bottom", "left", "right"};
+    TJson book = NewBook();
+    TJson& cover = BookCover(book);
+    cover["title"] = "Песни у костра";
+    cover["subtitle"] = "Сборник для гитары";
+    cover["duplexPrint"] = true;
+    if (pictureCover) {
+        cover["imageMode"] = "background";
+        cover["imageFit"] = "fill";
+        SetMember(cover, "imageData", CoverImageData());
+    } else {
+        cover["imageMode"] = "text";
+    }
+    TJson& songs = BookSongs(book);
+    songs = TJson::array();
+    for (int i = 0; i < count; ++i) {
+        TJson song = NewSong();
+        song["title"] = "Песня " + std::to_string(i + 1) + ": дорога вдоль реки";
+        song["authors"] = "Иван Петров";
+        song["diagramPlacement"] = placements[i % 3];
+        std::string lyrics;
+        for (int line = 0; line < 24; ++line) {
+            if (line % 2 == 0)
+                lyrics += std::string("[") + chords[(i + line) % 12] + "]Над рекой туман [" +
+                          chords[(i + line / 2 + 5) % 12] + "]ложится\r\n";
+            else
+                lyrics += "Листья кружат в тишине, ветер песню мне приносит\r\n";
+        }
+        song["lyrics"] = lyrics;
+        songs.push_back(std::move(song));
+    }
+    return book;
+}
+
+std::vector<QByteArray> PdfFileStreams(const QByteArray& file) {
+    std::vector<QByteArray> streams;
+    static const QByteArray marker = ">>\nstream\n";
+    for (qsizetype at = file.indexOf(marker); at >= 0; at = file.indexOf(marker, at)) {
+        const qsizetype dictionary = file.lastIndexOf("<< /Length ", at);
+        const qsizetype length = file.mid(dictionary + 11, 20).split(' ').front().toLongLong();
+        const qsizetype begin = at + marker.size();
+        QByteArray raw;
+        z_stream inflater{};
+        inflateInit(&inflater);
+        inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.constData() + begin));
+        inflater.avail_in = uInt(length);
+        int status = Z_OK;
+        while (status == Z_OK) {
+            raw.resize(raw.size() + std::max<qsizetype>(length * 4, 4096));
+            inflater.next_out = reinterpret_cast<Bytef*>(raw.data() + inflater.total_out);
+            inflater.avail_out = uInt(raw.size() - qsizetype(inflater.total_out));
+            status = inflate(&inflater, Z_FINISH);
+            if (status == Z_BUF_ERROR && inflater.avail_out == 0)
+                status = Z_OK;
+        }
+        raw.resize(qsizetype(inflater.total_out));
+        inflateEnd(&inflater);
+        streams.push_back(std::move(raw));
+        at = begin + length;
+    }
+    return streams;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Pieces shared by the PDF benchmarks.
 
+#include "app/JsonMembers.h"
+
 #include <QByteArray>
 
 #include <vector>
@@ -16,3 +18,12 @@ qint64 TotalBytes(const std::vector<QByteArray>& streams);
 /// Deflates each stream alone at the default level, as a floor for the writer's own cost.
 /// out is scratch kept warm between calls.
 void DeflateEach(const std::vector<QByteArray>& streams, std::vector<unsigned char>& out);
+
+/// A songbook of `count` songs of 24 lines, every other one with two chords out of twelve, in
+/// all diagram placements, printed double-sided. The cover is text only, or with pictureCover a
+/// 1748 × 2480 photograph-like background that does not compress to nothing.
+TJson BenchBookOfSongs(int count, bool pictureCover);
+
+/// The decompressed bytes of every stream of a written PDF file, in the order of the file:
+/// what the writer compressed to make it.
+std::vector<QByteArray> PdfFileStreams(const QByteArray& file);

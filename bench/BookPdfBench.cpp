@@ -1,7 +1,9 @@
 // The songbook PDF at full size: 300 songs behind a cover with a 1748 × 2480 background image,
 // against the cover and contents alone; and 500 songs as A5 pages against the same book imposed
-// as an A4 booklet (placing the pages should cost little beside laying them out).
+// as an A4 booklet (placing the pages should cost little beside laying them out); and 500 songs
+// behind a text cover against zlib alone deflating the same stream bytes.
 #include "BenchMain.h"
+#include "BenchSupport.h"
 #include "app/SongbookProject.h"
 #include "book/BookPdfExport.h"
 #include "book/CoverArtwork.h"
@@ -17,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <sys/resource.h>
 
 namespace {
@@ -27,64 +31,8 @@ double PeakRssMB() {
     return usage.ru_maxrss / 1024.0;
 }
 
-// A photograph-like picture (gradients with fine grain), so that the PNG and the embedded
-// image do not shrink to nothing.
-QString CoverImageData() {
-    QImage picture(1748, 2480, QImage::Format_RGB888);
-    quint32 grain = 12345;
-    for (int y = 0; y < picture.height(); ++y) {
-        uchar* row = picture.scanLine(y);
-        for (int x = 0; x < picture.width(); ++x) {
-            grain = grain * 1103515245u + 12345u;
-            const int noise = int(grain >> 28);
-            row[3 * x] = uchar((x * 255 / 1748 + noise) & 0xFF);
-            row[3 * x + 1] = uchar((y * 255 / 2480 + noise) & 0xFF);
-            row[3 * x + 2] = uchar(((x + y) / 17 + noise) & 0xFF);
-        }
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return EncodeBase64Lines(png);
-}
-
-// Songs of 24 lines, every other one with two chords out of twelve, in all diagram placements.
-TJson BookOfSongs(int count) {
-    static const char* const chords[] = {"Am", "Dm", "E7", "C",  "G",  "F",
-                                         "Em", "A7", "D",  "Hm", "H7", "Gm"};
-    static const char* const placements[] = {"bottom", "left", "right"};
-    TJson book = NewBook();
-    TJson& cover = BookCover(book);
-    cover["title"] = "Песни у костра";
-    cover["subtitle"] = "Сборник для гитары";
-    cover["imageMode"] = "background";
-    cover["imageFit"] = "fill";
-    cover["duplexPrint"] = true;
-    SetMember(cover, "imageData", CoverImageData());
-    TJson& songs = BookSongs(book);
-    songs = TJson::array();
-    for (int i = 0; i < count; ++i) {
-        TJson song = NewSong();
-        song["title"] = "Песня " + std::to_string(i + 1) + ": дорога вдоль реки";
-        song["authors"] = "Иван Петров";
-        song["diagramPlacement"] = placements[i % 3];
-        std::string lyrics;
-        for (int line = 0; line < 24; ++line) {
-            if (line % 2 == 0)
-                lyrics += std::string("[") + chords[(i + line) % 12] + "]Над рекой туман [" +
-                          chords[(i + line / 2 + 5) % 12] + "]ложится\r\n";
-            else
-                lyrics += "Листья кружат в тишине, ветер песню мне приносит\r\n";
-        }
-        song["lyrics"] = lyrics;
-        songs.push_back(std::move(song));
-    }
-    return book;
-}
-
 void ExportBench(benchmark::State& state, int songs, bool booklet = false) {
-    const TJson book = BookOfSongs(songs);
+    const TJson book = BenchBookOfSongs(songs, true);
     QTemporaryDir dir;
     const QString target = dir.filePath("book.pdf");
     for (auto _ : state)
@@ -96,7 +44,7 @@ void ExportBench(benchmark::State& state, int songs, bool booklet = false) {
 // The cover picture alone, as the export makes it: decoding the stored image and drawing the
 // 300 dpi page. Run first: the peak resident size only ever grows.
 void BM_CoverPicture(benchmark::State& state) {
-    const TJson book = BookOfSongs(0);
+    const TJson book = BenchBookOfSongs(0, true);
     const TJson& cover = BookCover(book);
     for (auto _ : state) {
         const QImage image = DecodeCoverImage(ReadStr(cover, "imageData"));
@@ -128,6 +76,41 @@ void BM_ExportBooklet500Songs(benchmark::State& state) {
     ExportBench(state, 500, true);
 }
 BENCHMARK(BM_ExportBooklet500Songs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole export of 500 songs behind a text cover against the floor a single-threaded writer
+// could never beat: zlib at the default level deflating the file's own stream bytes, one after
+// the other. Both are timed in every iteration, so that the ratio holds whatever else the
+// machine is doing; the iteration time is the export's.
+void BM_ExportBook500SongsAgainstZlib(benchmark::State& state) {
+    const TJson book = BenchBookOfSongs(500, false);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("book.pdf");
+    ExportBookPDF(&book, target, DefaultPageProfile());
+    QFile written(target);
+    written.open(QIODevice::ReadOnly);
+    const std::vector<QByteArray> streams = PdfFileStreams(written.readAll());
+    std::vector<unsigned char> scratch;
+    using TClock = std::chrono::steady_clock;
+    double exportSeconds = 0;
+    double zlibSeconds = 0;
+    for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
+        ExportBookPDF(&book, target, DefaultPageProfile());
+        const TClock::time_point exported = TClock::now();
+        DeflateEach(streams, scratch);
+        const TClock::time_point deflated = TClock::now();
+        const double seconds = std::chrono::duration<double>(exported - start).count();
+        exportSeconds += seconds;
+        zlibSeconds += std::chrono::duration<double>(deflated - exported).count();
+        state.SetIterationTime(seconds);
+    }
+    const double runs = double(state.iterations());
+    state.counters["exportMs"] = exportSeconds / runs * 1000;
+    state.counters["zlibMs"] = zlibSeconds / runs * 1000;
+    state.counters["ratio"] = exportSeconds / zlibSeconds;
+    state.counters["streamMB"] = double(TotalBytes(streams)) / 1e6;
+}
+BENCHMARK(BM_ExportBook500SongsAgainstZlib)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -13,16 +13,20 @@ TDraftLyricLine SplitDraftLyricLine(const QString& typed) {
     const QString line = ExpandLyricTabs(typed); // chords keep their columns after a tab
     const TLyricChordMarks marks(line);
     const qsizetype n = line.size();
+    // Chords stand over screen columns, which combining marks (stress marks over vowels) and
+    // invisible characters do not take.
+    qsizetype textColumns = 0;
     qsizetype p = 0;
     while (p < n) {
         if (line[p] == u'\\' && p + 1 < n && line[p + 1] == u'[') {
             result.Text += u'[';
+            ++textColumns;
             p += 2;
             continue;
         }
         if (const qsizetype q = marks.CloseAt[size_t(p)]; q >= 0) {
             const QStringView chord = QStringView(line).sliced(p + 1, q - p - 1);
-            const qsizetype column = result.Text.size();
+            const qsizetype column = textColumns;
             if (result.Chords.size() < column)
                 result.Chords += QString(column - result.Chords.size(), u' ');
             // A chord that would start inside the one before it keeps one blank of distance.
@@ -32,8 +36,10 @@ TDraftLyricLine SplitDraftLyricLine(const QString& typed) {
             p = q + 1;
             continue;
         }
-        result.Text += line[p];
-        ++p;
+        const qsizetype length = CharLengthAt(line, p);
+        result.Text += QStringView(line).sliced(p, length);
+        textColumns += TakesColumn(line, p, length) ? 1 : 0;
+        p += length;
     }
     return result;
 }

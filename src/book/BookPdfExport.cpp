@@ -65,7 +65,10 @@ void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPagePro
     const TJson& songs = BookSongs(*Book);
     const bool duplex = CoverDuplexPrint(cover);
 
+    // Every finished page is compressed on another core while the following ones are laid out;
+    // the cover picture, by far the largest stream, goes first.
     AddCoverPage(document, cover, Profile, pageWidth, pageHeight);
+    document.FinishPage(0);
     if (duplex)
         document.NewPage(); // the blank reverse of the cover
 
@@ -84,6 +87,8 @@ void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPagePro
         const int firstNumber = document.PageCount() + 1;
         startPages.push_back(firstNumber);
         AddSongPages(&document, song, Profile, firstNumber);
+        for (int p = firstNumber - 1; p < document.PageCount(); ++p)
+            document.FinishPage(p);
     }
 
     DrawContents(document, Profile, lines, startPages, firstContentsPage, contentsPages);

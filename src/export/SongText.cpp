@@ -71,16 +71,6 @@ QStringList SplitLyricLines(const QString& text) {
 
 namespace {
 
-/// Whether the character at p moves the text on by a column.
-bool TakesColumn(const QString& s, qsizetype p, qsizetype length) {
-    const char32_t code =
-        length == 2 ? QChar::surrogateToUcs4(s[p], s[p + 1]) : char32_t(s[p].unicode());
-    if (IsInvisibleCharacter(code))
-        return false;
-    const QChar::Category category = QChar::category(code);
-    return category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing;
-}
-
 /// Expands the tabs of s; `skip(p)` gives the end of a piece at p that takes no columns and is
 /// copied as it is (a chord mark), or p when there is none.
 template <typename TSkip> QString ExpandTabsWith(const QString& s, TSkip&& skip) {
@@ -131,6 +121,36 @@ QString ExpandLyricTabs(const QString& line) {
 
 qsizetype CharLengthAt(const QString& s, qsizetype p) {
     return p + 1 < s.size() && s[p].isHighSurrogate() && s[p + 1].isLowSurrogate() ? 2 : 1;
+}
+
+bool TakesColumn(const QString& s, qsizetype p, qsizetype length) {
+    const char32_t code =
+        length == 2 ? QChar::surrogateToUcs4(s[p], s[p + 1]) : char32_t(s[p].unicode());
+    if (IsInvisibleCharacter(code))
+        return false;
+    const QChar::Category category = QChar::category(code);
+    return category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing;
+}
+
+qsizetype TextColumns(const QString& s) {
+    qsizetype columns = 0;
+    for (qsizetype p = 0; p < s.size();) {
+        const qsizetype length = CharLengthAt(s, p);
+        columns += TakesColumn(s, p, length) ? 1 : 0;
+        p += length;
+    }
+    return columns;
+}
+
+qsizetype IndexAtColumn(const QString& s, qsizetype column) {
+    qsizetype at = 0;
+    for (qsizetype p = 0; p < s.size();) {
+        const qsizetype length = CharLengthAt(s, p);
+        if (TakesColumn(s, p, length) && at++ == column)
+            return p;
+        p += length;
+    }
+    return s.size() + (column - at);
 }
 
 TLyricChordMarks::TLyricChordMarks(QStringView line) : CloseAt(size_t(line.size()), -1) {

@@ -60,6 +60,17 @@ QString ExpandLyricTabs(const QString& line);
 /// be split over two cells or rows, else 1.
 qsizetype CharLengthAt(const QString& s, qsizetype p);
 
+/// Whether the character at p (`length` UTF-16 units) moves the text on by a column: combining
+/// marks and invisible characters stand on the column before them.
+bool TakesColumn(const QString& s, qsizetype p, qsizetype length);
+
+/// The columns a line without tabs takes on the screen (see TakesColumn).
+qsizetype TextColumns(const QString& s);
+
+/// Where in s the character shown at `column` starts, past the combining marks of the one
+/// before it; a column beyond the text gives s.size() plus the missing columns.
+qsizetype IndexAtColumn(const QString& s, qsizetype column);
+
 /// The chord marks of one lyric line, found once before the line is placed.
 struct TLyricChordMarks {
     explicit TLyricChordMarks(QStringView line);

@@ -85,14 +85,20 @@ QString MergeChords(const std::vector<TChordAtColumn>& words, const QString& lyr
             repeats << word.Text;
         }
     }
-    if (!chords.empty() && chords.back().Column > padded.size())
-        padded += QString(chords.back().Column - padded.size(), u' ');
+    // The chord line's columns are the lyric's screen columns, which combining marks (stress
+    // marks over vowels) do not take.
+    if (!chords.empty()) {
+        const qsizetype end = IndexAtColumn(padded, chords.back().Column);
+        if (end > padded.size())
+            padded += QString(end - padded.size(), u' ');
+    }
     QString result;
     qsizetype copied = 0;
     for (const TChordAtColumn& chord : chords) {
-        result += QStringView(padded).sliced(copied, chord.Column - copied);
+        const qsizetype at = IndexAtColumn(padded, chord.Column);
+        result += QStringView(padded).sliced(copied, at - copied);
         result += u'[' + chord.Text + u']';
-        copied = chord.Column;
+        copied = at;
     }
     result += QStringView(padded).sliced(copied);
     if (!repeats.isEmpty())

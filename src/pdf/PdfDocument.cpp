@@ -1,5 +1,6 @@
 #include "pdf/PdfDocument.h"
 
+#include "pdf/PdfStreamPool.h"
 #include "platform/AppError.h"
 #include "platform/FontService.h"
 
@@ -208,6 +209,7 @@ QString FormatPdfNumber(double value) {
 TPdfDocument::TPdfDocument(double Width, double Height) : FWidth(Width), FHeight(Height) {}
 
 TPdfDocument::~TPdfDocument() {
+    FPool.reset(); // no thread may still read a page, font or image
     FPages.clear();
     FImages.clear();
     FFonts.clear();
@@ -242,6 +244,10 @@ const QByteArray& TPdfDocument::PageContent(int Index) const {
 QByteArray& TPdfDocument::SelectedPage() {
     if (FPage < 0)
         throw EAppError(QStringLiteral("PDF page is not selected"));
+    // A compression of the page as it was would no longer match it. The job keeps its own
+    // reference to the old bytes, so drawing goes on in a copy, never under a running compressor.
+    if (size_t(FPage) < FPageJobs.size())
+        FPageJobs[size_t(FPage)].reset();
     return FPages[size_t(FPage)];
 }
 
@@ -446,9 +452,18 @@ void TPdfDocument::BitmapImage(double X, double Y, double Width, double Height,
     bitmap->Width = work.width();
     bitmap->Height = work.height();
     const qsizetype rowBytes = qsizetype(work.width()) * 3;
-    bitmap->Pixels.resize(rowBytes * work.height());
-    for (int y = 0; y < work.height(); ++y)
-        std::memcpy(bitmap->Pixels.data() + rowBytes * y, work.constScanLine(y), size_t(rowBytes));
+    if (work.bytesPerLine() == rowBytes) {
+        // Rows without padding are the samples as the file wants them. The image is shared,
+        // not copied, so a caller that paints on its own image afterwards gets a copy instead.
+        bitmap->Storage = work;
+        bitmap->Pixels = QByteArray::fromRawData(
+            reinterpret_cast<const char*>(bitmap->Storage.constBits()), rowBytes * work.height());
+    } else {
+        bitmap->Pixels.resize(rowBytes * work.height());
+        for (int y = 0; y < work.height(); ++y)
+            std::memcpy(bitmap->Pixels.data() + rowBytes * y, work.constScanLine(y),
+                        size_t(rowBytes));
+    }
     work = QImage();
 
     TContentWriter out(SelectedPage(), 256);

@@ -11,6 +11,8 @@
 #include <vector>
 
 class TFontFace;
+class TPdfStreamPool;
+struct TPdfStreamJob;
 
 /// A real number as the PDF writer writes it: the picture "0.###" with "." whatever the locale,
 /// the value's shortest decimal form rounded to thousandths with halves away from zero, no
@@ -125,6 +127,9 @@ struct TPdfBitmap {
     int Width = 0;
     int Height = 0;
     QByteArray Pixels;
+    /// The image Pixels points into when its rows needed no conversion (else null): a large
+    /// picture is then held once, not copied.
+    QImage Storage;
 };
 
 /// One page of a document placed on a sheet of an imposed file: the page's top-left corner at X
@@ -160,6 +165,11 @@ public:
     void SelectPage(int Index);
     /// The number of pages.
     int PageCount() const { return int(FPages.size()); }
+    /// Tells the document that a page is drawn completely, so that its content (and the fonts
+    /// and images placed so far) are compressed on other cores while later pages are laid out.
+    /// Drawing on the page again stays possible; it is then compressed again when saved.
+    /// Throws for an index out of range.
+    void FinishPage(int Index);
 
     /// The advance width of S in points in the given face; creates the font on first use. A
     /// character the face lacks is measured in the first face of its fallback chain that has it
@@ -179,7 +189,10 @@ public:
     /// above 60 000 000 pixels.
     void BitmapImage(double X, double Y, double Width, double Height, const QImage& Bitmap);
 
-    /// Writes the document as a PDF 1.4 file, replacing FileName in one step.
+    /// Writes the document as a PDF 1.4 file, replacing FileName in one step. Every stream is
+    /// compressed (on all cores) before anything is written; a failure to compress one throws
+    /// what the first failing stream in the file's order threw, and writes nothing. No thread of
+    /// the document runs any more once a save returns or throws.
     void Save(const QString& FileName) const;
     /// The complete file image that Save writes.
     QByteArray FileImage() const;
@@ -243,6 +256,14 @@ private:
     QByteArray& SelectedPage();
     /// The file image; with an imposition the pages become forms placed on its sheets.
     QByteArray BuildFile(const TPdfImposition* Imposition) const;
+    /// The file image from streams that are all compressed (or being compressed) already.
+    QByteArray AssembleFile(const TPdfImposition* Imposition) const;
+    /// The background compression, started on first use.
+    TPdfStreamPool& Pool() const;
+    /// Hands the fonts and images without a compression job yet to the pool.
+    void SubmitFontsAndImages() const;
+    /// The compression job of a stream, handed to the pool now when there is none.
+    TPdfStreamJob& StreamJob(std::shared_ptr<TPdfStreamJob>& Job, const QByteArray& Bytes) const;
 
     std::vector<std::unique_ptr<TPdfFont>> FFonts;
     std::vector<std::unique_ptr<TFontRoute>> FRoutes;
@@ -250,6 +271,12 @@ private:
     std::vector<QByteArray> FPages;
     int FPage = -1;
     qsizetype FPageRoom = 0; // the room a new page's content starts with
+    // The streams handed to background compression, by page, font and image: a cache of the
+    // compressed bytes that the file is assembled from. Drawing on a page drops its job.
+    mutable std::unique_ptr<TPdfStreamPool> FPool;
+    mutable std::vector<std::shared_ptr<TPdfStreamJob>> FPageJobs;
+    mutable std::vector<std::shared_ptr<TPdfStreamJob>> FFontJobs;
+    mutable std::vector<std::shared_ptr<TPdfStreamJob>> FImageJobs;
     double FWidth;
     double FHeight;
 };

@@ -1,9 +1,8 @@
 #include "pdf/PdfDocument.h"
 
+#include "pdf/PdfStreamPool.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,40 +39,6 @@ QByteArray Ref(int object) {
     return QByteArray::number(object) + " 0 R";
 }
 
-/// One Deflate compressor (zlib format, default level, 32 KB window) reused for every stream of
-/// a file: resetting it is much cheaper than setting up a new one, and the scratch buffer stays
-/// warm, so compression costs about what deflating the bytes alone costs.
-class TDeflater {
-public:
-    TDeflater() {
-        if (deflateInit(&FStream, Z_DEFAULT_COMPRESSION) != Z_OK)
-            throw EAppError(QStringLiteral("Cannot compress a PDF stream"));
-    }
-    ~TDeflater() { deflateEnd(&FStream); }
-    TDeflater(const TDeflater&) = delete;
-    TDeflater& operator=(const TDeflater&) = delete;
-
-    /// Compresses data into the scratch buffer; valid until the next call.
-    QByteArrayView Compress(const QByteArray& data) {
-        deflateReset(&FStream);
-        const uLong bound = deflateBound(&FStream, uLong(data.size()));
-        if (FScratch.size() < bound)
-            FScratch.resize(bound);
-        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-        FStream.avail_in = uInt(data.size());
-        FStream.next_out = FScratch.data();
-        FStream.avail_out = uInt(FScratch.size());
-        if (deflate(&FStream, Z_FINISH) != Z_STREAM_END)
-            throw EAppError(QStringLiteral("Cannot compress a PDF stream"));
-        return QByteArrayView(reinterpret_cast<const char*>(FScratch.data()),
-                              qsizetype(FStream.total_out));
-    }
-
-private:
-    z_stream FStream{};
-    std::vector<Bytef> FScratch;
-};
-
 /// The indirect objects of the file, numbered from 1 in the order they are added and written
 /// straight into the file image, so that no object is built apart and copied again.
 class TObjectList {
@@ -86,9 +51,8 @@ public:
         return Count();
     }
 
-    /// Appends a Flate-compressed stream object with the extra dictionary entries.
-    int AddStream(const QByteArray& data, const QByteArray& extra) {
-        const QByteArrayView compressed = FDeflater.Compress(data);
+    /// Appends a stream object of compressed bytes with the extra dictionary entries.
+    int AddStream(const QByteArray& compressed, const QByteArray& extra) {
         Open();
         FFile.append("<< /Length ").append(QByteArray::number(compressed.size()));
         FFile.append(" /Filter /FlateDecode ").append(extra).append(" >>\nstream\n");
@@ -107,7 +71,6 @@ private:
     }
 
     QByteArray& FFile;
-    TDeflater FDeflater;
     std::vector<qsizetype> FOffsets;
 };
 
@@ -140,18 +103,19 @@ QByteArray WidthsText(const std::vector<TPdfGlyph>& glyphs) {
     return w;
 }
 
-/// The five objects of one font; returns the number of the Type0 font object.
-int AddFont(TObjectList& objects, const TPdfFont& font) {
+/// The five objects of one font, from its compressed file and ToUnicode map; returns the number
+/// of the Type0 font object.
+int AddFont(TObjectList& objects, const TPdfFont& font, const std::vector<TPdfGlyph>& glyphs,
+            const QByteArray& fontFile, const QByteArray& toUnicodeMap) {
     const QByteArray name = PdfName(font.Name);
-    const std::vector<TPdfGlyph> glyphs = font.UsedGlyphs();
     const int file =
-        objects.AddStream(font.Data(), "/Length1 " + QByteArray::number(font.Data().size()));
+        objects.AddStream(fontFile, "/Length1 " + QByteArray::number(font.Data().size()));
     const int descriptor = objects.AddObject(
         "<< /Type /FontDescriptor /FontName /" + name +
         " /Flags 32 /FontBBox [-1000 -400 2000 1400] /ItalicAngle 0 /Ascent 1000 /Descent -300 "
         "/CapHeight 750 /StemV 80 /FontFile2 " +
         Ref(file) + " >>");
-    const int toUnicode = objects.AddStream(ToUnicodeMap(glyphs), QByteArray());
+    const int toUnicode = objects.AddStream(toUnicodeMap, QByteArray());
     const int descendant = objects.AddObject(
         "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
@@ -219,50 +183,158 @@ QByteArray TPdfDocument::FileImage(const TPdfImposition& Imposition) const {
     return BuildFile(&Imposition);
 }
 
+TPdfStreamPool& TPdfDocument::Pool() const {
+    if (!FPool)
+        FPool = std::make_unique<TPdfStreamPool>();
+    return *FPool;
+}
+
+TPdfStreamJob& TPdfDocument::StreamJob(std::shared_ptr<TPdfStreamJob>& Job,
+                                       const QByteArray& Bytes) const {
+    if (!Job)
+        Job = Pool().Submit(Bytes);
+    return *Job;
+}
+
+void TPdfDocument::SubmitFontsAndImages() const {
+    // A font file and an image never change once they are in the document.
+    FFontJobs.resize(FFonts.size());
+    for (size_t i = 0; i < FFonts.size(); ++i)
+        StreamJob(FFontJobs[i], FFonts[i]->Data());
+    FImageJobs.resize(FImages.size());
+    for (size_t j = 0; j < FImages.size(); ++j)
+        StreamJob(FImageJobs[j], FImages[j]->Pixels);
+}
+
+void TPdfDocument::FinishPage(int Index) {
+    PageContent(Index); // refuses an index out of range
+    SubmitFontsAndImages();
+    FPageJobs.resize(FPages.size());
+    StreamJob(FPageJobs[size_t(Index)], FPages[size_t(Index)]);
+}
+
 QByteArray TPdfDocument::BuildFile(const TPdfImposition* Imposition) const {
+    // Whatever happens, the threads end with the save; the compressed streams stay for the next.
+    struct TStopPool {
+        const std::unique_ptr<TPdfStreamPool>& Pool;
+        ~TStopPool() {
+            if (Pool)
+                Pool->Stop();
+        }
+    } stopPool{FPool};
+    try {
+        SubmitFontsAndImages();
+        FPageJobs.resize(FPages.size());
+        for (size_t p = 0; p < FPages.size(); ++p)
+            StreamJob(FPageJobs[p], FPages[p]);
+        return AssembleFile(Imposition);
+    } catch (...) {
+        // Nothing of a failed save is kept: the next one compresses every stream again.
+        FPageJobs.clear();
+        FFontJobs.clear();
+        FImageJobs.clear();
+        throw;
+    }
+}
+
+QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
     // Objects are numbered in a fixed order: catalog, page tree, five per font, one per image,
     // (imposed: one form per page), then a content stream and a page per page of the file.
     // Knowing the page numbers up front lets the page tree be written in its place before the
     // pages.
     const int forms = Imposition ? PageCount() : 0;
     const int leaves = Imposition ? int(Imposition->Sheets.size()) : PageCount();
-    const int firstContent = 3 + 5 * FontCount() + ImageCount() + forms;
+    const int firstForm = 3 + 5 * FontCount() + ImageCount();
+    const int firstContent = firstForm + forms;
     QByteArray kids;
     for (int p = 0; p < leaves; ++p)
         kids += Ref(firstContent + 2 * p + 1) + ' ';
 
-    // Room for the streams at a guessed compression; a larger file grows by reallocation.
-    qsizetype estimate = 4096 + qsizetype(PageCount() + leaves) * 512;
-    for (const auto& font : FFonts)
-        estimate += font->Data().size() + 4096;
-    for (const auto& image : FImages)
-        estimate += image->Pixels.size() / 2;
-    for (const QByteArray& page : FPages)
-        estimate += page.size() / 4;
+    // The streams that only exist now go to the pool behind the pages, fonts and images handed
+    // over during layout: the glyphs' Unicode maps and, imposed, the sheets.
+    std::vector<std::vector<TPdfGlyph>> glyphs;
+    std::vector<std::shared_ptr<TPdfStreamJob>> maps;
+    for (const auto& font : FFonts) {
+        glyphs.push_back(font->UsedGlyphs());
+        maps.push_back(Pool().Submit(ToUnicodeMap(glyphs.back())));
+    }
+    std::vector<QByteArray> sheetResources(size_t(Imposition ? leaves : 0));
+    std::vector<std::shared_ptr<TPdfStreamJob>> sheets;
+    if (Imposition) {
+        std::vector<int> formObjects(FPages.size());
+        for (size_t p = 0; p < FPages.size(); ++p)
+            formObjects[p] = firstForm + int(p);
+        for (int s = 0; s < leaves; ++s) {
+            QByteArray content;
+            SheetContent(*Imposition, Imposition->Sheets[size_t(s)], FHeight, formObjects, content,
+                         sheetResources[size_t(s)]);
+            sheets.push_back(Pool().Submit(content));
+        }
+    }
+
+    // Every stream in the order of the file: the first that failed fails the save with what a
+    // writer compressing them one after the other would have met first.
+    qsizetype streamBytes = 0;
+    const auto wait = [&](TPdfStreamJob& job) { streamBytes += Pool().Result(job).size(); };
+    for (size_t i = 0; i < FFonts.size(); ++i) {
+        wait(*FFontJobs[i]);
+        wait(*maps[i]);
+    }
+    for (const auto& job : FImageJobs)
+        wait(*job);
+    for (const auto& job : FPageJobs)
+        wait(*job);
+    for (const auto& job : sheets)
+        wait(*job);
+
+    QByteArray resources = "<< /Font << ";
+    for (int i = 0; i < FontCount(); ++i)
+        resources += "/F" + QByteArray::number(i) + ' ' + Ref(3 + 5 * i + 4) + ' ';
+    resources += ">> /XObject << ";
+    for (int j = 0; j < ImageCount(); ++j)
+        resources += "/Im" + QByteArray::number(j) + ' ' + Ref(3 + 5 * FontCount() + j) + ' ';
+    resources += ">> >>";
+    const QByteArray pageBox = MediaBox(FWidth, FHeight);
+    const QByteArray pageHead = "<< /Type /Page /Parent 2 0 R /MediaBox " + pageBox +
+                                " /Resources " + resources + " /Contents ";
+    const QByteArray formHead =
+        "/Type /XObject /Subtype /Form /BBox " + pageBox + " /Resources " + resources;
+    const QByteArray sheetBox =
+        Imposition ? MediaBox(Imposition->Width, Imposition->Height) : QByteArray();
+
+    // The file is written into one buffer of the size it will need: the streams are all known,
+    // the dictionaries take at most their text and a few numbers each.
+    constexpr qsizetype ObjectText = 160; // numbers, "obj", "stream" and the xref entry
+    const int objectCount = firstContent - 1 + 2 * leaves;
+    qsizetype size = 256 + kids.size() + streamBytes + objectCount * ObjectText;
+    for (size_t i = 0; i < FFonts.size(); ++i)
+        size += 800 + 3 * PdfName(FFonts[i]->Name).size() + qsizetype(glyphs[i].size()) * 24;
+    size += ImageCount() * 120 + forms * formHead.size();
+    if (Imposition) {
+        for (const QByteArray& sheet : sheetResources)
+            size += 80 + sheetBox.size() + sheet.size();
+    } else {
+        size += leaves * pageHead.size();
+    }
     QByteArray file;
-    file.reserve(estimate);
+    file.reserve(size);
     file.append("%PDF-1.4\n%Cantiloom\n");
 
     TObjectList objects(file);
     objects.AddObject("<< /Type /Catalog /Pages 2 0 R >>");
     objects.AddObject("<< /Type /Pages /Count " + QByteArray::number(leaves) + " /Kids [" + kids +
                       "] >>");
-
-    QByteArray resources = "<< /Font << ";
     for (size_t i = 0; i < FFonts.size(); ++i)
-        resources +=
-            "/F" + QByteArray::number(qint64(i)) + ' ' + Ref(AddFont(objects, *FFonts[i])) + ' ';
-    resources += ">> /XObject << ";
+        if (AddFont(objects, *FFonts[i], glyphs[i], FFontJobs[i]->Output, maps[i]->Output) !=
+            3 + 5 * int(i) + 4) // the number the resources name
+            throw EAppError(QStringLiteral("Cannot write the PDF page tree"));
     for (size_t j = 0; j < FImages.size(); ++j) {
         const TPdfBitmap& image = *FImages[j];
-        const int object =
-            objects.AddStream(image.Pixels, "/Type /XObject /Subtype /Image /Width " +
-                                                QByteArray::number(image.Width) + " /Height " +
-                                                QByteArray::number(image.Height) +
-                                                " /ColorSpace /DeviceRGB /BitsPerComponent 8");
-        resources += "/Im" + QByteArray::number(qint64(j)) + ' ' + Ref(object) + ' ';
+        objects.AddStream(FImageJobs[j]->Output, "/Type /XObject /Subtype /Image /Width " +
+                                                     QByteArray::number(image.Width) + " /Height " +
+                                                     QByteArray::number(image.Height) +
+                                                     " /ColorSpace /DeviceRGB /BitsPerComponent 8");
     }
-    resources += ">> >>";
 
     // The page tree already names the page objects; a drift would leave a broken file.
     const auto addLeaf = [&](int leaf, const QByteArray& head, const QByteArray& content) {
@@ -272,34 +344,19 @@ QByteArray TPdfDocument::BuildFile(const TPdfImposition* Imposition) const {
             throw EAppError(QStringLiteral("Cannot write the PDF page tree"));
     };
 
-    const QByteArray pageBox = MediaBox(FWidth, FHeight);
     if (!Imposition) {
-        const QByteArray pageHead = "<< /Type /Page /Parent 2 0 R /MediaBox " + pageBox +
-                                    " /Resources " + resources + " /Contents ";
         for (int p = 0; p < PageCount(); ++p)
-            addLeaf(p, pageHead, FPages[size_t(p)]);
+            addLeaf(p, pageHead, FPageJobs[size_t(p)]->Output);
     } else {
         // Each page once, as a form that carries the shared resources; the sheets only place
         // the forms, so a page costs the same however it is imposed.
-        const QByteArray formHead =
-            "/Type /XObject /Subtype /Form /BBox " + pageBox + " /Resources " + resources;
-        std::vector<int> formObjects;
-        formObjects.reserve(FPages.size());
-        for (const QByteArray& page : FPages)
-            formObjects.push_back(objects.AddStream(page, formHead));
-
-        const QByteArray sheetBox = MediaBox(Imposition->Width, Imposition->Height);
-        QByteArray content;
-        QByteArray sheetResources;
-        for (int s = 0; s < leaves; ++s) {
-            content.clear();
-            SheetContent(*Imposition, Imposition->Sheets[size_t(s)], FHeight, formObjects, content,
-                         sheetResources);
+        for (const auto& job : FPageJobs)
+            objects.AddStream(job->Output, formHead);
+        for (int s = 0; s < leaves; ++s)
             addLeaf(s,
                     "<< /Type /Page /Parent 2 0 R /MediaBox " + sheetBox + " /Resources " +
-                        sheetResources + " /Contents ",
-                    content);
-        }
+                        sheetResources[size_t(s)] + " /Contents ",
+                    sheets[size_t(s)]->Output);
     }
 
     const qsizetype xref = file.size();

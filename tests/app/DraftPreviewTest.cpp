@@ -40,6 +40,9 @@ TEST(DraftPreview, SplitsChordsIntoTheirColumns) {
         // Chord text is every character up to the first "]", "[" and blanks included.
         {u"[a[b ]x", u"a[b ", u"x"},
         {u"", u"", u""},
+        // Stress marks and other combining marks take no column of their own.
+        {u"за\u0301[Am]мок [Dm]х", u"  Am  Dm", u"за\u0301мок х"},
+        {u"\U0001D11Ea[G]b", u"  G", u"\U0001D11Eab"},
     };
     for (const TSplitCase& c : cases) {
         const QString line = QString::fromUtf16(c.Line);

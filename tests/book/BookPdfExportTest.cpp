@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -278,6 +279,40 @@ TEST_F(BookPdfExport, FailingSongLeavesTheExistingFileUntouched) {
     EXPECT_EQ(ErrorOf([&] { ExportBookPDF(&book, target, DefaultPageProfile()); }),
               "The chord name is too long for the line.");
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(BookPdfExport, ExportingTwiceGivesTheSameFile) {
+    // Pages are compressed on other threads while later songs are laid out: the timing must not
+    // show in the file.
+    const TJson book = BookOf(40, true, {3, 60, 12});
+    for (const bool booklet : {false, true}) {
+        SCOPED_TRACE(booklet ? "booklet" : "pages");
+        const QString first = Path("first.pdf");
+        const QString second = Path("second.pdf");
+        ExportBookPDF(&book, first, DefaultPageProfile(), booklet);
+        ExportBookPDF(&book, second, DefaultPageProfile(), booklet);
+        const QByteArray bytes = ReadFileBytes(first);
+        EXPECT_EQ(ReadFileBytes(second), bytes);
+        const TProcessResult check = RunProcess("qpdf", {"--check", second});
+        EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+    }
+}
+
+TEST_F(BookPdfExport, FailingSongLeavesNoThreadRunning) {
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+            .size();
+    };
+    TJson book = BookOf(30, false, {3, 60});
+    // Songs before it are already being compressed when the layout stops.
+    BookSongs(book)[25]["lyrics"] = "[" + std::string(200, 'A') + "]la";
+    const auto before = threads();
+    EXPECT_EQ(ErrorOf([&] { ExportBookPDF(&book, Path("book.pdf"), DefaultPageProfile()); }),
+              "The chord name is too long for the line.");
+    EXPECT_EQ(threads(), before);
+    EXPECT_FALSE(QFileInfo::exists(Path("book.pdf")));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }
 

@@ -42,6 +42,10 @@ TEST(ReadChordSheet, PutsChordsOverLyricsIntoTheLine) {
         {"no chords at all", "just words\nand more\n", "sheet", "just words\r\nand more", 21,
          "B/Bb"},
         {"a heading alone", "Only a heading\n\n", "Only a heading", "", 21, "B/Bb"},
+        {"stress marks take no column", "  Am  Dm\nза\u0301мок на\u0301 горе\n", "sheet",
+         "за\u0301[Am]мок [Dm]на\u0301 горе", 21, "B/Bb"},
+        {"a chord over the end of a line with a stress mark", "Em    G\nпо\u0301ле\n", "sheet",
+         "[Em]по\u0301ле  [G]", 16, "B/Bb"},
         {"slash chords and optional chords", "D/F#  (E7)\nla la la la\n", "sheet",
          "[D/F#]la la [(E7)]la la", 2, "B/Bb"},
     };

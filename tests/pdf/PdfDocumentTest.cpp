@@ -241,3 +241,20 @@ TEST(PdfDocument, BitmapIsCompositedOverWhiteAndStretchedToTheBox) {
     EXPECT_EQ(px(3), QColor(10, 20, 30));
     EXPECT_EQ(DrawnLines(doc, 0), QList<QByteArray>{"q 20.5 0 0 10 5 85 cm /Im0 Do Q"});
 }
+
+TEST(PdfDocument, BitmapKeepsItsPixelsWhenTheCallerPaintsOnAfterwards) {
+    // Widths with and without padded rows: 4 × 3 bytes fill whole words, 3 × 3 do not.
+    for (const int width : {4, 3}) {
+        TPdfDocument doc(100, 100);
+        doc.NewPage();
+        QImage image(width, 2, QImage::Format_RGB888);
+        image.fill(QColor(10, 20, 30));
+        doc.BitmapImage(0, 0, 10, 10, image);
+        image.fill(Qt::red);
+        image.setPixelColor(0, 0, Qt::blue);
+        const QByteArray expected = QByteArray("\x0a\x14\x1e", 3).repeated(width * 2);
+        EXPECT_EQ(doc.Image(0).Pixels, expected) << width;
+        const std::map<int, TPdfObject> objects = ReadPdfObjects(doc.FileImage());
+        EXPECT_EQ(Inflate(objects.at(3).Stream), expected) << width;
+    }
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Prints the export speed figures against their goals. Builds what it needs in build/ (turning
+# the benchmarks on there), then runs one function per figure; add a figure by writing a
+# function and naming it in `figures` at the end.
+#   bench/compare.sh            all figures
+#   bench/compare.sh NAME...    only the named figures (the function names below)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${CANTILOOM_BUILD:-$root/build}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+runs=${RUNS:-5}
+
+build_targets() {
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCANTILOOM_BENCH=ON
+  elif ! grep -q '^CANTILOOM_BENCH:BOOL=ON' "$build/CMakeCache.txt"; then
+    cmake "$build" -DCANTILOOM_BENCH=ON >/dev/null
+  fi
+  nice cmake --build "$build" -j2 --target "$@" >/dev/null
+}
+
+# The value of a user counter of one benchmark, from Google Benchmark's CSV output.
+counter() { # csv-file benchmark-name counter
+  awk -F, -v name="\"$2\"" -v key="\"$3\"" '
+    NR == 1 { for (i = 1; i <= NF; ++i) if ($i == key) col = i; next }
+    index($1, name) == 1 && col { print $col; exit }' "$1"
+}
+
+# The median of the numbers on standard input.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Wall seconds and peak resident MB of one command, as "SECONDS MB": the best time of $runs runs
+# (other work on the machine only ever adds to it) and the median peak.
+measure() {
+  local times=() rss=()
+  for _ in $(seq "$runs"); do
+    /usr/bin/time -o "$work/time" -f '%e %M' "$@" >/dev/null 2>&1
+    read -r t m <"$work/time"
+    times+=("$t") rss+=("$m")
+  done
+  echo "$(printf '%s\n' "${times[@]}" | sort -g | head -1) $(printf '%s\n' "${rss[@]}" | median | awk '{ printf "%.1f", $1 / 1024 }')"
+}
+
+book() { # songs → a generated project with a text cover, made once
+  local file="$work/book$1.cbk"
+  [ -f "$file" ] || "$build/bench/bench_make_book" "$1" "$file"
+  echo "$file"
+}
+
+pdf_book_500_against_zlib() {
+  local csv="$work/book500.csv" name=BM_ExportBook500SongsAgainstZlib
+  "$build/bench/bench_book_pdf" --benchmark_filter="$name" --benchmark_repetitions=3 \
+    --benchmark_format=csv >"$csv" 2>/dev/null
+  local ms zlib ratio
+  ms=$(counter "$csv" "${name}/manual_time_median" exportMs)
+  zlib=$(counter "$csv" "${name}/manual_time_median" zlibMs)
+  ratio=$(counter "$csv" "${name}/manual_time_median" ratio)
+  printf 'Songbook PDF, 500 songs: %.0f ms, zlib level 6 alone %.0f ms, ratio %.2f× (goal ≤ 1.0×)\n' \
+    "$ms" "$zlib" "$ratio"
+}
+
+# Exports a generated book of $1 songs through the command line; sets seconds and mb.
+export_book() {
+  local cbk
+  cbk=$(book "$1")
+  read -r seconds mb < <(measure "$build/cantiloom" export-book "$cbk" "$work/book$1.pdf")
+}
+
+pdf_book_100_wall() {
+  local seconds mb
+  export_book 100
+  printf 'Songbook PDF, 100 songs, text cover, with process start: %.2f s (goal ≤ 0.15 s), %s MB\n' \
+    "$seconds" "$mb"
+}
+
+pdf_book_500_memory() {
+  local seconds mb
+  export_book 500
+  printf 'Songbook PDF, 500 songs, peak memory: %s MB (goal ≤ 150 MB), %.2f s with process start\n' \
+    "$mb" "$seconds"
+}
+
+figures=(pdf_book_500_against_zlib pdf_book_100_wall pdf_book_500_memory)
+[ $# -gt 0 ] && figures=("$@")
+
+build_targets cantiloom bench_book_pdf bench_make_book
+for figure in "${figures[@]}"; do
+  "$figure"
+done
