@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include <pthread.h>
+
 namespace {
 
 /// Background threads besides the caller's: one core is left for the layout that goes on while
@@ -30,8 +32,10 @@ std::shared_ptr<TPdfStreamJob> TPdfStreamPool::Submit(QByteArray Input) {
     if (FThreads.empty()) {
         FStopping = false;
         try {
-            for (unsigned i = BackgroundThreads(); i > 0; --i)
+            for (unsigned i = BackgroundThreads(); i > 0; --i) {
                 FThreads.emplace_back([this] { Work(); });
+                pthread_setname_np(FThreads.back().native_handle(), PdfCompressThreadName);
+            }
         } catch (const std::system_error&) {
             // No thread to be had: the caller's thread compresses everything in Result.
         }

@@ -12,6 +12,9 @@
 
 class TPdfCompressor;
 
+/// The name the pool's threads carry (in /proc, debuggers and profilers).
+inline constexpr char PdfCompressThreadName[] = "pdf-compress";
+
 /// One stream handed to a TPdfStreamPool: its bytes until they are compressed, then the
 /// compressed stream or what went wrong. Only the pool touches it until Result returns.
 struct TPdfStreamJob {

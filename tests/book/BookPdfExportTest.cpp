@@ -5,7 +5,6 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -300,18 +299,12 @@ TEST_F(BookPdfExport, ExportingTwiceGivesTheSameFile) {
 }
 
 TEST_F(BookPdfExport, FailingSongLeavesNoThreadRunning) {
-    const auto threads = [] {
-        return QDir(QStringLiteral("/proc/self/task"))
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-            .size();
-    };
     TJson book = BookOf(30, false, {3, 60});
     // Songs before it are already being compressed when the layout stops.
     BookSongs(book)[25]["lyrics"] = "[" + std::string(200, 'A') + "]la";
-    const auto before = threads();
     EXPECT_EQ(ErrorOf([&] { ExportBookPDF(&book, Path("book.pdf"), DefaultPageProfile()); }),
               "The chord name is too long for the line.");
-    EXPECT_EQ(threads(), before);
+    EXPECT_EQ(PdfCompressThreads(), 0);
     EXPECT_FALSE(QFileInfo::exists(Path("book.pdf")));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }

@@ -1,9 +1,12 @@
 #include "PdfTestSupport.h"
 
 #include "pdf/PdfDocument.h"
+#include "pdf/PdfStreamPool.h"
 #include "platform/AppError.h"
 #include "platform/FontService.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -53,6 +56,18 @@ std::map<int, TPdfObject> ReadPdfObjects(const QByteArray& file) {
     EXPECT_EQ(file.mid(entries + qsizetype(count) * 20, trailer.size()), trailer);
     EXPECT_TRUE(file.endsWith("startxref\n" + QByteArray::number(xref) + "\n%%EOF\n"));
     return objects;
+}
+
+int PdfCompressThreads() {
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) &&
+            comm.readAll().trimmed() == QByteArray(PdfCompressThreadName))
+            ++count;
+    }
+    return count;
 }
 
 QString ErrorOf(const std::function<void()>& action) {

@@ -20,6 +20,9 @@ std::map<int, TPdfObject> ReadPdfObjects(const QByteArray& file);
 /// The message of the EAppError that `action` throws, or "<no error>".
 QString ErrorOf(const std::function<void()>& action);
 
+/// How many of this process's threads compress PDF streams in the background now.
+int PdfCompressThreads();
+
 /// Inflates a zlib stream; empty when it is not valid zlib data.
 QByteArray Inflate(const QByteArray& compressed);
 

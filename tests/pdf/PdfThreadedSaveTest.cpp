@@ -24,13 +24,6 @@ const QString Mono = QStringLiteral("Consolas");
 constexpr double A5Width = 148 * 72 / 25.4;
 constexpr double A5Height = 210 * 72 / 25.4;
 
-/// The threads of this process.
-int ThreadCount() {
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
-}
-
 /// Draws page `page` of a numbered test document: a title, rows of chords and lyrics, a line
 /// and a diagram dot, different on every page so that no two contents are alike.
 void DrawPage(TPdfDocument& doc, int page) {
@@ -124,7 +117,6 @@ TEST(PdfThreadedSave, SameBytesWhetherPagesWereHandedOverOrNot) {
 }
 
 TEST(PdfThreadedSave, SaveWhilePagesKeepBeingAddedGivesWholeFiles) {
-    const int threads = ThreadCount();
     QTemporaryDir dir;
     for (int run = 0; run < 20; ++run) {
         TPdfDocument doc(A5Width, A5Height);
@@ -139,7 +131,7 @@ TEST(PdfThreadedSave, SaveWhilePagesKeepBeingAddedGivesWholeFiles) {
             doc.Save(path);
             const QByteArray file = ReadFileBytes(path);
             ExpectFileShowsDocument(file, doc);
-            EXPECT_EQ(ThreadCount(), threads) << "run " << run << " page " << p;
+            EXPECT_EQ(PdfCompressThreads(), 0) << "run " << run << " page " << p;
             if (run % 5 == 0) {
                 const TProcessResult check =
                     RunProcess(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
@@ -197,7 +189,6 @@ TEST(PdfThreadedSave, FailedCompressionFailsTheSaveWithItsMessageAndWritesNothin
         if (c.ExistingTarget) {
             ASSERT_TRUE(WriteFileBytes(target, "old content"));
         }
-        const int threads = ThreadCount();
         {
             TPdfDocument doc(A5Width, A5Height);
             BuildDocument(doc, 30, false);
@@ -207,7 +198,7 @@ TEST(PdfThreadedSave, FailedCompressionFailsTheSaveWithItsMessageAndWritesNothin
             TPdfDocument threaded(A5Width, A5Height);
             BuildDocument(threaded, 30, true);
             EXPECT_EQ(SaveError([&] { threaded.Save(target); }), QString::fromUtf8(c.Message));
-            EXPECT_EQ(ThreadCount(), threads);
+            EXPECT_EQ(PdfCompressThreads(), 0);
             EXPECT_EQ(SaveError([&] { threaded.Save(target); }), QString::fromUtf8(c.Message))
                 << "a second try meets the same failure";
             if (c.ExistingTarget)
@@ -221,7 +212,7 @@ TEST(PdfThreadedSave, FailedCompressionFailsTheSaveWithItsMessageAndWritesNothin
             threaded.Save(target);
             EXPECT_EQ(ReadFileBytes(target), doc.FileImage());
         }
-        EXPECT_EQ(ThreadCount(), threads);
+        EXPECT_EQ(PdfCompressThreads(), 0);
     }
 }
 
@@ -247,10 +238,10 @@ TEST(PdfThreadedSave, FirstFailingStreamInTheFileDecidesTheMessage) {
 }
 
 TEST(PdfThreadedSave, DocumentDroppedWithPagesInFlightEndsItsThreads) {
-    const int threads = ThreadCount();
     {
         TPdfDocument doc(A5Width, A5Height);
         BuildDocument(doc, 30, true); // a layout that fails here leaves the document unsaved
+        EXPECT_GE(PdfCompressThreads(), 1);
     }
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(PdfCompressThreads(), 0);
 }
