@@ -192,7 +192,8 @@ public:
     /// Writes the document as a PDF 1.4 file, replacing FileName in one step. Every stream is
     /// compressed (on all cores) before anything is written; a failure to compress one throws
     /// what the first failing stream in the file's order threw, and writes nothing. No thread of
-    /// the document runs any more once a save returns or throws.
+    /// the document runs any more once a save returns or throws. The compressed streams are kept
+    /// for the next save, so saves of one document must not run on two threads at once.
     void Save(const QString& FileName) const;
     /// The complete file image that Save writes.
     QByteArray FileImage() const;
