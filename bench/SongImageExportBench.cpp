@@ -4,6 +4,7 @@
 // then layout and paint alone. Peak memory is measured on the command line (bench/song-png.sh):
 // this program paints whole images for its comparisons.
 #include "BenchMain.h"
+#include "BenchSong.h"
 #include "app/JsonMembers.h"
 #include "export/SongImageExport.h"
 #include "platform/PngStreamWriter.h"
@@ -21,35 +22,6 @@
 #include <zlib.h>
 
 namespace {
-
-// A song of `lines` lines, each with three chords out of sixteen, short enough to stay one row
-// beside the diagram column. bench/song-png.sh writes the same song into a project.
-TJson BenchSong(int lines) {
-    static const char* const chords[] = {"Am", "Dm", "E7", "G",     "C",  "F",  "Hm",  "H7",
-                                         "D",  "A7", "Em", "Fmaj7", "Gm", "Bb", "C#m", "F#7"};
-    std::string lyrics;
-    for (int i = 0; i < lines; ++i) {
-        const char* const words =
-            i % 2 == 0 ? "Белеет парус|одинокой в|тумане" : "Что ищет он|в стране|далёкой?";
-        std::string line = std::string("[") + chords[i % 16] + "]";
-        int chord = 1;
-        for (const char* c = words; *c; ++c) {
-            if (*c == '|')
-                line += std::string(" [") + chords[(i + 5 * chord++) % 16] + "]";
-            else
-                line += *c;
-        }
-        lyrics += line + "\r\n";
-    }
-    TJson song = TJson::object();
-    song["title"] = "Парус";
-    song["authors"] = "М. Лермонтов";
-    song["composer"] = "А. Варламов";
-    song["lyrics"] = lyrics;
-    song["compositionDate"] = "1832";
-    song["diagramPlacement"] = "right";
-    return song;
-}
 
 using TClock = std::chrono::steady_clock;
 

@@ -85,10 +85,36 @@ pdf_book_500_memory() {
     "$mb" "$seconds"
 }
 
-figures=(pdf_book_500_against_zlib pdf_book_100_wall pdf_book_500_memory)
+png_song_200_against_zlib() {
+  local csv="$work/song200.csv" name=BM_ExportSongPNG200Lines
+  "$build/bench/bench_song_image" --benchmark_filter="$name" --benchmark_repetitions=3 \
+    --benchmark_format=csv >"$csv" 2>/dev/null
+  local row="${name}/min_time:2.000/real_time_median" ms zlib ratio
+  ms=$(counter "$csv" "$row" export_ms)
+  zlib=$(counter "$csv" "$row" zlib6_ms)
+  ratio=$(counter "$csv" "$row" ratio)
+  printf 'Song PNG, 200 lines with chords: %.0f ms, zlib level 6 alone over its rows %.0f ms, ratio %.2f× (goal ≤ 1.5×)\n' \
+    "$ms" "$zlib" "$ratio"
+}
+
+# The song of the PNG benchmark with 200 lines (1748 × 22 296 px) and with 400 (1748 × 43 896,
+# near the tallest image allowed), exported through the command line.
+png_song_memory() {
+  local lines seconds mb
+  for lines in 200 400; do
+    "$build/bench/bench_make_song" "$lines" "$work/song$lines.cbk"
+    read -r seconds mb < <(measure "$build/cantiloom" export-song "$work/song$lines.cbk" 1 \
+      "$work/song$lines.png")
+    printf 'Song PNG, %d lines, peak memory: %s MB (goal ≤ 80 MB), %.2f s with process start\n' \
+      "$lines" "$mb" "$seconds"
+  done
+}
+
+figures=(pdf_book_500_against_zlib pdf_book_100_wall pdf_book_500_memory png_song_200_against_zlib
+  png_song_memory)
 [ $# -gt 0 ] && figures=("$@")
 
-build_targets cantiloom bench_book_pdf bench_make_book
+build_targets cantiloom bench_book_pdf bench_make_book bench_song_image bench_make_song
 for figure in "${figures[@]}"; do
   "$figure"
 done

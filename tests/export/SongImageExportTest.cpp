@@ -5,7 +5,9 @@
 #include "platform/AppError.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -636,6 +638,14 @@ TEST_F(SongImageExportTest, ExportReplacesAnExistingFileAndLeavesNoTemporaryFile
     const QString missing = Path("no/such/folder/out.png");
     EXPECT_FALSE(ErrorOf([&] { ExportSongPNG(TJson::object(), missing); }).isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
+
+    // A folder in the target's place is refused only after the whole image has been encoded
+    // and written aside: the folder stays, and so does nothing else.
+    const QString folder = Path("folder.png");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_FALSE(ErrorOf([&] { ExportSongPNG(Song({{"lyrics", "[Am]la"}}), folder); }).isEmpty());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }
 
 } // namespace
