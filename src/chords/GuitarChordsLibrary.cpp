@@ -3,9 +3,11 @@
 
 #include "app/AppLanguage.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -157,7 +159,9 @@ int VariantScore(const TFingering& f) {
     return score;
 }
 
-QList<TFingering> BuiltInVariants(const QString& key) {
+namespace {
+
+QList<TFingering> FindBuiltInVariants(const QString& key) {
     QString base = key;
     int wantedBass = -1;
     const qsizetype slash = key.indexOf(u'/');
@@ -194,6 +198,28 @@ QList<TFingering> BuiltInVariants(const QString& key) {
         }
         variants << f;
     }
+    return variants;
+}
+
+} // namespace
+
+QList<TFingering> BuiltInVariants(const QString& key) {
+    // Every song of a book looks up the same few chords, and searching the library costs more
+    // than laying out the song's diagrams: the answers are kept, shared by every thread.
+    static std::mutex mutex;
+    static QHash<QString, QList<TFingering>> known;
+    constexpr qsizetype MaxKnown = 4096; // chord names are typed freely: keep memory bounded
+    {
+        const std::lock_guard lock(mutex);
+        const auto it = known.constFind(key);
+        if (it != known.constEnd())
+            return *it;
+    }
+    QList<TFingering> variants = FindBuiltInVariants(key);
+    const std::lock_guard lock(mutex);
+    if (known.size() >= MaxKnown)
+        known.clear();
+    known.insert(key, variants);
     return variants;
 }
 

@@ -262,8 +262,14 @@ int TPdfDocument::RegisterFont(std::unique_ptr<TPdfFont> Font) {
 }
 
 TPdfDocument::TFontRoute& TPdfDocument::Route(const QString& Family, bool Bold, bool Italic) {
-    // Layout asks for the same few faces for every character: compare the caller's family as
-    // given before building the font's name.
+    // Layout asks for the same few faces for every character, mostly through one shared
+    // string each: the same characters in memory need no comparison. Otherwise compare the
+    // caller's family as given before building the font's name.
+    for (const auto& route : FRoutes)
+        if (route->Bold == Bold && route->Italic == Italic &&
+            route->Family.constData() == Family.constData() &&
+            route->Family.size() == Family.size())
+            return *route;
     for (const auto& route : FRoutes)
         if (route->Bold == Bold && route->Italic == Italic && route->Family == Family)
             return *route;
