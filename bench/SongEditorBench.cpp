@@ -4,9 +4,12 @@
 #include "app/MainForm.h"
 #include "app/SongEditorPanel.h"
 #include "app/SongbookProject.h"
+#include "book/CoverArtwork.h"
 #include "platform/FontService.h"
+#include "platform/ImageFiles.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -82,6 +85,46 @@ void BM_ChangedOnKeystroke200Lines(benchmark::State& state) {
     benchmark::DoNotOptimize(Window().Form.ItemDirty());
 }
 BENCHMARK(BM_ChangedOnKeystroke200Lines)->Unit(benchmark::kMicrosecond);
+
+// A cover with a 3000 × 2000 photo-like picture (about 24 MB of stored text).
+TJson PhotoCover() {
+    QImage picture(3000, 2000, QImage::Format_RGB888);
+    quint32 noise = 12345;
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar* row = picture.scanLine(y);
+        for (int x = 0; x < 3 * picture.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            row[x] = uchar(noise >> 24);
+        }
+    }
+    TJson cover = BookCover(NewBook());
+    SetMember(cover, "title", "Photo");
+    SetMember(cover, "imageMode", "background");
+    SetMember(cover, "imageData", EncodeBase64Lines(EncodePngBytes(picture)));
+    SetMember(cover, "imageName", "photo.png");
+    return cover;
+}
+
+void BM_ChangedOnKeystrokeCoverWithPhoto(benchmark::State& state) {
+    QTemporaryDir dir;
+    TJson book = NewBook();
+    BookCover(book) = PhotoCover();
+    const QString path = dir.filePath("photo.cbk");
+    WriteBookFile(path, book);
+    TSongbookForm form;
+    form.OpenStartupProject(path);
+    form.resize(1394, 723);
+    form.show();
+    QCoreApplication::processEvents();
+    auto* title = form.findChild<QLineEdit*>("CoverTitle");
+    if (form.Current() != -1 || !title)
+        state.SkipWithError("the cover is not open in the editor");
+    bool flip = false;
+    for (auto _ : state)
+        title->setText((flip = !flip) ? QStringLiteral("Photo!") : QStringLiteral("Photo"));
+    benchmark::DoNotOptimize(form.ItemDirty());
+}
+BENCHMARK(BM_ChangedOnKeystrokeCoverWithPhoto)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -463,7 +463,7 @@ bool TSongbookForm::SaveBook() {
     FFileName = target;
     RememberLastProject();
     FItemDirty = false;
-    FBaseline = QString::fromStdString(JsonText(ItemFromEditor()));
+    RecordBaseline();
     FBookDirty = false;
     RememberLastDirectory(target);
     RebuildBookList();

@@ -21,6 +21,7 @@ class QRadioButton;
 class QScrollArea;
 class QSplitter;
 class QTextEdit;
+struct TCoverWorkingCopies;
 
 /// The main window: the songbook's contents on the left, the editor of the current item in the
 /// middle and its preview on the right. It owns the open book for the whole run.
@@ -131,6 +132,13 @@ private:
     void LoadCurrentItem();
     /// An edit in the editor: the item is dirty exactly while its text differs from the baseline.
     void Changed();
+    /// The open item as the dirty mark compares it; the cover's picture is left out and kept
+    /// apart (FBaselineImage), so that a keystroke never copies or serialises megabytes of it.
+    QString EditorItemText();
+    /// The cover's working copies as the editor holds them, with `imageData` as the picture.
+    TCoverWorkingCopies CoverCopies(const QString& imageData) const;
+    /// Takes the open item as it now stands as the state that counts as unchanged.
+    void RecordBaseline();
     /// The notation choice: converts the lyrics' chords to the chosen system.
     void NotationChange();
     /// The one-author option: the composer applies only without it.
@@ -246,6 +254,7 @@ private:
     int FCurrent = -1;
     QString FFileName;
     QString FBaseline;
+    QString FBaselineImage; ///< the cover picture at the baseline (shared, not copied)
     bool FBookDirty = false;
     bool FItemDirty = false;
     QString FCoverImageData;

@@ -87,9 +87,7 @@ void TSongbookForm::ArrangeEditorHeading() {
 
 TJson TSongbookForm::ItemFromEditor() {
     if (FCurrent < 0)
-        return CoverFromEditor(*CoverPanel, TCoverWorkingCopies{FCoverImageData, FCoverImageName,
-                                                                DuplexPrintCheck->isChecked(),
-                                                                BookletPrintCheck->isChecked()});
+        return CoverFromEditor(*CoverPanel, CoverCopies(FCoverImageData));
     return SongFromEditor(*SongPanel, TSongWorkingCopies{FUseH, FDiagramChoices, FCustomDiagrams});
 }
 
@@ -115,7 +113,7 @@ void TSongbookForm::LoadCurrentItem() {
             FCustomDiagrams = std::move(copies.CustomDiagrams);
         }
         FItemDirty = false;
-        FBaseline = ItemText(ItemFromEditor());
+        RecordBaseline();
     } catch (...) {
         FLoading = false;
         throw;
@@ -125,16 +123,33 @@ void TSongbookForm::LoadCurrentItem() {
     ApplyTextMargins();
     RefreshPreview();
     // The strip records default fingerings for new chords; those are no edit of the user's.
-    FBaseline = ItemText(ItemFromEditor());
+    RecordBaseline();
     ScrollPreviewHome();
 }
 
 void TSongbookForm::Changed() {
     if (FLoading || !FCreated)
         return;
-    FItemDirty = ItemText(ItemFromEditor()) != FBaseline;
+    FItemDirty =
+        EditorItemText() != FBaseline || (FCurrent < 0 && FCoverImageData != FBaselineImage);
     UpdateCaption();
     SetStatus(Tr("Есть изменения — обновите предпросмотр", "Changes made — refresh the preview"));
+}
+
+TCoverWorkingCopies TSongbookForm::CoverCopies(const QString& imageData) const {
+    return {imageData, FCoverImageName, DuplexPrintCheck->isChecked(),
+            BookletPrintCheck->isChecked()};
+}
+
+QString TSongbookForm::EditorItemText() {
+    if (FCurrent >= 0)
+        return ItemText(ItemFromEditor());
+    return ItemText(CoverFromEditor(*CoverPanel, CoverCopies(QString())));
+}
+
+void TSongbookForm::RecordBaseline() {
+    FBaseline = EditorItemText();
+    FBaselineImage = FCurrent < 0 ? FCoverImageData : QString();
 }
 
 void TSongbookForm::NotationChange() {

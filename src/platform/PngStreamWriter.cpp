@@ -17,7 +17,17 @@ namespace {
 constexpr size_t kErrorSize = 256;
 } // namespace
 
+// Owns the library's structures, so that they are freed also when the writer's constructor
+// throws (the writer's own destructor does not run then).
 struct TPngStreamWriter::TState {
+    TState() = default;
+    TState(const TState&) = delete;
+    TState& operator=(const TState&) = delete;
+    ~TState() {
+        if (Png)
+            png_destroy_write_struct(&Png, Info ? &Info : nullptr);
+    }
+
     QByteArray* Out = nullptr;
     png_structp Png = nullptr;
     png_infop Info = nullptr;
@@ -129,10 +139,7 @@ TPngStreamWriter::TPngStreamWriter(QByteArray& out, int width, int height, int d
     }
 }
 
-TPngStreamWriter::~TPngStreamWriter() {
-    if (F->Png)
-        png_destroy_write_struct(&F->Png, F->Info ? &F->Info : nullptr);
-}
+TPngStreamWriter::~TPngStreamWriter() = default;
 
 void TPngStreamWriter::WriteRows(const QImage& rows, int first, int count) {
     if (F->Failed || rows.format() != QImage::Format_RGB888 || rows.width() != F->Width ||

@@ -130,6 +130,37 @@ TEST(MainFormCover, ChoosingAnImageShowsItAndSwitchesTextOnlyToImageAndText) {
     EXPECT_EQ(ReadStr(cover, "imageMode"), "illustration");
 }
 
+TEST(MainFormCover, ThePictureCountsAsAnEditEvenUnderTheSameName) {
+    QTemporaryDir dir;
+    const QString first = RedPng(dir.filePath("a.png"));
+    TOpenWindow window(CoverBook({{"imageMode", "image"},
+                                  {"imageData", JsonString(EncodeCoverImageFile(first))},
+                                  {"imageName", "a.png"}}));
+    TWindowSeams seams;
+    window.SelectRow(0);
+    ASSERT_FALSE(window.Form.ItemDirty());
+    // A keystroke and its undoing leave the item clean, picture and all.
+    auto* title = window.Find<QLineEdit>("CoverTitle");
+    title->setText(title->text() + "!");
+    EXPECT_TRUE(window.Form.ItemDirty());
+    title->setText(title->text().chopped(1));
+    EXPECT_FALSE(window.Form.ItemDirty());
+
+    // Another picture under the same file name is an edit, and saving makes it the baseline.
+    QTemporaryDir other;
+    seams.Choose(RedPng(other.filePath("a.png"), 90, 40));
+    window.Find<QPushButton>("ChooseCoverImageButton")->click();
+    EXPECT_TRUE(window.Form.ItemDirty());
+    window.Find<QPushButton>("SaveButton")->click();
+    EXPECT_FALSE(window.Form.ItemDirty());
+    title->setText(title->text() + "!");
+    title->setText(title->text().chopped(1));
+    EXPECT_FALSE(window.Form.ItemDirty());
+    EXPECT_EQ(DecodeCoverImage(ReadStr(BookCover(LoadBook(window.FPath)), "imageData")).size(),
+              QSize(90, 40));
+    EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
+}
+
 TEST(MainFormCover, ImageKeepsAPictureLayoutAndRemovingKeepsTheLayout) {
     TOpenWindow window(CoverBook({{"imageMode", "background"}}));
     TWindowSeams seams;
