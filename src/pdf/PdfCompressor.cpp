@@ -37,13 +37,17 @@ QByteArray TPdfCompressor::Compress(QByteArrayView Data) {
     if (const TPdfCompressHook hook = CompressHook.load())
         hook(Data);
     const size_t bound = libdeflate_zlib_compress_bound(FCompressor, size_t(Data.size()));
-    if (FScratch.size() < bound)
-        FScratch.resize(bound);
+    if (FScratchSize < bound) {
+        FScratch.reset(); // the old room goes before the new one is taken
+        FScratchSize = 0;
+        FScratch = std::make_unique_for_overwrite<char[]>(bound);
+        FScratchSize = bound;
+    }
     const size_t length = libdeflate_zlib_compress(FCompressor, Data.data(), size_t(Data.size()),
-                                                   FScratch.data(), FScratch.size());
+                                                   FScratch.get(), FScratchSize);
     if (length == 0)
         CompressionFailed();
     QByteArray out(qsizetype(length), Qt::Uninitialized);
-    std::memcpy(out.data(), FScratch.data(), length);
+    std::memcpy(out.data(), FScratch.get(), length);
     return out;
 }

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <vector>
+#include <memory>
 
 struct libdeflate_compressor;
 
@@ -27,8 +27,10 @@ public:
 private:
     libdeflate_compressor* FCompressor;
     // Room for the largest stream so far: the compressed size is only known afterwards, and
-    // the result then takes exactly its own size.
-    std::vector<char> FScratch;
+    // the result then takes exactly its own size. Left uninitialised, so that the room a large
+    // picture needs but its few compressed bytes never use is never touched.
+    std::unique_ptr<char[]> FScratch;
+    size_t FScratchSize = 0;
 };
 
 /// A function called with the bytes of every stream just before it is compressed, on the thread
