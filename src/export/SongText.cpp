@@ -142,15 +142,17 @@ qsizetype TextColumns(const QString& s) {
     return columns;
 }
 
-qsizetype IndexAtColumn(const QString& s, qsizetype column) {
-    qsizetype at = 0;
-    for (qsizetype p = 0; p < s.size();) {
-        const qsizetype length = CharLengthAt(s, p);
-        if (TakesColumn(s, p, length) && at++ == column)
-            return p;
-        p += length;
+qsizetype TColumnWalker::IndexAt(qsizetype column) {
+    while (FPos < FText.size()) {
+        const qsizetype length = CharLengthAt(FText, FPos);
+        if (TakesColumn(FText, FPos, length)) {
+            if (FColumn == column)
+                return FPos;
+            ++FColumn;
+        }
+        FPos += length;
     }
-    return s.size() + (column - at);
+    return FText.size() + (column - FColumn);
 }
 
 TLyricChordMarks::TLyricChordMarks(QStringView line) : CloseAt(size_t(line.size()), -1) {

@@ -67,9 +67,23 @@ bool TakesColumn(const QString& s, qsizetype p, qsizetype length);
 /// The columns a line without tabs takes on the screen (see TakesColumn).
 qsizetype TextColumns(const QString& s);
 
-/// Where in s the character shown at `column` starts, past the combining marks of the one
-/// before it; a column beyond the text gives s.size() plus the missing columns.
-qsizetype IndexAtColumn(const QString& s, qsizetype column);
+/// Walks a line from left to right, finding where its screen columns start (see TakesColumn).
+/// One walk over a line serves all its chords, so long lines stay linear.
+class TColumnWalker {
+public:
+    /// `s` must outlive the walker and stay unchanged while it is used.
+    explicit TColumnWalker(const QString& s) : FText(s) {}
+
+    /// Where the character shown at `column` starts, past the combining marks of the one before
+    /// it; a column beyond the text gives the text's size plus the missing columns. Columns
+    /// must not decrease from one call to the next.
+    qsizetype IndexAt(qsizetype column);
+
+private:
+    const QString& FText;
+    qsizetype FPos = 0;
+    qsizetype FColumn = 0;
+};
 
 /// The chord marks of one lyric line, found once before the line is placed.
 struct TLyricChordMarks {

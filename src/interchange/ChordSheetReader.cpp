@@ -88,14 +88,15 @@ QString MergeChords(const std::vector<TChordAtColumn>& words, const QString& lyr
     // The chord line's columns are the lyric's screen columns, which combining marks (stress
     // marks over vowels) do not take.
     if (!chords.empty()) {
-        const qsizetype end = IndexAtColumn(padded, chords.back().Column);
+        const qsizetype end = TColumnWalker(padded).IndexAt(chords.back().Column);
         if (end > padded.size())
             padded += QString(end - padded.size(), u' ');
     }
     QString result;
     qsizetype copied = 0;
+    TColumnWalker columns(padded); // the chords come from left to right
     for (const TChordAtColumn& chord : chords) {
-        const qsizetype at = IndexAtColumn(padded, chord.Column);
+        const qsizetype at = columns.IndexAt(chord.Column);
         result += QStringView(padded).sliced(copied, at - copied);
         result += u'[' + chord.Text + u']';
         copied = at;
