@@ -52,14 +52,20 @@ book() { # songs → a generated project with a text cover, made once
   echo "$file"
 }
 
-pdf_book_500_against_zlib() {
-  local csv="$work/book500.csv" name=BM_ExportBook500SongsAgainstZlib
-  "$build/bench/bench_book_pdf" --benchmark_filter="$name" --benchmark_repetitions=3 \
+# Runs benchmark $2 of program $1 that times an export against zlib alone; sets ms, zlib and
+# ratio from the median row $3, whose export and zlib times are the counters $4 and $5.
+bench_against_zlib() {
+  local csv="$work/$2.csv"
+  "$build/bench/$1" --benchmark_filter="$2" --benchmark_repetitions=3 \
     --benchmark_format=csv >"$csv" 2>/dev/null
-  local ms zlib ratio
-  ms=$(counter "$csv" "${name}/manual_time_median" exportMs)
-  zlib=$(counter "$csv" "${name}/manual_time_median" zlibMs)
-  ratio=$(counter "$csv" "${name}/manual_time_median" ratio)
+  ms=$(counter "$csv" "$3" "$4")
+  zlib=$(counter "$csv" "$3" "$5")
+  ratio=$(counter "$csv" "$3" ratio)
+}
+
+pdf_book_500_against_zlib() {
+  local name=BM_ExportBook500SongsAgainstZlib ms zlib ratio
+  bench_against_zlib bench_book_pdf "$name" "${name}/manual_time_median" exportMs zlibMs
   printf 'Songbook PDF, 500 songs: %.0f ms, zlib level 6 alone %.0f ms, ratio %.2f× (goal ≤ 1.0×)\n' \
     "$ms" "$zlib" "$ratio"
 }
@@ -86,13 +92,9 @@ pdf_book_500_memory() {
 }
 
 png_song_200_against_zlib() {
-  local csv="$work/song200.csv" name=BM_ExportSongPNG200Lines
-  "$build/bench/bench_song_image" --benchmark_filter="$name" --benchmark_repetitions=3 \
-    --benchmark_format=csv >"$csv" 2>/dev/null
-  local row="${name}/min_time:2.000/real_time_median" ms zlib ratio
-  ms=$(counter "$csv" "$row" export_ms)
-  zlib=$(counter "$csv" "$row" zlib6_ms)
-  ratio=$(counter "$csv" "$row" ratio)
+  local name=BM_ExportSongPNG200Lines ms zlib ratio
+  bench_against_zlib bench_song_image "$name" "${name}/min_time:2.000/real_time_median" \
+    export_ms zlib6_ms
   printf 'Song PNG, 200 lines with chords: %.0f ms, zlib level 6 alone over its rows %.0f ms, ratio %.2f× (goal ≤ 1.5×)\n' \
     "$ms" "$zlib" "$ratio"
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -460,6 +461,12 @@ private:
 TSongBands::TSongBands(const TSongImageLayout& layout, int bandHeight, int overlap)
     : FLayout(layout), FBandHeight(bandHeight), FOverlap(overlap), FMeasure(NewSongImage(1, 1)) {
     FBands.resize(size_t((layout.Height + bandHeight - 1) / bandHeight));
+    if (FBands.size() == 1) {
+        // One band holds everything: there is no reach to shape.
+        FBands[0].resize(layout.Items.size());
+        std::iota(FBands[0].begin(), FBands[0].end(), quint32(0));
+        return;
+    }
     for (size_t i = 0; i < layout.Items.size(); ++i) {
         const TPrintItem& item = layout.Items[i];
         int first = item.Bounds.Top;

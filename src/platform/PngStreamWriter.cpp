@@ -28,7 +28,6 @@ struct TPngStreamWriter::TState {
             png_destroy_write_struct(&Png, Info ? &Info : nullptr);
     }
 
-    QByteArray* Out = nullptr;
     png_structp Png = nullptr;
     png_infop Info = nullptr;
     int Width = 0;
@@ -124,7 +123,6 @@ bool StepEnd(png_structp png, png_infop info) {
 TPngStreamWriter::TPngStreamWriter(QByteArray& out, int width, int height, int dotsPerMeter,
                                    TPngFilter filter)
     : F(std::make_unique<TState>()) {
-    F->Out = &out;
     F->Width = width;
     F->RowsLeft = height;
     F->Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, F->Error, &RecordError, &IgnoreWarning);
