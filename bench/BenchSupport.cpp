@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "book/CoverArtwork.h"
 #include "pdf/PdfDocument.h"
 

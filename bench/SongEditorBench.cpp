@@ -3,7 +3,7 @@
 #include "BenchMain.h"
 #include "app/MainForm.h"
 #include "app/SongEditorPanel.h"
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "book/CoverArtwork.h"
 #include "platform/FontService.h"
 #include "platform/ImageFiles.h"

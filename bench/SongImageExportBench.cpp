@@ -5,7 +5,7 @@
 // this program paints whole images for its comparisons.
 #include "BenchMain.h"
 #include "BenchSong.h"
-#include "app/JsonMembers.h"
+#include "project/JsonMembers.h"
 #include "export/SongImageExport.h"
 #include "platform/PngStreamWriter.h"
 

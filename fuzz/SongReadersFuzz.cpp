@@ -2,7 +2,7 @@
 // program's own error or read as ChordPro and as a chord sheet, never crashing, hanging or
 // running out of memory. Every song read has a valid key and notation, writes as ChordPro and
 // reads back as exactly one song, and transposing it by an octave changes nothing.
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "interchange/ChordProReader.h"
 #include "interchange/ChordProWriter.h"
 #include "interchange/ChordSheetReader.h"

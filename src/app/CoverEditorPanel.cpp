@@ -1,6 +1,6 @@
 #include "app/CoverEditorPanel.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "app/SongEditorPanel.h"
 #include "export/SongText.h"
 

@@ -2,12 +2,12 @@
 // save, import and the song-list commands with their questions about unsaved edits.
 #include "app/MainForm.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "app/AppLanguageUi.h"
-#include "app/AppSettings.h"
+#include "project/AppSettings.h"
 #include "app/FileDialogs.h"
-#include "app/ModalExec.h"
-#include "app/SongbookProject.h"
+#include "widgets/ModalExec.h"
+#include "project/SongbookProject.h"
 #include "app/StartupDialog.h"
 #include "interchange/SongImport.h"
 #include "platform/AppError.h"

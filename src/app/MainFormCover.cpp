@@ -2,13 +2,13 @@
 // removed), the A5 preview, and the double-sided printing option.
 #include "app/MainForm.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "app/BusyWork.h"
 #include "app/CoverEditorPanel.h"
 #include "app/FileDialogs.h"
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "book/CoverArtwork.h"
-#include "diagrams/PaintBox.h"
+#include "widgets/PaintBox.h"
 #include "platform/AppError.h"
 
 #include <QCheckBox>

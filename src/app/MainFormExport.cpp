@@ -3,11 +3,11 @@
 // as it is.
 #include "app/MainForm.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "app/BusyWork.h"
-#include "app/ExportCommands.h"
+#include "project/ExportCommands.h"
 #include "app/FileDialogs.h"
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "book/BookPdfExport.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"

@@ -1,7 +1,7 @@
 #include "app/SongEditorPanel.h"
 
-#include "app/AppLanguage.h"
-#include "app/DraftPreview.h"
+#include "language/AppLanguage.h"
+#include "project/DraftPreview.h"
 #include "music/MusicTheory.h"
 
 #include <QAbstractItemView>

@@ -1,5 +1,5 @@
 #include "app/AppIcon.h"
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "app/AppLanguageUi.h"
 #include "app/MainForm.h"
 #include "cli/CommandLine.h"

@@ -2,8 +2,8 @@
 // leaders and page numbers.
 #include "book/BookPdfExport.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
+#include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
 #include "export/SongText.h"
 #include "pdf/PdfDocument.h"
 

@@ -1,7 +1,7 @@
 // The songbook PDF: cover picture, blank pages for double-sided printing, contents and songs.
 #include "book/BookPdfExport.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "book/BookletImposition.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"

@@ -1,6 +1,6 @@
 #include "chords/SongChordSummary.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "chords/GuitarChords.h"
 #include "music/MusicTheory.h"
 

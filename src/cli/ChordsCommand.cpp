@@ -1,7 +1,7 @@
 // `cantiloom chords`: the fingerings the program offers for one chord symbol.
 #include "cli/CommandLine.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "chords/GuitarChords.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // ChordPro file, the format chosen by OUT's extension.
 #include "cli/CommandLine.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
+#include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"
 #include "interchange/ChordProWriter.h"

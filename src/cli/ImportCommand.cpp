@@ -2,8 +2,8 @@
 // other projects to a project, creating it when it does not exist yet.
 #include "cli/CommandLine.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
+#include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
 #include "interchange/SongImport.h"
 #include "platform/AppError.h"
 

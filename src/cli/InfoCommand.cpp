@@ -1,7 +1,7 @@
 // `cantiloom info [--json] PROJECT.cbk`: loads a project (migrating older versions) and lists
 // what it holds, as a short summary or as one JSON object for scripts.
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
+#include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
 #include "chords/SongChordSummary.h"
 #include "cli/CommandLine.h"
 

@@ -1,8 +1,8 @@
 #include "diagrams/ChordDialog.h"
 
-#include "app/AppLanguage.h"
-#include "app/ModalExec.h"
-#include "diagrams/DialogStyle.h"
+#include "language/AppLanguage.h"
+#include "widgets/ModalExec.h"
+#include "widgets/DialogStyle.h"
 #include "music/MusicTheory.h"
 
 #include <QComboBox>

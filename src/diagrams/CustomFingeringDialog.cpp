@@ -1,9 +1,9 @@
 #include "diagrams/CustomFingeringDialog.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "diagrams/ChordDrawing.h"
-#include "diagrams/DialogStyle.h"
-#include "diagrams/PaintBox.h"
+#include "widgets/DialogStyle.h"
+#include "widgets/PaintBox.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 

@@ -1,7 +1,7 @@
 #include "export/SongImageExport.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
+#include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
 #include "diagrams/ChordDrawing.h"
 #include "export/SongText.h"
 #include "platform/AppError.h"

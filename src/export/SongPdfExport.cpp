@@ -1,7 +1,7 @@
 #include "export/SongPdfExport.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
+#include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
 #include "export/SongText.h"
 #include "music/MusicTheory.h"
 #include "pdf/PdfDocument.h"

@@ -1,6 +1,6 @@
 #include "export/SongPdfLayout.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "export/SongText.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"

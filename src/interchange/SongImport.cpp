@@ -1,8 +1,8 @@
 #include "interchange/SongImport.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
-#include "export/SongText.h"
+#include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
+#include "music/LyricText.h"
 #include "interchange/ChordProReader.h"
 #include "interchange/ChordSheetReader.h"
 #include "interchange/SongFileText.h"

@@ -1,6 +1,6 @@
 #include "interchange/SongTranspose.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "music/Transposition.h"
 
 void TransposeSong(TJson& song, int steps) {

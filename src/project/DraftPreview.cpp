@@ -1,6 +1,6 @@
-#include "app/DraftPreview.h"
+#include "project/DraftPreview.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "export/SongText.h"
 
 #include <QTextBlockFormat>

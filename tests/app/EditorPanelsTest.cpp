@@ -1,4 +1,4 @@
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "app/CoverEditorPanel.h"
 #include "app/SongEditorPanel.h"
 

@@ -4,7 +4,7 @@
 #include "app/MainForm.h"
 
 #include "app/SongEditorPanel.h"
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/DiagramStrip.h"
 #include "diagrams/FingeringDialog.h"

@@ -2,7 +2,7 @@
 // closing and the keyboard shortcuts.
 #include "MainFormTestFixture.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "app/StartupDialog.h"
 #include "platform/AppError.h"
 

@@ -2,7 +2,7 @@
 // their questions, answered through the message box and file dialog seams.
 #include "MainFormTestFixture.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "book/BookPdfExport.h"
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "book/CoverArtwork.h"
 #include "pdf/PdfTestSupport.h"
 #include "support/TestSupport.h"

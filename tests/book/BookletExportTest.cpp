@@ -1,4 +1,4 @@
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "book/BookPdfExport.h"
 #include "book/BookletImposition.h"
 #include "pdf/PdfTestSupport.h"

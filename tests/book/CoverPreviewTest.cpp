@@ -1,6 +1,6 @@
 #include "book/CoverPreview.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
 #include "platform/AppError.h"

@@ -1,5 +1,5 @@
 // The command line as a user runs it: the real executable, its output streams and exit codes.
-#include "app/JsonMembers.h"
+#include "project/JsonMembers.h"
 #include "platform/AppPaths.h"
 #include "support/TestSupport.h"
 

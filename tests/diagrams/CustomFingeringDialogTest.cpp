@@ -3,7 +3,7 @@
 #include "diagrams/CustomFingeringDialog.h"
 
 #include "diagrams/ChordDrawing.h"
-#include "diagrams/PaintBox.h"
+#include "widgets/PaintBox.h"
 #include "platform/AppError.h"
 #include "support/ModalScopes.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "export/SongImageExport.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "diagrams/ChordDrawing.h"
 #include "platform/AppError.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "export/SongPdfExport.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "export/SongText.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfTestSupport.h"

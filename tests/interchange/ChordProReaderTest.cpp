@@ -1,5 +1,5 @@
 #include "interchange/ChordProReader.h"
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "chords/GuitarChords.h"
 #include "platform/AppError.h"
 #include "support/TestSupport.h"

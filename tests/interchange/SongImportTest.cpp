@@ -1,5 +1,5 @@
 #include "interchange/SongImport.h"
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "chords/GuitarChords.h"
 #include "interchange/ChordProReader.h"
 #include "interchange/ChordProWriter.h"
