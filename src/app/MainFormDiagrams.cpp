@@ -4,10 +4,10 @@
 
 #include "app/CoverEditorPanel.h"
 #include "app/EditorBinding.h"
-#include "widgets/ModalExec.h"
 #include "app/SongEditorPanel.h"
 #include "diagrams/DiagramStrip.h"
 #include "diagrams/FingeringDialog.h"
+#include "widgets/ModalExec.h"
 #include "widgets/PaintBox.h"
 
 #include <QApplication>

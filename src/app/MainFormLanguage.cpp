@@ -1,8 +1,8 @@
 // The language switch of the main window.
 #include "app/MainForm.h"
 
-#include "language/AppLanguage.h"
 #include "app/AppLanguageUi.h"
+#include "language/AppLanguage.h"
 #include "project/AppSettings.h"
 
 #include <QRadioButton>

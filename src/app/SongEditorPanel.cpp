@@ -1,8 +1,8 @@
 #include "app/SongEditorPanel.h"
 
 #include "language/AppLanguage.h"
-#include "project/DraftPreview.h"
 #include "music/MusicTheory.h"
+#include "project/DraftPreview.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "book/CoverDrawing.h"
 
-#include "project/SongbookProject.h"
 #include "book/CoverArtwork.h"
 #include "music/LyricText.h"
+#include "project/SongbookProject.h"
 
 #include <QFont>
 #include <QFontMetrics>

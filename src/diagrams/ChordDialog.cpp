@@ -1,9 +1,9 @@
 #include "diagrams/ChordDialog.h"
 
 #include "language/AppLanguage.h"
-#include "widgets/ModalExec.h"
-#include "widgets/DialogStyle.h"
 #include "music/MusicTheory.h"
+#include "widgets/DialogStyle.h"
+#include "widgets/ModalExec.h"
 
 #include <QComboBox>
 #include <QLabel>

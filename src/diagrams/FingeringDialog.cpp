@@ -1,11 +1,11 @@
 #include "diagrams/FingeringDialog.h"
 
-#include "language/AppLanguage.h"
-#include "widgets/ModalExec.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/CustomFingeringDialog.h"
 #include "diagrams/DiagramStrip.h"
+#include "language/AppLanguage.h"
 #include "widgets/DialogStyle.h"
+#include "widgets/ModalExec.h"
 #include "widgets/PaintBox.h"
 
 #include <QEvent>

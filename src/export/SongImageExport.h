@@ -1,7 +1,7 @@
 #pragma once
 
-#include "project/JsonMembers.h"
 #include "chords/GuitarChords.h"
+#include "project/JsonMembers.h"
 
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "export/SongText.h"
 
 #include "language/AppLanguage.h"
-#include "music/MusicTheory.h"
+#include "pdf/PdfDocument.h"
 
 QString UnsupportedCharacterInSong(char32_t Code, const QString& Title, TSongTextPart Part,
                                    int Line) {

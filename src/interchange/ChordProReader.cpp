@@ -1,7 +1,7 @@
 #include "interchange/ChordProReader.h"
 
-#include "language/AppLanguage.h"
 #include "chords/GuitarChords.h"
+#include "language/AppLanguage.h"
 #include "music/LyricText.h"
 #include "music/MusicTheory.h"
 #include "platform/FileSystem.h"

@@ -1,7 +1,7 @@
 #include "project/DraftPreview.h"
 
-#include "language/AppLanguage.h"
 #include "export/SongText.h"
+#include "language/AppLanguage.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

@@ -1,8 +1,8 @@
 #include "project/ExportCommands.h"
 
 #include "language/AppLanguage.h"
-#include "project/SongbookProject.h"
 #include "music/LyricText.h"
+#include "project/SongbookProject.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "interchange/ChordSheetReader.h"
-#include "project/SongbookProject.h"
 #include "music/LyricText.h"
+#include "project/SongbookProject.h"
 
 #include <gtest/gtest.h>
 

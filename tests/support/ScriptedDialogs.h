@@ -2,8 +2,8 @@
 
 #include "support/ModalScopes.h"
 
-#include "language/AppLanguage.h"
 #include "app/FileDialogs.h"
+#include "language/AppLanguage.h"
 #include "widgets/ModalExec.h"
 
 #include <QString>
