@@ -1,7 +1,7 @@
 #pragma once
 // The generated song of the song image figures.
 
-#include "app/JsonMembers.h"
+#include "project/JsonMembers.h"
 
 #include <string>
 

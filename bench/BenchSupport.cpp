@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 
-#include "app/SongbookProject.h"
 #include "book/CoverArtwork.h"
 #include "pdf/PdfDocument.h"
+#include "project/SongbookProject.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 // Pieces shared by the PDF benchmarks.
 
-#include "app/JsonMembers.h"
+#include "project/JsonMembers.h"
 
 #include <QByteArray>
 

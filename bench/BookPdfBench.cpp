@@ -4,11 +4,11 @@
 // behind a text cover against zlib alone deflating the same stream bytes.
 #include "BenchMain.h"
 #include "BenchSupport.h"
-#include "app/SongbookProject.h"
 #include "book/BookPdfExport.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
 #include "platform/FontService.h"
+#include "project/SongbookProject.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The cover editor's preview with a 6000 × 8000 picture, refreshed and resized after the first
 // showing, and the book taken for a songbook export with the editor's song in place.
 #include "BenchMain.h"
-#include "app/ExportCommands.h"
-#include "app/SongbookProject.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverPreview.h"
 #include "platform/FontService.h"
 #include "platform/ImageFiles.h"
+#include "project/ExportCommands.h"
+#include "project/SongbookProject.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Writes a generated songbook project for measuring the command-line export:
 //   bench_make_book SONGS OUT.cbk [--picture-cover]
 #include "BenchSupport.h"
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 
 #include <QGuiApplication>
 

@@ -2,7 +2,7 @@
 // export:
 //   bench_make_song LINES OUT.cbk
 #include "BenchSong.h"
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 #include "BenchMain.h"
 #include "app/MainForm.h"
 #include "app/SongEditorPanel.h"
-#include "app/SongbookProject.h"
 #include "book/CoverArtwork.h"
 #include "platform/FontService.h"
 #include "platform/ImageFiles.h"
+#include "project/SongbookProject.h"
 
 #include <QApplication>
 #include <QImage>

@@ -5,9 +5,9 @@
 // this program paints whole images for its comparisons.
 #include "BenchMain.h"
 #include "BenchSong.h"
-#include "app/JsonMembers.h"
 #include "export/SongImageExport.h"
 #include "platform/PngStreamWriter.h"
+#include "project/JsonMembers.h"
 
 #include <QFile>
 #include <QFont>

@@ -1,9 +1,9 @@
 // Costs of the song PDF composition at songbook scale: 300 songs of about 40 lines and 8 chords
 // each laid out into one document and saved, against deflating the same stream bytes alone.
 #include "BenchSupport.h"
-#include "app/SongbookProject.h"
 #include "export/SongPdfExport.h"
 #include "pdf/PdfDocument.h"
+#include "project/SongbookProject.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // libFuzzer target for the project file reader: any bytes must either load as a version-4 book or
 // be refused with the program's own error, never crash, hang or exhaust memory. A book that loads
 // must survive its own text form unchanged.
-#include "app/SongbookProject.h"
 #include "platform/AppError.h"
+#include "project/SongbookProject.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,11 +2,11 @@
 // the PNG image and composed as PDF pages, or be refused with the program's own error, without a
 // crash, a hang or an image larger than the limit. No file is written.
 #include "FuzzSupport.h"
-#include "app/SongbookProject.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
+#include "project/SongbookProject.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,13 +2,13 @@
 // program's own error or read as ChordPro and as a chord sheet, never crashing, hanging or
 // running out of memory. Every song read has a valid key and notation, writes as ChordPro and
 // reads back as exactly one song, and transposing it by an octave changes nothing.
-#include "app/SongbookProject.h"
 #include "interchange/ChordProReader.h"
 #include "interchange/ChordProWriter.h"
 #include "interchange/ChordSheetReader.h"
 #include "interchange/SongFileText.h"
 #include "music/Transposition.h"
 #include "platform/AppError.h"
+#include "project/SongbookProject.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "app/AppLanguageUi.h"
 
 #include "app/CaptionDictionary.h"
-#include "app/ModalExec.h"
+#include "widgets/ModalExec.h"
 
 #include <QAction>
 #include <QApplication>

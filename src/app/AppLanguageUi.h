@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 
 #include <QMessageBox>
 

@@ -1,8 +1,8 @@
 #include "app/CoverEditorPanel.h"
 
-#include "app/AppLanguage.h"
 #include "app/SongEditorPanel.h"
 #include "export/SongText.h"
+#include "language/AppLanguage.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

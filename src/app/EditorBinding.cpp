@@ -2,9 +2,9 @@
 
 #include "app/CoverEditorPanel.h"
 #include "app/SongEditorPanel.h"
-#include "app/SongbookProject.h"
 #include "export/SongText.h"
 #include "music/MusicTheory.h"
+#include "project/SongbookProject.h"
 
 #include <QCheckBox>
 #include <QComboBox>

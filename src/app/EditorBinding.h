@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DraftPreview.h"
-#include "app/JsonMembers.h"
+#include "project/DraftPreview.h"
+#include "project/JsonMembers.h"
 
 #include <QString>
 

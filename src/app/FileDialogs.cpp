@@ -1,6 +1,6 @@
 #include "app/FileDialogs.h"
 
-#include "app/ModalExec.h"
+#include "widgets/ModalExec.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,16 +2,16 @@
 // save, import and the song-list commands with their questions about unsaved edits.
 #include "app/MainForm.h"
 
-#include "app/AppLanguage.h"
 #include "app/AppLanguageUi.h"
-#include "app/AppSettings.h"
 #include "app/FileDialogs.h"
-#include "app/ModalExec.h"
-#include "app/SongbookProject.h"
 #include "app/StartupDialog.h"
 #include "interchange/SongImport.h"
+#include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
+#include "project/AppSettings.h"
+#include "project/SongbookProject.h"
+#include "widgets/ModalExec.h"
 
 #include <QApplication>
 #include <QCheckBox>

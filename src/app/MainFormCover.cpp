@@ -2,14 +2,14 @@
 // removed), the A5 preview, and the double-sided printing option.
 #include "app/MainForm.h"
 
-#include "app/AppLanguage.h"
 #include "app/BusyWork.h"
 #include "app/CoverEditorPanel.h"
 #include "app/FileDialogs.h"
-#include "app/SongbookProject.h"
 #include "book/CoverArtwork.h"
-#include "diagrams/PaintBox.h"
+#include "language/AppLanguage.h"
 #include "platform/AppError.h"
+#include "project/SongbookProject.h"
+#include "widgets/PaintBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,11 +4,11 @@
 
 #include "app/CoverEditorPanel.h"
 #include "app/EditorBinding.h"
-#include "app/ModalExec.h"
 #include "app/SongEditorPanel.h"
 #include "diagrams/DiagramStrip.h"
 #include "diagrams/FingeringDialog.h"
-#include "diagrams/PaintBox.h"
+#include "widgets/ModalExec.h"
+#include "widgets/PaintBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,15 +1,15 @@
 // The editor of the current item (song or cover) and the draft preview.
 #include "app/MainForm.h"
 
-#include "app/AppLanguage.h"
 #include "app/CoverEditorPanel.h"
-#include "app/DraftPreview.h"
 #include "app/EditorBinding.h"
 #include "app/EditorTranspose.h"
 #include "app/SongEditorPanel.h"
-#include "app/SongbookProject.h"
 #include "diagrams/ChordDialog.h"
+#include "language/AppLanguage.h"
 #include "music/MusicTheory.h"
+#include "project/DraftPreview.h"
+#include "project/SongbookProject.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

@@ -3,15 +3,15 @@
 // as it is.
 #include "app/MainForm.h"
 
-#include "app/AppLanguage.h"
 #include "app/BusyWork.h"
-#include "app/ExportCommands.h"
 #include "app/FileDialogs.h"
-#include "app/SongbookProject.h"
 #include "book/BookPdfExport.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"
+#include "language/AppLanguage.h"
 #include "platform/FileSystem.h"
+#include "project/ExportCommands.h"
+#include "project/SongbookProject.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The language switch of the main window.
 #include "app/MainForm.h"
 
-#include "app/AppLanguage.h"
 #include "app/AppLanguageUi.h"
-#include "app/AppSettings.h"
+#include "language/AppLanguage.h"
+#include "project/AppSettings.h"
 
 #include <QRadioButton>
 

@@ -1,8 +1,8 @@
 #include "app/SongEditorPanel.h"
 
-#include "app/AppLanguage.h"
-#include "app/DraftPreview.h"
+#include "language/AppLanguage.h"
 #include "music/MusicTheory.h"
+#include "project/DraftPreview.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "app/AppIcon.h"
-#include "app/AppLanguage.h"
 #include "app/AppLanguageUi.h"
 #include "app/MainForm.h"
 #include "cli/CommandLine.h"
+#include "language/AppLanguage.h"
 #include "platform/FontService.h"
 
 #include <QApplication>

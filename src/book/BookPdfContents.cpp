@@ -2,10 +2,10 @@
 // leaders and page numbers.
 #include "book/BookPdfExport.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
 #include "export/SongText.h"
+#include "language/AppLanguage.h"
 #include "pdf/PdfDocument.h"
+#include "project/SongbookProject.h"
 
 #include <algorithm>
 #include <cmath>

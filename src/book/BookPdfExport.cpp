@@ -1,13 +1,13 @@
 // The songbook PDF: cover picture, blank pages for double-sided printing, contents and songs.
 #include "book/BookPdfExport.h"
 
-#include "app/SongbookProject.h"
 #include "book/BookletImposition.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
 #include "export/SongPdfExport.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
+#include "project/SongbookProject.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/JsonMembers.h"
 #include "export/SongPdfLayout.h"
+#include "project/JsonMembers.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "book/CoverDrawing.h"
 
-#include "app/SongbookProject.h"
 #include "book/CoverArtwork.h"
-#include "export/SongText.h"
+#include "music/LyricText.h"
+#include "project/SongbookProject.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 // file holds, these functions never throw.
 #include "chords/GuitarChords.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
 // The built-in fingering library and the choice, order and labels of its variants.
 #include "chords/GuitarChords.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 
 #include <QHash>
 #include <QSet>

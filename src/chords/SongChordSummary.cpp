@@ -1,8 +1,8 @@
 #include "chords/SongChordSummary.h"
 
-#include "app/SongbookProject.h"
 #include "chords/GuitarChords.h"
 #include "music/MusicTheory.h"
+#include "project/SongbookProject.h"
 
 QString SongKeyName(const TJson& song) {
     QStringList names;

@@ -1,8 +1,8 @@
 // `cantiloom chords`: the fingerings the program offers for one chord symbol.
 #include "cli/CommandLine.h"
 
-#include "app/AppLanguage.h"
 #include "chords/GuitarChords.h"
+#include "language/AppLanguage.h"
 
 namespace {
 

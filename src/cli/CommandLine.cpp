@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 

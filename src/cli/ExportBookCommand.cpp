@@ -2,11 +2,11 @@
 // PDF (or imposed as an A4 booklet for folding), or as one ChordPro file (OUT.cho).
 #include "cli/CommandLine.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
 #include "book/BookPdfExport.h"
 #include "interchange/ChordProWriter.h"
+#include "language/AppLanguage.h"
 #include "platform/FileSystem.h"
+#include "project/SongbookProject.h"
 
 #include <QFileInfo>
 

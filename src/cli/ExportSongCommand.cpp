@@ -2,12 +2,12 @@
 // ChordPro file, the format chosen by OUT's extension.
 #include "cli/CommandLine.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"
 #include "interchange/ChordProWriter.h"
+#include "language/AppLanguage.h"
 #include "platform/FileSystem.h"
+#include "project/SongbookProject.h"
 
 #include <QFileInfo>
 

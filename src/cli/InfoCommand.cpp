@@ -1,9 +1,9 @@
 // `cantiloom info [--json] PROJECT.cbk`: loads a project (migrating older versions) and lists
 // what it holds, as a short summary or as one JSON object for scripts.
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
 #include "chords/SongChordSummary.h"
 #include "cli/CommandLine.h"
+#include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
 
 namespace {
 

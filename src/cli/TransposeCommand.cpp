@@ -2,10 +2,10 @@
 // project in place.
 #include "cli/CommandLine.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
 #include "chords/SongChordSummary.h"
 #include "interchange/SongTranspose.h"
+#include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
 
 namespace {
 

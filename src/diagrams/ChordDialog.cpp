@@ -1,9 +1,9 @@
 #include "diagrams/ChordDialog.h"
 
-#include "app/AppLanguage.h"
-#include "app/ModalExec.h"
-#include "diagrams/DialogStyle.h"
+#include "language/AppLanguage.h"
 #include "music/MusicTheory.h"
+#include "widgets/DialogStyle.h"
+#include "widgets/ModalExec.h"
 
 #include <QComboBox>
 #include <QLabel>

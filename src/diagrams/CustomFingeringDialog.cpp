@@ -1,11 +1,11 @@
 #include "diagrams/CustomFingeringDialog.h"
 
-#include "app/AppLanguage.h"
 #include "diagrams/ChordDrawing.h"
-#include "diagrams/DialogStyle.h"
-#include "diagrams/PaintBox.h"
+#include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "widgets/DialogStyle.h"
+#include "widgets/PaintBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

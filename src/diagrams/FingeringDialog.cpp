@@ -1,12 +1,12 @@
 #include "diagrams/FingeringDialog.h"
 
-#include "app/AppLanguage.h"
-#include "app/ModalExec.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/CustomFingeringDialog.h"
 #include "diagrams/DiagramStrip.h"
-#include "diagrams/DialogStyle.h"
-#include "diagrams/PaintBox.h"
+#include "language/AppLanguage.h"
+#include "widgets/DialogStyle.h"
+#include "widgets/ModalExec.h"
+#include "widgets/PaintBox.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "export/SongImageExport.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
 #include "diagrams/ChordDrawing.h"
 #include "export/SongText.h"
+#include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "platform/Pipeline.h"
 #include "platform/PngStreamWriter.h"
+#include "project/SongbookProject.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/JsonMembers.h"
 #include "chords/GuitarChords.h"
+#include "project/JsonMembers.h"
 
 #include <QImage>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "export/SongPdfExport.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
 #include "export/SongText.h"
+#include "language/AppLanguage.h"
 #include "music/MusicTheory.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
+#include "project/SongbookProject.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/JsonMembers.h"
 #include "chords/GuitarChords.h"
 #include "export/SongPdfLayout.h"
+#include "project/JsonMembers.h"
 
 #include <QString>
 

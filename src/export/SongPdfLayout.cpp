@@ -1,7 +1,7 @@
 #include "export/SongPdfLayout.h"
 
-#include "app/AppLanguage.h"
 #include "export/SongText.h"
+#include "language/AppLanguage.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
 

@@ -1,8 +1,8 @@
 #include "interchange/ChordProReader.h"
 
-#include "app/AppLanguage.h"
 #include "chords/GuitarChords.h"
-#include "export/SongText.h"
+#include "language/AppLanguage.h"
+#include "music/LyricText.h"
 #include "music/MusicTheory.h"
 #include "platform/FileSystem.h"
 

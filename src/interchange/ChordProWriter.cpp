@@ -1,10 +1,10 @@
 #include "interchange/ChordProWriter.h"
 
-#include "app/SongbookProject.h"
 #include "chords/GuitarChords.h"
-#include "export/SongText.h"
+#include "music/LyricText.h"
 #include "music/MusicTheory.h"
 #include "platform/FileSystem.h"
+#include "project/SongbookProject.h"
 
 namespace {
 

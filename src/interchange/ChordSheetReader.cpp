@@ -1,6 +1,6 @@
 #include "interchange/ChordSheetReader.h"
 
-#include "export/SongText.h"
+#include "music/LyricText.h"
 #include "music/Transposition.h"
 
 #include <QRegularExpression>

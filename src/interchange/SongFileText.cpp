@@ -1,6 +1,6 @@
 #include "interchange/SongFileText.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "platform/AppError.h"
 
 #include <QStringDecoder>

@@ -1,14 +1,14 @@
 #include "interchange/SongImport.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
-#include "export/SongText.h"
 #include "interchange/ChordProReader.h"
 #include "interchange/ChordSheetReader.h"
 #include "interchange/SongFileText.h"
+#include "language/AppLanguage.h"
+#include "music/LyricText.h"
 #include "music/MusicTheory.h"
 #include "music/Transposition.h"
 #include "platform/FileSystem.h"
+#include "project/SongbookProject.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "interchange/SongTranspose.h"
 
-#include "app/SongbookProject.h"
 #include "music/Transposition.h"
+#include "project/SongbookProject.h"
 
 void TransposeSong(TJson& song, int steps) {
     if (steps % 12 == 0)

@@ -1,6 +1,6 @@
 #include "platform/ImageFiles.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "platform/AppError.h"
 
 #include <QBuffer>

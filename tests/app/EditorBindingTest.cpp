@@ -2,7 +2,7 @@
 
 #include "app/CoverEditorPanel.h"
 #include "app/SongEditorPanel.h"
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "app/AppLanguage.h"
 #include "app/CoverEditorPanel.h"
 #include "app/SongEditorPanel.h"
+#include "language/AppLanguage.h"
 
 #include "support/TestSupport.h"
 

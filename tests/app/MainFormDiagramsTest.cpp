@@ -4,10 +4,10 @@
 #include "app/MainForm.h"
 
 #include "app/SongEditorPanel.h"
-#include "app/SongbookProject.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/DiagramStrip.h"
 #include "diagrams/FingeringDialog.h"
+#include "project/SongbookProject.h"
 
 #include "support/ModalScopes.h"
 #include "support/TestSupport.h"

@@ -2,11 +2,11 @@
 // switch, the lyrics menu, chord insertion and the draft preview.
 #include "app/MainForm.h"
 
-#include "app/AppLanguage.h"
 #include "app/CoverEditorPanel.h"
-#include "app/ModalExec.h"
 #include "app/SongEditorPanel.h"
-#include "app/SongbookProject.h"
+#include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
+#include "widgets/ModalExec.h"
 
 #include "support/TestSupport.h"
 

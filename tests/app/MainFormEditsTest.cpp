@@ -2,7 +2,7 @@
 // answers, a failed save with edits, the keys, the command line without a display.
 #include "MainFormTestFixture.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -2,7 +2,7 @@
 #include "MainFormTestFixture.h"
 
 #include "app/SongEditorPanel.h"
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // closing and the keyboard shortcuts.
 #include "MainFormTestFixture.h"
 
-#include "app/SongbookProject.h"
 #include "app/StartupDialog.h"
 #include "platform/AppError.h"
+#include "project/SongbookProject.h"
 
 #include <QDir>
 #include <QPushButton>

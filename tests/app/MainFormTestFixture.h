@@ -2,9 +2,9 @@
 
 // A main window on the offscreen platform with a fresh settings file, a temporary folder for
 // project files and helpers to reach its controls by name.
-#include "app/AppLanguage.h"
-#include "app/AppSettings.h"
 #include "app/MainForm.h"
+#include "language/AppLanguage.h"
+#include "project/AppSettings.h"
 
 #include "support/ScriptedDialogs.h"
 #include "support/TestSupport.h"

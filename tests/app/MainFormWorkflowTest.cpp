@@ -2,8 +2,8 @@
 // their questions, answered through the message box and file dialog seams.
 #include "MainFormTestFixture.h"
 
-#include "app/SongbookProject.h"
 #include "platform/AppPaths.h"
+#include "project/SongbookProject.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The real message box on the offscreen platform: shown modally, inspected and answered the way
 // a user would answer it.
 #include "app/AppLanguageUi.h"
-#include "app/ModalExec.h"
+#include "widgets/ModalExec.h"
 
 #include "support/TestSupport.h"
 

@@ -2,10 +2,10 @@
 
 // A main window on the offscreen platform with a project from a temporary folder, and scripted
 // message boxes and file dialogs for the commands run in it.
-#include "app/AppLanguage.h"
 #include "app/FileDialogs.h"
 #include "app/MainForm.h"
-#include "app/SongbookProject.h"
+#include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
 
 #include "support/ScriptedDialogs.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
-#include "app/SongbookProject.h"
 #include "book/BookPdfExport.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfTestSupport.h"
+#include "project/SongbookProject.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

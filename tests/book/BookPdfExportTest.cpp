@@ -1,7 +1,7 @@
 #include "book/BookPdfExport.h"
-#include "app/SongbookProject.h"
 #include "book/CoverArtwork.h"
 #include "pdf/PdfTestSupport.h"
+#include "project/SongbookProject.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>

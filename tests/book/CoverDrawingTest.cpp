@@ -1,6 +1,6 @@
 #include "book/CoverDrawing.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "support/TestSupport.h"
 
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "book/CoverPreview.h"
 
-#include "app/SongbookProject.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
 #include "platform/AppError.h"
 #include "platform/ImageFiles.h"
+#include "project/SongbookProject.h"
 #include "support/TestSupport.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "chords/GuitarChords.h"
 #include "chords/SongChordSummary.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

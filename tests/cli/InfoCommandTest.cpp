@@ -1,6 +1,6 @@
 // The command line as a user runs it: the real executable, its output streams and exit codes.
-#include "app/JsonMembers.h"
 #include "platform/AppPaths.h"
+#include "project/JsonMembers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "diagrams/CustomFingeringDialog.h"
 
 #include "diagrams/ChordDrawing.h"
-#include "diagrams/PaintBox.h"
 #include "platform/AppError.h"
 #include "support/ModalScopes.h"
 #include "support/TestSupport.h"
+#include "widgets/PaintBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

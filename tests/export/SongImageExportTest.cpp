@@ -1,7 +1,7 @@
 #include "export/SongImageExport.h"
 
-#include "app/AppLanguage.h"
 #include "diagrams/ChordDrawing.h"
+#include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "support/TestSupport.h"
 

@@ -1,10 +1,10 @@
 #include "export/SongPdfExport.h"
 
-#include "app/SongbookProject.h"
 #include "export/SongText.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfTestSupport.h"
 #include "platform/AppError.h"
+#include "project/SongbookProject.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

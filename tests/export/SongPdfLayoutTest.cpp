@@ -1,7 +1,7 @@
 #include "pdf/PdfTestSupport.h"
 
 #include "export/SongPdfLayout.h"
-#include "export/SongText.h"
+#include "music/LyricText.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
 

@@ -1,7 +1,7 @@
 #include "interchange/ChordProReader.h"
-#include "app/SongbookProject.h"
 #include "chords/GuitarChords.h"
 #include "platform/AppError.h"
+#include "project/SongbookProject.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "interchange/ChordSheetReader.h"
-#include "app/SongbookProject.h"
-#include "export/SongText.h"
+#include "music/LyricText.h"
+#include "project/SongbookProject.h"
 
 #include <gtest/gtest.h>
 

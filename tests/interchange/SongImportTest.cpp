@@ -1,9 +1,9 @@
 #include "interchange/SongImport.h"
-#include "app/SongbookProject.h"
 #include "chords/GuitarChords.h"
 #include "interchange/ChordProReader.h"
 #include "interchange/ChordProWriter.h"
 #include "platform/AppError.h"
+#include "project/SongbookProject.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppLanguage.h"
-#include "app/ModalExec.h"
+#include "language/AppLanguage.h"
+#include "widgets/ModalExec.h"
 
 #include <QList>
 #include <QString>

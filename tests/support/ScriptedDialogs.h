@@ -2,9 +2,9 @@
 
 #include "support/ModalScopes.h"
 
-#include "app/AppLanguage.h"
 #include "app/FileDialogs.h"
-#include "app/ModalExec.h"
+#include "language/AppLanguage.h"
+#include "widgets/ModalExec.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "app/ExportCommands.h"
+#include "project/ExportCommands.h"
 
-#include "app/AppLanguage.h"
-#include "app/SongbookProject.h"
-#include "export/SongText.h"
+#include "language/AppLanguage.h"
+#include "music/LyricText.h"
+#include "project/SongbookProject.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "app/ExportCommands.h"
+#include "project/ExportCommands.h"
 
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/DraftPreview.h"
+#include "project/DraftPreview.h"
 
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "app/SongbookProject.h"
+#include "project/SongbookProject.h"
 
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 

@@ -1,7 +1,7 @@
-#include "app/DraftPreview.h"
+#include "project/DraftPreview.h"
 
-#include "app/AppLanguage.h"
 #include "export/SongText.h"
+#include "language/AppLanguage.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JsonMembers.h"
+#include "project/JsonMembers.h"
 
 #include <QString>
 

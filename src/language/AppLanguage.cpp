@@ -1,4 +1,4 @@
-#include "app/AppLanguage.h"
+#include "language/AppLanguage.h"
 
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"

@@ -1,4 +1,4 @@
-#include "diagrams/DialogStyle.h"
+#include "widgets/DialogStyle.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
-#include "app/JsonMembers.h"
-#include "app/SongbookProject.h"
+#include "project/JsonMembers.h"
+#include "project/SongbookProject.h"
 
 #include <gtest/gtest.h>
 

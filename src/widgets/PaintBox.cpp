@@ -1,4 +1,4 @@
-#include "diagrams/PaintBox.h"
+#include "widgets/PaintBox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

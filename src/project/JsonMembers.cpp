@@ -1,4 +1,4 @@
-#include "app/JsonMembers.h"
+#include "project/JsonMembers.h"
 
 #include <charconv>
 #include <climits>

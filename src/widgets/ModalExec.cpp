@@ -1,4 +1,4 @@
-#include "app/ModalExec.h"
+#include "widgets/ModalExec.h"
 
 namespace {
 TModalExecHandler& Handler() {

@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "project/AppSettings.h"
 
 #include "platform/AppPaths.h"
 

@@ -1,0 +1,133 @@
+#include "music/LyricText.h"
+
+#include "music/MusicTheory.h"
+#include "pdf/PdfDocument.h"
+
+bool IsBlankChar(QChar ch) {
+    return ch.unicode() <= 0x20;
+}
+
+QString TrimBlank(const QString& s) {
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && IsBlankChar(s[from]))
+        ++from;
+    while (to > from && IsBlankChar(s[to - 1]))
+        --to;
+    return s.mid(from, to - from);
+}
+
+QString TrimBlankRight(const QString& s) {
+    qsizetype to = s.size();
+    while (to > 0 && IsBlankChar(s[to - 1]))
+        --to;
+    return s.left(to);
+}
+
+QStringList SplitLyricLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype p = 0; p < text.size(); ++p) {
+        if (text[p] != u'\r' && text[p] != u'\n')
+            continue;
+        lines << text.mid(start, p - start);
+        if (text[p] == u'\r' && p + 1 < text.size() && text[p + 1] == u'\n')
+            ++p;
+        start = p + 1;
+    }
+    lines << text.mid(start);
+    return lines;
+}
+
+namespace {
+
+/// Expands the tabs of s; `skip(p)` gives the end of a piece at p that takes no columns and is
+/// copied as it is (a chord mark), or p when there is none.
+template <typename TSkip> QString ExpandTabsWith(const QString& s, TSkip&& skip) {
+    if (!s.contains(u'\t'))
+        return s;
+    QString out;
+    out.reserve(s.size() + 8 * TabColumns);
+    qsizetype column = 0;
+    for (qsizetype p = 0; p < s.size();) {
+        if (const qsizetype end = skip(p); end > p) {
+            out += QStringView(s).sliced(p, end - p);
+            p = end;
+            continue;
+        }
+        if (s[p] == u'\t') {
+            const qsizetype spaces = TabColumns - column % TabColumns;
+            out += QString(spaces, u' ');
+            column += spaces;
+            ++p;
+            continue;
+        }
+        const qsizetype length = CharLengthAt(s, p);
+        out += QStringView(s).sliced(p, length);
+        if (TakesColumn(s, p, length))
+            ++column;
+        p += length;
+    }
+    return out;
+}
+
+} // namespace
+
+QString ExpandTabs(const QString& text) {
+    return ExpandTabsWith(text, [](qsizetype p) { return p; });
+}
+
+QString ExpandLyricTabs(const QString& line) {
+    if (!line.contains(u'\t'))
+        return line;
+    const TLyricChordMarks marks(line);
+    return ExpandTabsWith(line, [&](qsizetype p) -> qsizetype {
+        if (line[p] == u'\\' && p + 1 < line.size() && line[p + 1] == u'[')
+            return p + 1; // shows as "[": its one column is the bracket's
+        const qsizetype close = marks.CloseAt[size_t(p)];
+        return close >= 0 ? close + 1 : p;
+    });
+}
+
+qsizetype CharLengthAt(const QString& s, qsizetype p) {
+    return p + 1 < s.size() && s[p].isHighSurrogate() && s[p + 1].isLowSurrogate() ? 2 : 1;
+}
+
+bool TakesColumn(const QString& s, qsizetype p, qsizetype length) {
+    const char32_t code =
+        length == 2 ? QChar::surrogateToUcs4(s[p], s[p + 1]) : char32_t(s[p].unicode());
+    if (IsInvisibleCharacter(code))
+        return false;
+    const QChar::Category category = QChar::category(code);
+    return category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing;
+}
+
+qsizetype TextColumns(const QString& s) {
+    qsizetype columns = 0;
+    for (qsizetype p = 0; p < s.size();) {
+        const qsizetype length = CharLengthAt(s, p);
+        columns += TakesColumn(s, p, length) ? 1 : 0;
+        p += length;
+    }
+    return columns;
+}
+
+qsizetype TColumnWalker::IndexAt(qsizetype column) {
+    while (FPos < FText.size()) {
+        const qsizetype length = CharLengthAt(FText, FPos);
+        if (TakesColumn(FText, FPos, length)) {
+            if (FColumn == column)
+                return FPos;
+            ++FColumn;
+        }
+        FPos += length;
+    }
+    return FText.size() + (column - FColumn);
+}
+
+TLyricChordMarks::TLyricChordMarks(QStringView line) : CloseAt(size_t(line.size()), -1) {
+    ForEachChordMark(line, [&](qsizetype open, qsizetype close) {
+        CloseAt[size_t(open)] = close;
+        Any = true;
+    });
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+// Text rules of lyrics that reading, showing and printing a song all share: what counts as
+// blank, trimming, lyric lines, tab stops, screen columns and characters that stay in one piece.
+
+/// A space or a control character (code units up to U+0020).
+bool IsBlankChar(QChar ch);
+
+/// The text without spaces and control characters at both ends.
+QString TrimBlank(const QString& s);
+
+/// The text without spaces and control characters at its end; leading ones stay.
+QString TrimBlankRight(const QString& s);
+
+/// The lines of a text split at CR LF, CR or LF. A text ending in a break gets an empty last
+/// line, which is blank like any other trailing blank line.
+QStringList SplitLyricLines(const QString& text);
+
+/// Tab stops stand at every multiple of this many text columns.
+constexpr int TabColumns = 8;
+
+/// The text with each tab replaced by spaces up to the next tab stop. A character takes one
+/// column (a surrogate pair too); combining marks and invisible characters take none, as on
+/// the screen. Used wherever a song is shown or printed; the stored text keeps its tabs.
+QString ExpandTabs(const QString& text);
+
+/// ExpandTabs for a lyric line: chord marks take no columns (the chords stand above the text)
+/// and the escape "\[" takes one, so chords stay over the syllables they were aligned to.
+QString ExpandLyricTabs(const QString& line);
+
+/// The length in UTF-16 units of the character at p: 2 for a surrogate pair, which must never
+/// be split over two cells or rows, else 1.
+qsizetype CharLengthAt(const QString& s, qsizetype p);
+
+/// Whether the character at p (`length` UTF-16 units) moves the text on by a column: combining
+/// marks and invisible characters stand on the column before them.
+bool TakesColumn(const QString& s, qsizetype p, qsizetype length);
+
+/// The columns a line without tabs takes on the screen (see TakesColumn).
+qsizetype TextColumns(const QString& s);
+
+/// Walks a line from left to right, finding where its screen columns start (see TakesColumn).
+/// One walk over a line serves all its chords, so long lines stay linear.
+class TColumnWalker {
+public:
+    /// `s` must outlive the walker and stay unchanged while it is used.
+    explicit TColumnWalker(const QString& s) : FText(s) {}
+
+    /// Where the character shown at `column` starts, past the combining marks of the one before
+    /// it; a column beyond the text gives the text's size plus the missing columns. Columns
+    /// must not decrease from one call to the next.
+    qsizetype IndexAt(qsizetype column);
+
+private:
+    const QString& FText;
+    qsizetype FPos = 0;
+    qsizetype FColumn = 0;
+};
+
+/// The chord marks of one lyric line, found once before the line is placed.
+struct TLyricChordMarks {
+    explicit TLyricChordMarks(QStringView line);
+
+    /// CloseAt[p] is the position of the "]" that closes a mark opened at p, or -1.
+    std::vector<qsizetype> CloseAt;
+    /// Whether the line has a chord mark at all (its rows are then chord rows).
+    bool Any = false;
+};
