@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -284,6 +286,58 @@ TEST_F(SongImageExportTest, TabsAdvanceToTheNextEighthColumnWithTheirChords) {
     EXPECT_TRUE(Find(layout, "A       B"));
     for (const TPrintItem* item : Texts(layout))
         EXPECT_FALSE(item->Text.contains(QLatin1Char('\t')));
+}
+
+// A tab staff too wide for the column at 11 pt prints smaller, every string on one row and all six
+// at one size; a staff too wide even at 6 pt wraps at 6 pt.
+TEST_F(SongImageExportTest, TabStaffPrintsUnwrappedAtOneSizeThatFits) {
+    const QString strings = QStringLiteral("eBGDAE");
+    struct TCase {
+        int Bars; // how often "--0--3--5--" repeats in each line
+        bool Fits;
+    };
+    for (const TCase c : {TCase{7, true}, TCase{16, false}}) {
+        QString lyrics = QStringLiteral("[Am]la la\n");
+        for (const QChar name : strings)
+            lyrics += name + (u'|' + QStringLiteral("--0--3--5--").repeated(c.Bars) + u'|') + u'\n';
+        lyrics += QStringLiteral("after");
+        const TSongImageLayout layout =
+            LayoutSongImage(Song({{"lyrics", JsonString(lyrics)}, {"diagramPlacement", "hidden"}}));
+        std::map<int, std::vector<const TPrintItem*>> rows; // staff characters by row top
+        std::set<int> sizes;
+        for (const TPrintItem* item : Texts(layout))
+            if (item->FontName == QLatin1String("Consolas") && item->Size < 11) {
+                rows[item->Bounds.Top].push_back(item);
+                sizes.insert(item->Size);
+            }
+        ASSERT_EQ(sizes.size(), 1u) << c.Bars;
+        const int size = *sizes.begin();
+        const int pixels = (size * 300 + 36) / 72;
+        if (c.Fits) {
+            EXPECT_GT(size, 6);
+            ASSERT_EQ(rows.size(), 6u);
+            for (const auto& [top, cells] : rows) {
+                const TPrintItem* last = cells.back();
+                EXPECT_LE(last->Bounds.Left +
+                              Metrics("Consolas", pixels).horizontalAdvance(last->Text),
+                          kRight);
+                EXPECT_EQ(cells.size(), size_t(2 + 11 * c.Bars + 1));
+            }
+            // One size larger would not have fitted.
+            const int larger = ((size + 1) * 300 + 36) / 72;
+            int width = 0;
+            for (const QChar ch :
+                 QStringLiteral("e|") + QStringLiteral("--0--3--5--").repeated(c.Bars) + u'|')
+                width += Metrics("Consolas", larger).horizontalAdvance(ch);
+            EXPECT_GT(width, kRight - kM);
+        } else {
+            EXPECT_EQ(size, 6);
+            EXPECT_GT(rows.size(), 6u);
+        }
+        // The lyrics around the staff keep their size.
+        ASSERT_TRUE(Find(layout, "a"));
+        EXPECT_EQ(Find(layout, "a")->Size, 11);
+    }
 }
 
 TEST_F(SongImageExportTest, WordWithItsChordMovesToTheNextRowAsAWhole) {
