@@ -500,7 +500,7 @@ TEST_F(SongImageExportTest, DiagramsResolveChoicesCustomFingeringsAndCaptions) {
     TJson custom = TJson::object();
     custom["Cdim"] = TJson::array({TJson{{"id", "custom-1"}, {"frets", {-1, 3, 4, 2, 4, -1}}}});
     const TSongImageLayout layout = LayoutSongImage(Song({
-        {"lyrics", "[Am][C][Cdim][Xyz]"},
+        {"lyrics", "[Am][C][Cdim][Cxyz]"},
         {"notation", "B/Bb"},
         {"showBassNote", true},
         {"diagrams", {{"C", "c-g-bass"}}},
@@ -515,13 +515,13 @@ TEST_F(SongImageExportTest, DiagramsResolveChoicesCustomFingeringsAndCaptions) {
     EXPECT_FALSE(diagrams[2]->Missing);
     EXPECT_EQ(diagrams[2]->Fingering.ID, QString("custom-1"));
     EXPECT_TRUE(diagrams[3]->Missing);
-    EXPECT_EQ(diagrams[3]->Text, QString("Xyz"));
+    EXPECT_EQ(diagrams[3]->Text, QString("Cxyz"));
 }
 
 // ---- Image and file ----
 
 TEST_F(SongImageExportTest, PaintedImageShowsDiagramsAndTextWhereLaidOut) {
-    const TJson song = Song({{"title", "Title"}, {"lyrics", "[Am]text\n[Xyz]more"}});
+    const TJson song = Song({{"title", "Title"}, {"lyrics", "[Am]text\n[Cxyz]more"}});
     const TSongImageLayout layout = LayoutSongImage(song);
     ExportSongPNG(song, Path("song.png"));
     const QImage image = QImage(Path("song.png")).convertToFormat(QImage::Format_RGB888);
@@ -595,7 +595,7 @@ TEST_F(SongImageExportTest, BandedExportShowsThePixelsOfTheWholeImage) {
                                               "\xCC\xA3\xCC\xA3\xCC\xA3\xCC\xA3\xCC\xA3\xCC\xA3q");
     QString lyrics;
     for (int i = 0; i < 12; ++i)
-        lyrics += "[Am]Белеет [Dm]парус од[E7]инокой, [Xyz]Ёж " + stacked + "\n\n";
+        lyrics += "[Am]Белеет [Dm]парус од[E7]инокой, [Cxyz]Ёж " + stacked + "\n\n";
     const TJson song = Song({{"title", ("Парус " + stacked).toStdString()},
                              {"authors", "М. Лермонтов"},
                              {"lyrics", lyrics.toStdString()},
