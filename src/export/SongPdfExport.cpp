@@ -134,6 +134,16 @@ void TSongComposer::Lyrics() {
     });
     for (qsizetype i = 0; i <= last; ++i) {
         FLine = int(i) + 1;
+        // A tab staff that fits on a page is not split over two.
+        if (IsTabStaffLine(lines[i]) && (i == 0 || !IsTabStaffLine(lines[i - 1]))) {
+            qsizetype end = i;
+            while (end <= last && IsTabStaffLine(lines[end]))
+                ++end;
+            const double staffHeight =
+                kTextRowHeight * sizes[size_t(i)] / SongLyricSize * (end - i);
+            if (staffHeight < FLayout.BottomY - FLayout.TopY - 50)
+                FLayout.EnsureSpace(staffHeight);
+        }
         LyricLine(lines[i], sizes[size_t(i)], i == last, dateHeight);
     }
 }

@@ -167,5 +167,5 @@ bool IsTabStaffLine(const QString& line) {
         if (ch == u'-')
             ++dashes;
     }
-    return dashes >= 3 && dashes * 3 >= text.size();
+    return dashes >= 3 && dashes * 4 >= text.size();
 }

@@ -82,6 +82,6 @@ bool IsRepeatSign(QStringView word);
 /// True when the line is one line of a guitar tab staff, such as "e|--0--3--|", "|---0--2---|"
 /// or "-----5-----": an optional string name (a note letter) and then only dashes, fret digits,
 /// bars and the signs of playing (h p b r s t / \ ~ x ( ) < > * . : ^ =), at least three dashes
-/// and a dash for every three characters; a repeat such as "x2" may follow after blanks. Such a
+/// and a dash for every four characters; a repeat such as "x2" may follow after blanks. Such a
 /// line is kept and printed as written, on one row.
 bool IsTabStaffLine(const QString& line);

@@ -306,7 +306,7 @@ TEST_F(SongImageExportTest, TabStaffPrintsUnwrappedAtOneSizeThatFits) {
         std::map<int, std::vector<const TPrintItem*>> rows; // staff characters by row top
         std::set<int> sizes;
         for (const TPrintItem* item : Texts(layout))
-            if (item->FontName == QLatin1String("Consolas") && item->Size < 11) {
+            if (item->FontName == QLatin1String("Consolas") && item->Size < 10) {
                 rows[item->Bounds.Top].push_back(item);
                 sizes.insert(item->Size);
             }

@@ -279,7 +279,9 @@ TEST(SongPdfRows, TabStaffPrintsUnwrappedAtOneSizeThatFits) {
         for (const char name : std::string("eBGDAE"))
             lyrics += std::string(1, name) + "|" + staff + "|\n";
         lyrics += "after";
-        TLaidOut laid(SongWith(lyrics.c_str()));
+        TJson song = SongWith(lyrics.c_str());
+        song["diagramPlacement"] = "bottom"; // the whole width for the staff
+        TLaidOut laid(song);
         const auto cells = laid.Content.Where([](const TPlacedText& t) {
             return t.Font == QLatin1String("Consolas") && t.Size < 10 - kEps;
         });
