@@ -595,7 +595,7 @@ TEST_F(SongImageExportTest, BandedExportShowsThePixelsOfTheWholeImage) {
                                               "\xCC\xA3\xCC\xA3\xCC\xA3\xCC\xA3\xCC\xA3\xCC\xA3q");
     QString lyrics;
     for (int i = 0; i < 12; ++i)
-        lyrics += "[Am]Белеет [Dm]парус од[E7]инокой, [Cxyz]Ёж " + stacked + "\n\n";
+        lyrics += "[Am]Белеет [Dm]парус од[E7]инокой, [Xyz]Ёж " + stacked + "\n\n";
     const TJson song = Song({{"title", ("Парус " + stacked).toStdString()},
                              {"authors", "М. Лермонтов"},
                              {"lyrics", lyrics.toStdString()},
