@@ -339,6 +339,9 @@ quint32 TPdfDocument::ResolveEntry(TFontRoute& Route, char32_t Code) {
         entry = 0;
         for (size_t i = 0; entry == 0 && i < Route.Faces.size(); ++i)
             entry = FaceEntry(Route, Route.Faces[i], Code);
+        // Without a describer the character is an error, and nothing is remembered for it.
+        if (entry == 0 && !FDescribeMissing)
+            throw EUnsupportedCharacter(Code);
         if (entry == 0)
             entry = PlaceholderEntry(Route, Code);
     }

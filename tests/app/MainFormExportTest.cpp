@@ -281,7 +281,8 @@ TEST(MainFormExport, CharactersNoFaceHasAreListedInOneInformationBoxAfterTheExpo
     const QStringList lines = seams.Messages()[0].split('\n');
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[0], "No glyph for U+E000 in the song \"Первая\", lyrics line 1: printed as □.");
-    EXPECT_EQ(lines[9], "No glyph for U+E000 in the song \"Первая\", lyrics line 10: printed as □.");
+    EXPECT_EQ(lines[9],
+              "No glyph for U+E000 in the song \"Первая\", lyrics line 10: printed as □.");
     EXPECT_EQ(lines[10], "…and 2 more");
     EXPECT_EQ(window.StatusText(), "Songbook exported to PDF: " + target);
     EXPECT_TRUE(PdfText(target).contains("la □"));

@@ -318,11 +318,12 @@ TEST_F(BookPdfExport, EmojiPrintsAndACharacterNoFaceHasIsABoxWithAWarning) {
     BookSongs(book)[1]["lyrics"] = "x\uE000\uE001";
     const QString target = Path("book.pdf");
     const TLanguageScope english(true);
-    EXPECT_EQ(ExportBookPDF(&book, target, DefaultPageProfile()),
-              (QStringList{"No glyph for U+E000 in the song \"Strum \U0001F53B\", lyrics line 2: "
-                           "printed as □.",
-                           "No glyph for U+E000 in the song \"Song 2\", lyrics line 1: printed as □.",
-                           "No glyph for U+E001 in the song \"Song 2\", lyrics line 1: printed as □."}));
+    EXPECT_EQ(
+        ExportBookPDF(&book, target, DefaultPageProfile()),
+        (QStringList{"No glyph for U+E000 in the song \"Strum \U0001F53B\", lyrics line 2: "
+                     "printed as □.",
+                     "No glyph for U+E000 in the song \"Song 2\", lyrics line 1: printed as □.",
+                     "No glyph for U+E001 in the song \"Song 2\", lyrics line 1: printed as □."}));
     const TProcessResult check = RunProcess("qpdf", {"--check", target});
     EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
     const QStringList pages = PageTexts(target);

@@ -206,7 +206,8 @@ TEST_F(ExportBookCommandTest, CharacterNoFaceHasIsPrintedAsABoxWithAWarningOnThe
                             "2: напечатан □.\n");
         EXPECT_TRUE(r.Out.isEmpty());
         const TProcessResult text = RunProcess("pdftotext", {pdf, "-"});
-        EXPECT_TRUE(QString::fromUtf8(text.Out).remove(' ').contains("□up")) << text.Out.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(text.Out).remove(' ').contains("□up"))
+            << text.Out.toStdString();
     }
 }
 

@@ -767,8 +767,7 @@ TEST(SongPdfGlyphs, CharacterNoFaceHasPrintsAsABoxAndAWarningNamesTheSongAndTheP
          "Нет знака для символа U+10FFFD в песне «F♯ blues», строка текста 2: напечатан □.",
          "two□"},
         {"title", "Title \uE000", true,
-         "No glyph for U+E000 in the title of the song \"Title \uE000\": printed as □.",
-         "Title□"},
+         "No glyph for U+E000 in the title of the song \"Title \uE000\": printed as □.", "Title□"},
         {"authors", "\uE001", false,
          "Нет знака для символа U+E001 в авторах песни «F♯ blues»: напечатан □.", "Слова:□"},
         {"compositionDate", "1999 \uE002", true,
@@ -788,8 +787,9 @@ TEST(SongPdfGlyphs, CharacterNoFaceHasPrintsAsABoxAndAWarningNamesTheSongAndTheP
         const TProcessResult text = RunProcess(
             QStringLiteral("pdftotext"),
             {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-        EXPECT_TRUE(
-            QString::fromUtf8(text.Out).remove(QLatin1Char(' ')).contains(QString::fromUtf8(c.Printed)))
+        EXPECT_TRUE(QString::fromUtf8(text.Out)
+                        .remove(QLatin1Char(' '))
+                        .contains(QString::fromUtf8(c.Printed)))
             << text.Out.constData();
         EXPECT_TRUE(TempFilesIn(dir.path()).isEmpty());
     }
@@ -850,5 +850,6 @@ TEST(SongPdfGlyphs, InvisibleCharactersAreNotPrintedAndTakeNoRoom) {
     const double cell =
         laid.Doc.TextWidth(QStringLiteral("a"), QStringLiteral("Consolas"), 11, false, false);
     for (const TPlacedText& t : laid.Content.Where(IsLyric))
-        EXPECT_NEAR(t.X, laid.A5.Left + (t.Text[0].unicode() - u'a') * cell, kEps) << t.Text.toStdString();
+        EXPECT_NEAR(t.X, laid.A5.Left + (t.Text[0].unicode() - u'a') * cell, kEps)
+            << t.Text.toStdString();
 }

@@ -208,9 +208,8 @@ TEST(PdfFallback, CharacterNoFaceHasPrintsAsABoxFromDejaVuSansAndIsReportedOnceP
     TPdfDocument doc(300, 200);
     doc.NewPage();
     QString place = QStringLiteral("first");
-    const TMissingCharacterPlace named(doc, [&place](char32_t code) {
-        return place + ' ' + CodePointText(code);
-    });
+    const TMissingCharacterPlace named(
+        doc, [&place](char32_t code) { return place + ' ' + CodePointText(code); });
     const double box = FaceWidth(QStringLiteral("DejaVu Sans"), 0x25A1, 10);
     for (const QString& family : {Sans, Mono}) {
         const double a = doc.TextWidth(QStringLiteral("a"), family, 10, false, false);
@@ -267,10 +266,10 @@ TEST(PdfFallback, SymbolFaceIsEmbeddedAsASmallSubsetAndPrints) {
     // Rendered, the pictograph's corner is inked; the plain page's corner stays white.
     const auto inked = [&](const QString& path) {
         const QString prefix = path + QStringLiteral(".render");
-        const TProcessResult r = RunProcess(
-            QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-             QStringLiteral("-singlefile"), path, prefix});
+        const TProcessResult r =
+            RunProcess(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                        QStringLiteral("-singlefile"), path, prefix});
         EXPECT_EQ(r.ExitCode, 0) << r.Err.constData();
         const QImage page(prefix + QStringLiteral(".png"));
         int dark = 0;
@@ -294,7 +293,8 @@ TEST(PdfFallback, SubsetGrowsWithGlyphsUsedAfterAnEarlierSave) {
     const QString path = dir.filePath(QStringLiteral("second.pdf"));
     doc.Save(path);
     ExpectQpdfCheckPasses(path);
-    EXPECT_TRUE(PdfText(path).contains(QStringLiteral("\u2603\n\u2602"))) << PdfText(path).toStdString();
+    EXPECT_TRUE(PdfText(path).contains(QStringLiteral("\u2603\n\u2602")))
+        << PdfText(path).toStdString();
     // The file carries the subset of both glyphs, not the one compressed for the first save.
     const TPdfFont& fallback = doc.Font(1);
     ASSERT_TRUE(fallback.IsSubset());
