@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -265,6 +266,52 @@ TEST(SongPdfRows, RowsAre26PointsWithChords16WithoutAnd12WhenBlank) {
     EXPECT_NEAR(tops[1] - tops[0], 26, kEps); // every wrapped row of a chord line is 26 high
     EXPECT_NEAR(tops[2] - (tops[1] - 10), 26, kEps);
     EXPECT_NEAR(tops[3] - tops[2], 16 + 12, kEps); // "plain" 16, then the blank row 12
+}
+
+// A tab staff too wide for the column at 11 pt prints smaller, each string on one row and all
+// six at one size; one too wide even at 6 pt wraps at 6 pt.
+TEST(SongPdfRows, TabStaffPrintsUnwrappedAtOneSizeThatFits) {
+    for (const int bars : {7, 16}) {
+        std::string lyrics = "[Am]la la\n";
+        std::string staff;
+        for (int i = 0; i < bars; ++i)
+            staff += "--0--3--5--";
+        for (const char name : std::string("eBGDAE"))
+            lyrics += std::string(1, name) + "|" + staff + "|\n";
+        lyrics += "after";
+        TJson song = SongWith(lyrics.c_str());
+        song["diagramPlacement"] = "bottom"; // the whole width for the staff
+        TLaidOut laid(song);
+        const auto cells = laid.Content.Where([](const TPlacedText& t) {
+            return t.Font == QLatin1String("Consolas") && t.Size < 10 - kEps;
+        });
+        std::set<double> sizes;
+        std::map<long long, QString> rows;
+        for (const TPlacedText& t : cells) {
+            sizes.insert(t.Size);
+            rows[std::llround(t.Top * 100)] += t.Text;
+            EXPECT_LE(t.X + laid.Doc.TextWidth(t.Text, "Consolas", t.Size, false, false),
+                      laid.A5.Right + 0.001);
+        }
+        ASSERT_EQ(sizes.size(), 1u) << bars;
+        const double size = *sizes.begin();
+        const QString line = QStringLiteral("e|") + QString::fromStdString(staff) + u'|';
+        const double column = laid.A5.Right - laid.A5.Left;
+        if (bars == 7) {
+            ASSERT_EQ(rows.size(), 6u);
+            EXPECT_EQ(rows.begin()->second, line);
+            EXPECT_LE(laid.Doc.TextWidth(line, "Consolas", size, false, false), column + 0.001);
+            EXPECT_GT(laid.Doc.TextWidth(line, "Consolas", size + 1, false, false), column);
+            // The strings stand as close as their size: 16 points at 11.
+            const double first = rows.begin()->first / 100.0;
+            const double second = std::next(rows.begin())->first / 100.0;
+            EXPECT_NEAR(second - first, 16 * size / 11, 0.02);
+        } else {
+            EXPECT_NEAR(size, 6, kEps);
+            EXPECT_GT(rows.size(), 6u);
+        }
+        EXPECT_EQ(LyricRows(laid.Content).back(), QStringLiteral("after"));
+    }
 }
 
 TEST(SongPdfRows, TrailingBlankLinesProduceNothing) {
@@ -635,16 +682,29 @@ TEST(SongPdfDiagrams, DiagramWidthIsClampedTo14To30Millimetres) {
 }
 
 TEST(SongPdfDiagrams, MissingFingeringDrawsCaptionAndQuestionMark) {
-    TLaidOut laid(SongWith("[Xq]la [Am]la"));
+    TLaidOut laid(SongWith("[Cq]la [Am]la"));
     const auto captions = DiagramBoxes(laid.Content, MMToPoints(20));
     ASSERT_EQ(captions.size(), 2u);
-    EXPECT_EQ(captions[0].Caption, "Xq");
+    EXPECT_EQ(captions[0].Caption, "Cq");
     const auto marks = laid.Content.Where([](auto& t) { return t.Text == "?" && t.Size == 18; });
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_NEAR(marks[0].X, captions[0].X + captions[0].W / 2 - 6, kEps);
     EXPECT_NEAR(marks[0].Top, captions[0].Y + captions[0].W / 2, kEps);
     // Only the found chord has a grid: six strings and six fret lines.
     EXPECT_EQ(laid.Content.Lines.size(), 12u);
+}
+
+TEST(SongPdfDiagrams, AnnotationsAndOtherMarksPrintAboveTheLyricsWithoutADiagram) {
+    TLaidOut laid(SongWith("[*riff]la [N.C.]la [x2]la [(E7)]la [Am]la [E7]la [|]la"));
+    std::vector<QString> chords;
+    for (const TPlacedText& t : laid.Content.Where(IsChord))
+        chords.push_back(t.Text);
+    EXPECT_EQ(chords, (std::vector<QString>{"riff", "N.C.", "x2", "(E7)", "Am", "E7", "|"}));
+    std::vector<QString> captions;
+    for (const TDiagramBox& box : DiagramBoxes(laid.Content, MMToPoints(20)))
+        captions.push_back(box.Caption);
+    EXPECT_EQ(captions, (std::vector<QString>{"E7", "Am"}));
+    EXPECT_TRUE(laid.Content.Where([](auto& t) { return t.Text == "?"; }).empty());
 }
 
 TEST(SongPdfDiagrams, GridShowsNutFirstFretRowsBarreAndDots) {
