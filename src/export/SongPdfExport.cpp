@@ -51,17 +51,16 @@ private:
 };
 
 void TSongComposer::Run(int firstPageNumber) {
-    try {
-        SetUp();
-        TitleBlock();
-        Lyrics();
-        DateBlock();
-        Diagrams();
-        PageNumbers(firstPageNumber);
-    } catch (const EUnsupportedCharacter& e) {
-        throw EAppError(
-            UnsupportedCharacterInSong(e.Code(), ReadStr(FSong, "title"), FPart, FLine));
-    }
+    const QString title = ReadStr(FSong, "title");
+    const TMissingCharacterPlace place(FDocument, [this, title](char32_t code) {
+        return UnsupportedCharacterInSong(code, title, FPart, FLine);
+    });
+    SetUp();
+    TitleBlock();
+    Lyrics();
+    DateBlock();
+    Diagrams();
+    PageNumbers(firstPageNumber);
 }
 
 void TSongComposer::SetUp() {
@@ -253,11 +252,13 @@ void AddSongPages(TPdfDocument* Document, const TJson& Song, const TPdfPageProfi
     TSongComposer(*Document, Song, Profile).Run(FirstPageNumber);
 }
 
-void ExportSongPDF(const TJson& Song, const QString& FileName, const TPdfPageProfile& Profile) {
+QStringList ExportSongPDF(const TJson& Song, const QString& FileName,
+                          const TPdfPageProfile& Profile) {
     CheckPageProfile(Profile);
     TPdfDocument document(MMToPoints(Profile.WidthMM), MMToPoints(Profile.HeightMM));
     AddSongPages(&document, Song, Profile, 1);
     document.Save(FileName);
+    return document.MissingCharacterWarnings();
 }
 
 void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Width,

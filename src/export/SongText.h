@@ -25,9 +25,9 @@ constexpr int SongDateSize = 10;
 /// The parts of a song a printed character can come from.
 enum class TSongTextPart { Title, Credits, Lyrics, Date, Diagrams };
 
-/// The message for a character no face can print, naming the song by its title and the place
-/// in it (for the lyrics the 1-based line number), in the interface language, so that the user
-/// can find it among hundreds of songs.
+/// The warning for a character no face can print (it is printed as "□"), naming the song by its
+/// title and the place in it (for the lyrics the 1-based line number), in the interface
+/// language, so that the user can find it among hundreds of songs.
 QString UnsupportedCharacterInSong(char32_t Code, const QString& Title, TSongTextPart Part,
                                    int Line = 0);
 

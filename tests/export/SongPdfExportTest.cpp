@@ -735,7 +735,7 @@ TEST(SongPdfGlyphs, SongWithSignsArrowsAndAccentsPrintsEveryCharacterFromEmbedde
         const QStringList cols = row.simplified().split(' ');
         ASSERT_GE(cols.size(), 8);
         EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << row.toStdString();
-        embedded << cols[0];
+        embedded << cols[0].section(QLatin1Char('+'), -1); // a fallback subset's tag left out
     }
     EXPECT_TRUE(embedded.contains(QStringLiteral("DejaVuSans-Bold"))) << fonts.Out.constData();
     EXPECT_TRUE(embedded.contains(QStringLiteral("DejaVuSansMono"))) << fonts.Out.constData();
@@ -752,36 +752,55 @@ TEST(SongPdfGlyphs, SongWithoutSpecialCharactersUsesOnlyTheChosenFaces) {
     EXPECT_EQ(names, (QStringList{"Consolas", "SegoeUI", "SegoeUI-Bold", "SegoeUI-Italic"}));
 }
 
-TEST(SongPdfGlyphs, CharacterNoFaceHasNamesTheSongAndThePlaceAndWritesNothing) {
+TEST(SongPdfGlyphs, CharacterNoFaceHasPrintsAsABoxAndAWarningNamesTheSongAndThePlace) {
     const struct {
         const char* Key;
         const char* Value;
         bool English;
-        const char* Message;
+        const char* Warning;
+        const char* Printed;
     } cases[] = {
         {"lyrics", "[Am]One\n\nThree \uE000 three", true,
-         "Unsupported character: U+E000 in the song \"F♯ blues\", lyrics line 3"},
-        {"lyrics", "One\n[Am\U0001F98B]", false,
-         "Неподдерживаемый символ: U+1F98B в песне «F♯ blues», строка текста 2"},
+         "No glyph for U+E000 in the song \"F♯ blues\", lyrics line 3: printed as □.",
+         "Three□three"},
+        {"lyrics", "One\n[Am]two\U0010FFFD", false,
+         "Нет знака для символа U+10FFFD в песне «F♯ blues», строка текста 2: напечатан □.",
+         "two□"},
         {"title", "Title \uE000", true,
-         "Unsupported character: U+E000 in the title of the song \"Title \uE000\""},
-        {"authors", "\uE001", false, "Неподдерживаемый символ: U+E001 в авторах песни «F♯ blues»"},
+         "No glyph for U+E000 in the title of the song \"Title \uE000\": printed as □.", "Title□"},
+        {"authors", "\uE001", false,
+         "Нет знака для символа U+E001 в авторах песни «F♯ blues»: напечатан □.", "Слова:□"},
         {"compositionDate", "1999 \uE002", true,
-         "Unsupported character: U+E002 in the date and place of the song \"F♯ blues\""},
+         "No glyph for U+E002 in the date and place of the song \"F♯ blues\": printed as □.",
+         "1999□"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("song.pdf"));
-    ASSERT_TRUE(WriteFileBytes(path, "old"));
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Warning);
         TLanguageScope language(c.English);
         TJson song = SongWith("text");
         song["title"] = "F♯ blues";
         song[c.Key] = c.Value;
-        EXPECT_EQ(ErrorOf([&] { ExportSongPDF(song, path, DefaultPageProfile()); }),
-                  QString::fromUtf8(c.Message));
-        EXPECT_EQ(ReadFileBytes(path), QByteArray("old"));
+        EXPECT_EQ(ExportSongPDF(song, path, DefaultPageProfile()),
+                  QStringList{QString::fromUtf8(c.Warning)});
+        const TProcessResult text = RunProcess(
+            QStringLiteral("pdftotext"),
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        EXPECT_TRUE(QString::fromUtf8(text.Out)
+                        .remove(QLatin1Char(' '))
+                        .contains(QString::fromUtf8(c.Printed)))
+            << text.Out.constData();
         EXPECT_TRUE(TempFilesIn(dir.path()).isEmpty());
     }
+    // One place is named once however often its character is measured and drawn; another
+    // line is another place.
+    TJson song = SongWith("[Am]\uE000\uE000 \uE000\n\uE000");
+    song["title"] = "X";
+    const TLanguageScope english(true);
+    EXPECT_EQ(ExportSongPDF(song, path, DefaultPageProfile()),
+              (QStringList{"No glyph for U+E000 in the song \"X\", lyrics line 1: printed as □.",
+                           "No glyph for U+E000 in the song \"X\", lyrics line 2: printed as □."}));
 }
 
 // ---- Tabs and invisible characters ----
@@ -831,5 +850,6 @@ TEST(SongPdfGlyphs, InvisibleCharactersAreNotPrintedAndTakeNoRoom) {
     const double cell =
         laid.Doc.TextWidth(QStringLiteral("a"), QStringLiteral("Consolas"), 11, false, false);
     for (const TPlacedText& t : laid.Content.Where(IsLyric))
-        EXPECT_NEAR(t.X, laid.A5.Left + (t.Text[0].unicode() - u'a') * cell, kEps) << t.Text.toStdString();
+        EXPECT_NEAR(t.X, laid.A5.Left + (t.Text[0].unicode() - u'a') * cell, kEps)
+            << t.Text.toStdString();
 }
