@@ -108,13 +108,25 @@ int ParseRoot(QStringView text, QString* rest) {
     return pitch;
 }
 
+qsizetype SlashBassPosition(QStringView symbol) {
+    for (qsizetype i = 0; i < symbol.size(); ++i) {
+        if (symbol[i] != u'/')
+            continue;
+        const bool sixNine =
+            i > 0 && symbol[i - 1] == u'6' && symbol.sliced(i + 1).startsWith(u'9');
+        if (!sixNine)
+            return i;
+    }
+    return -1;
+}
+
 QString ChordKey(const QString& symbol, bool useH) {
     QString s = TrimBlank(symbol).toString();
     if (useH)
         s = ConvertSlashChordNotation(s, true, false);
 
     QString bassSuffix;
-    const qsizetype slash = s.indexOf(u'/');
+    const qsizetype slash = SlashBassPosition(s);
     if (slash >= 0) {
         QString afterNote;
         const int bass = ParseRoot(QStringView(s).sliced(slash + 1), &afterNote);
