@@ -2,6 +2,7 @@
 
 #include "export/SongText.h"
 #include "language/AppLanguage.h"
+#include "project/SongbookProject.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -52,7 +53,8 @@ TDraftPreview BuildDraftPreview(const TDraftPreviewInput& input) {
 
     const QString authors = ExpandTabs(TrimBlank(input.Authors));
     const QString composer = ExpandTabs(TrimBlank(input.Composer));
-    if (!authors.isEmpty() || (!input.SameAuthor && !composer.isEmpty()))
+    const QString capo = CapoLine(input.Capo);
+    if (!authors.isEmpty() || (!input.SameAuthor && !composer.isEmpty()) || !capo.isEmpty())
         lines << QString();
     preview.CreditStart = int(lines.size());
     if (input.SameAuthor) {
@@ -64,6 +66,8 @@ TDraftPreview BuildDraftPreview(const TDraftPreviewInput& input) {
         if (!composer.isEmpty())
             lines << Tr("Музыка: ", "Music: ") + composer;
     }
+    if (!capo.isEmpty())
+        lines << capo;
     preview.CreditCount = int(lines.size()) - preview.CreditStart;
     lines << QString();
 
