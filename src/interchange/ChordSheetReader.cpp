@@ -2,6 +2,7 @@
 
 #include "music/LyricText.h"
 #include "music/Transposition.h"
+#include "project/SongbookProject.h"
 
 #include <QRegularExpression>
 
@@ -116,6 +117,29 @@ bool SectionLabel(const QString& line, QString& label) {
     return !label.contains(u'[') && !label.contains(u']') && !IsChordWord(TrimBlank(label));
 }
 
+// The fret of a line that says only where the capo goes: "Capo 2", "Capo: 3rd fret",
+// "Capo on IV", "Каподастр: 2 лад", "Каподастр на 2-м ладу"; 0 for any other line.
+int CapoLineFret(const QString& line) {
+    static const QRegularExpression capo(
+        QStringLiteral("^(?:capo|каподастр)\\s*(?:[:\\-–—]\\s*)?(?:(?:on|at|на)\\s+)?"
+                       "(\\d{1,2}|[ivx]{1,4})(?:\\s*-?\\s*(?:st|nd|rd|th|й|м|ом|ый|ий|ой))?"
+                       "(?:\\s*(?:fret|лад|ладу|ладе))?\\s*\\.?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = capo.match(TrimBlank(line));
+    if (!match.hasMatch())
+        return 0;
+    const QString number = match.captured(1).toLower();
+    static const QStringList roman = {
+        QStringLiteral("i"),  QStringLiteral("ii"), QStringLiteral("iii"), QStringLiteral("iv"),
+        QStringLiteral("v"),  QStringLiteral("vi"), QStringLiteral("vii"), QStringLiteral("viii"),
+        QStringLiteral("ix"), QStringLiteral("x"),  QStringLiteral("xi"),  QStringLiteral("xii")};
+    bool isNumber = false;
+    int fret = number.toInt(&isNumber);
+    if (!isNumber)
+        fret = int(roman.indexOf(number)) + 1;
+    return fret >= 1 && fret <= kMaxCapoFret ? fret : 0;
+}
+
 } // namespace
 
 bool IsChordLine(const QString& line) {
@@ -132,7 +156,7 @@ TSongImport ReadChordSheet(const QString& text, const QString& fallbackTitle) {
     qsizetype i = 0;
     if (lines.size() >= 2 && !TrimBlank(lines[0]).isEmpty() && TrimBlank(lines[1]).isEmpty() &&
         lines[0].size() <= kMaxHeadingLength && !IsChordLine(lines[0]) &&
-        !lines[0].contains(u'[')) {
+        !lines[0].contains(u'[') && CapoLineFret(lines[0]) == 0) {
         song.Title = TrimBlank(lines[0]);
         i = 2;
     }
@@ -142,6 +166,12 @@ TSongImport ReadChordSheet(const QString& text, const QString& fallbackTitle) {
     QString label;
     for (; i < lines.size(); ++i) {
         const QString& line = lines[i];
+        // The first capo line sets the capo and leaves the lyrics; a later one stays as written.
+        if (song.Capo == 0) {
+            song.Capo = CapoLineFret(line);
+            if (song.Capo > 0)
+                continue;
+        }
         if (ChordLineWords(line, chords)) {
             const bool lyricBelow = i + 1 < lines.size() && !TrimBlank(lines[i + 1]).isEmpty() &&
                                     !ChordLineWords(lines[i + 1], next) &&
