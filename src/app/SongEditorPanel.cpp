@@ -291,11 +291,14 @@ void TSongEditorPanel::LayoutControls() {
     y += compositionHeight + rowGap;
 
     // Three columns: the key with its transpose buttons, the capo with its search, the
-    // notation. The capo column takes what its button needs; the others share the rest.
+    // notation. The key and the capo take what their captions need (key names are short); the
+    // notation, whose entries are long, takes the rest.
     const int capoComboWidth = Scaled(kCapoComboWidth);
     const int capoWidth = capoComboWidth + gap + FindCapoButton->sizeHint().width();
     const int shared = std::max(2, width - capoWidth - 2 * gap);
-    const int keyColumn = shared / 2;
+    const int keyColumn =
+        std::min(shared / 2, std::max(KeyLabel->sizeHint().width(),
+                                      Scaled(kCapoComboWidth) + 2 * inputHeight + gap));
     const int capoLeft = left + keyColumn + gap;
     const int rightLeft = capoLeft + capoWidth + gap;
     const int rightWidth = std::max(1, shared - keyColumn);
