@@ -79,8 +79,9 @@ TEST(FindEasyCapo, SongsInBarreKeysMoveToOpenShapesAndSoundTheSame) {
         ASSERT_FALSE(moved.empty());
         for (size_t i = 0; i < moved.size(); ++i) {
             EXPECT_EQ((moved[i].first + choice.Capo) % 12, original[i].first) << s.Key << ' ' << i;
-            if (original[i].second >= 0)
+            if (original[i].second >= 0) {
                 EXPECT_EQ((moved[i].second + choice.Capo) % 12, original[i].second) << s.Key;
+            }
         }
         EXPECT_EQ(ChordShapesDifficulty(ReadStr(song, "lyrics"), false), choice.Difficulty);
         EXPECT_EQ(song["diagrams"], before["diagrams"]) << s.Key;
