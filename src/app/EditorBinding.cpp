@@ -86,6 +86,7 @@ TSongWorkingCopies LoadSongIntoEditor(TSongEditorPanel& editor, const TJson& son
     copies.UseH = SongUseH(song);
     editor.NotationCombo->setCurrentIndex(copies.UseH ? 0 : 1);
     FillKeyCombo(*editor.KeyCombo, copies.UseH, SongKeyIndex(song));
+    editor.CapoCombo->setCurrentIndex(SongCapo(song));
     return copies;
 }
 
@@ -98,6 +99,8 @@ TJson SongFromEditor(const TSongEditorPanel& editor, const TSongWorkingCopies& c
     SetMember(song, "sameAuthor", TJson(editor.SameAuthorCheck->isChecked()));
     SetMember(song, "lyrics", LyricsText(*editor.Lyrics));
     SetMember(song, "keyIndex", TJson(editor.KeyCombo->currentIndex()));
+    // Only a song with a capo has the member, so songs without one stay as they were stored.
+    SetSongCapo(song, editor.CapoCombo->currentIndex());
     SetMember(song, "notation", copies.UseH ? "H/B" : "B/Bb");
     SetMember(song, "diagrams", CloneJSON(copies.DiagramChoices));
     SetMember(song, "customDiagrams", CloneJSON(copies.CustomDiagrams));
@@ -194,12 +197,14 @@ TDraftPreviewInput DraftInputFromEditor(const TSongEditorPanel& editor) {
     input.Composer = editor.ComposerEdit->text();
     input.Composition = editor.CompositionEdit->text();
     input.SameAuthor = editor.SameAuthorCheck->isChecked();
+    input.Capo = std::max(0, editor.CapoCombo->currentIndex());
     input.Lyrics = LyricsText(*editor.Lyrics);
     const QTextCursor cursor = editor.Lyrics->textCursor();
     input.CaretLine = editor.Lyrics->document()->findBlock(cursor.selectionStart()).blockNumber();
     input.HeaderFocus = editor.TitleEdit->hasFocus() || editor.AuthorsEdit->hasFocus() ||
                         editor.ComposerEdit->hasFocus() || editor.SameAuthorCheck->hasFocus() ||
-                        editor.KeyCombo->hasFocus() || editor.NotationCombo->hasFocus();
+                        editor.KeyCombo->hasFocus() || editor.NotationCombo->hasFocus() ||
+                        editor.CapoCombo->hasFocus();
     input.CompositionFocus = editor.CompositionEdit->hasFocus();
     return input;
 }

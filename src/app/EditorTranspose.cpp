@@ -11,12 +11,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
-// The key's part of a transposition inside the lyrics' undo history.
-class TKeyUndo : public QAbstractUndoItem {
+// A drop-down's part of a transposition (the key, the capo) inside the lyrics' undo history.
+class TComboUndo : public QAbstractUndoItem {
 public:
-    TKeyUndo(QComboBox* combo, int before, int after)
+    TComboUndo(QComboBox* combo, int before, int after)
         : FCombo(combo), FBefore(before), FAfter(after) {}
     void undo() override {
         if (FCombo)
@@ -35,7 +37,7 @@ private:
 
 } // namespace
 
-void TransposeEditor(TSongEditorPanel& editor, bool useH, int steps) {
+void TransposeEditor(TSongEditorPanel& editor, bool useH, int steps, int capo) {
     const int key = editor.KeyCombo->currentIndex();
     const int newKey = TransposeKeyIndex(key, steps);
     const QString moved =
@@ -46,9 +48,15 @@ void TransposeEditor(TSongEditorPanel& editor, bool useH, int steps) {
     cursor.select(QTextCursor::Document);
     cursor.insertText(moved);
     editor.Lyrics->document()->appendUndoItem(
-        new TKeyUndo(editor.KeyCombo, key < 0 ? 21 : key, newKey));
+        new TComboUndo(editor.KeyCombo, key < 0 ? 21 : key, newKey));
+    const int oldCapo = editor.CapoCombo->currentIndex();
+    if (capo >= 0)
+        editor.Lyrics->document()->appendUndoItem(
+            new TComboUndo(editor.CapoCombo, std::max(0, oldCapo), capo));
     cursor.endEditBlock();
     cursor.setPosition(std::min(caret, editor.Lyrics->document()->characterCount() - 1));
     editor.Lyrics->setTextCursor(cursor);
     editor.KeyCombo->setCurrentIndex(newKey);
+    if (capo >= 0)
+        editor.CapoCombo->setCurrentIndex(capo);
 }

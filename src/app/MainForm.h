@@ -141,6 +141,9 @@ private:
     void RecordBaseline();
     /// The notation choice: converts the lyrics' chords to the chosen system.
     void NotationChange();
+    /// "Find a capo": moves the chords to the easiest shapes under a capo in one undo step,
+    /// refreshes the preview and says what it chose.
+    void FindCapoClick();
     /// The one-author option: the composer applies only without it.
     void SameAuthorClick();
     /// Sets the enabled states of the lyrics menu's items before it shows.

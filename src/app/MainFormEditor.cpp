@@ -6,6 +6,7 @@
 #include "app/EditorTranspose.h"
 #include "app/SongEditorPanel.h"
 #include "diagrams/ChordDialog.h"
+#include "interchange/SongCapo.h"
 #include "language/AppLanguage.h"
 #include "music/MusicTheory.h"
 #include "project/DraftPreview.h"
@@ -19,11 +20,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,8 +50,8 @@ void TSongbookForm::BuildEditorPanels() {
           SongPanel->CompositionEdit, CoverPanel->CoverTitle, CoverPanel->CoverSubtitle,
           CoverPanel->CoverCompiler, CoverPanel->CoverPlaceYear})
         connect(edit, &QLineEdit::textChanged, this, &TSongbookForm::Changed);
-    for (QComboBox* combo : {SongPanel->KeyCombo, CoverPanel->CoverFont, CoverPanel->CoverSize,
-                             CoverPanel->CoverAlignment})
+    for (QComboBox* combo : {SongPanel->KeyCombo, SongPanel->CapoCombo, CoverPanel->CoverFont,
+                             CoverPanel->CoverSize, CoverPanel->CoverAlignment})
         connect(combo, &QComboBox::currentIndexChanged, this, &TSongbookForm::Changed);
     connect(SongPanel->Lyrics, &QPlainTextEdit::textChanged, this, &TSongbookForm::Changed);
     connect(SongPanel->NotationCombo, &QComboBox::currentIndexChanged, this,
@@ -63,6 +67,7 @@ void TSongbookForm::BuildEditorPanels() {
     const auto transpose = [this](int steps) { TransposeEditor(*SongPanel, FUseH, steps); };
     connect(SongPanel->TransposeUpButton, &QToolButton::clicked, this, [=] { transpose(1); });
     connect(SongPanel->TransposeDownButton, &QToolButton::clicked, this, [=] { transpose(-1); });
+    connect(SongPanel->FindCapoButton, &QPushButton::clicked, this, &TSongbookForm::FindCapoClick);
     for (QAction* item : {SongPanel->UndoItem, SongPanel->CutItem, SongPanel->CopyItem,
                           SongPanel->PasteItem, SongPanel->DeleteItem, SongPanel->SelectAllItem})
         connect(item, &QAction::triggered, this,
@@ -157,6 +162,18 @@ void TSongbookForm::NotationChange() {
         return;
     if (SwitchEditorNotation(*SongPanel, FUseH))
         Changed();
+}
+
+void TSongbookForm::FindCapoClick() {
+    const TCapoChoice choice =
+        FindEasyCapo(LyricsText(*SongPanel->Lyrics), SongPanel->KeyCombo->currentIndex(),
+                     std::max(0, SongPanel->CapoCombo->currentIndex()), FUseH);
+    if (!choice.Unchanged) {
+        TransposeEditor(*SongPanel, FUseH, choice.Steps, choice.Capo);
+        // The new shapes are the point: the strip and the preview show them at once.
+        RefreshPreview();
+    }
+    SetStatus(CapoChoiceReport(choice, FUseH));
 }
 
 void TSongbookForm::SameAuthorClick() {

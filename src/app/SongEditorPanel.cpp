@@ -3,6 +3,7 @@
 #include "language/AppLanguage.h"
 #include "music/MusicTheory.h"
 #include "project/DraftPreview.h"
+#include "project/SongbookProject.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -36,6 +37,7 @@ constexpr int kDiagramOptionsHeight = 82;
 constexpr int kButtonHeight = 28;
 constexpr int kLyricsLabelHeight = 26;
 constexpr int kGap = 4;
+constexpr int kCapoComboWidth = 56;
 
 using TTextPair = std::pair<const char*, const char*>;
 
@@ -124,6 +126,13 @@ void TSongEditorPanel::BuildUi() {
     TransposeDownButton->setText(QStringLiteral("\u25BC"));
     TransposeUpButton = NewNamed<QToolButton>(this, "TransposeUpButton");
     TransposeUpButton->setText(QStringLiteral("\u25B2"));
+    CapoLabel = NewNamed<QLabel>(this, "CapoLabel");
+    CapoCombo = NewNamed<QComboBox>(this, "CapoCombo");
+    QStringList frets{QStringLiteral("\u2014")};
+    for (int fret = 1; fret <= kMaxCapoFret; ++fret)
+        frets << QString::number(fret);
+    ReplaceComboItems(*CapoCombo, frets, 0);
+    FindCapoButton = NewNamed<QPushButton>(this, "FindCapoButton");
 
     DiagramOptions = NewNamed<QWidget>(this, "DiagramOptions");
     DiagramPlacementLabel = NewNamed<QLabel>(DiagramOptions, "DiagramPlacementLabel");
@@ -184,6 +193,12 @@ void TSongEditorPanel::Retranslate() {
     NotationLabel->setToolTip(Tr("При смене системы аккорды в тексте преобразуются",
                                  "Changing notation converts the chords in the text"));
     NotationCombo->setToolTip(NotationLabel->toolTip());
+    CapoLabel->setText(Tr("Каподастр", "Capo"));
+    FindCapoButton->setText(Tr("Подобрать каподастр", "Find a capo"));
+    FindCapoButton->setToolTip(
+        Tr("Перенести аккорды в простые аппликатуры и надеть каподастр так, чтобы песня "
+           "звучала так же.",
+           "Move the chords to easy shapes and put on a capo so that the song sounds the same."));
     ReplaceComboItems(*NotationCombo, Translated(kNotationItems), NotationCombo->currentIndex());
     DiagramPlacementLabel->setText(Tr("Аппликатуры аккордов", "Chord diagrams"));
     ReplaceComboItems(*DiagramPlacementCombo, Translated(kPlacementItems),
@@ -275,16 +290,29 @@ void TSongEditorPanel::LayoutControls() {
                                  std::max(1, width - labelWidth - gap), inputHeight);
     y += compositionHeight + rowGap;
 
-    const int leftHalf = (width - gap) / 2;
-    const int rightLeft = left + leftHalf + gap;
-    const int rightWidth = width - leftHalf - gap;
-    KeyLabel->setGeometry(left, y, leftHalf, h);
+    // Three columns: the key with its transpose buttons, the capo with its search, the
+    // notation. The key and the capo take what their captions need (key names are short); the
+    // notation, whose entries are long, takes the rest.
+    const int capoComboWidth = Scaled(kCapoComboWidth);
+    const int capoWidth = capoComboWidth + gap + FindCapoButton->sizeHint().width();
+    const int shared = std::max(2, width - capoWidth - 2 * gap);
+    const int keyColumn =
+        std::min(shared / 2, std::max(KeyLabel->sizeHint().width(),
+                                      Scaled(kCapoComboWidth) + 2 * inputHeight + gap));
+    const int capoLeft = left + keyColumn + gap;
+    const int rightLeft = capoLeft + capoWidth + gap;
+    const int rightWidth = std::max(1, shared - keyColumn);
+    KeyLabel->setGeometry(left, y, keyColumn, h);
     // The transpose buttons are square and sit at the key's right end.
-    const int keyWidth = std::max(1, leftHalf - 2 * inputHeight - gap);
+    const int keyWidth = std::max(1, keyColumn - 2 * inputHeight - gap);
     KeyCombo->setGeometry(left, y + h, keyWidth, inputHeight);
     TransposeDownButton->setGeometry(left + keyWidth + gap, y + h, inputHeight, inputHeight);
     TransposeUpButton->setGeometry(left + keyWidth + gap + inputHeight, y + h, inputHeight,
                                    inputHeight);
+    CapoLabel->setGeometry(capoLeft, y, capoWidth, h);
+    CapoCombo->setGeometry(capoLeft, y + h, capoComboWidth, inputHeight);
+    FindCapoButton->setGeometry(capoLeft + capoComboWidth + gap, y + h,
+                                capoWidth - capoComboWidth - gap, inputHeight);
     NotationLabel->setGeometry(rightLeft, y, rightWidth, h);
     NotationCombo->setGeometry(rightLeft, y + h, rightWidth, inputHeight);
     y += Scaled(kKeyRowHeight) + rowGap;

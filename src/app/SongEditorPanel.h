@@ -54,6 +54,11 @@ public:
     /// A semitone down and up, beside the key.
     QToolButton* TransposeDownButton = nullptr;
     QToolButton* TransposeUpButton = nullptr;
+    QLabel* CapoLabel = nullptr;
+    /// Entry 0 "—" (no capo), entries 1..12 the fret of the capo.
+    QComboBox* CapoCombo = nullptr;
+    /// Moves the chords to easy shapes under a capo (one undo step).
+    QPushButton* FindCapoButton = nullptr;
 
     QWidget* DiagramOptions = nullptr;
     QLabel* DiagramPlacementLabel = nullptr;

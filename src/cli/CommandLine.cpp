@@ -3,6 +3,7 @@
 #include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "project/SongbookProject.h"
 
 #include <algorithm>
 #include <exception>
@@ -106,6 +107,22 @@ int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& bod
     }
     *args.Err << failurePrefix << message << '\n';
     return ExitFailure;
+}
+
+int EditProjectSong(const TCommandArgs& args, const QString& project, int number,
+                    const std::function<bool(TJson& song)>& edit, const QString& failurePrefix) {
+    return RunReportingErrors(
+        args,
+        [&] {
+            TJson book = LoadBook(project);
+            TJson& songs = BookSongs(book);
+            if (!CheckSongNumber(args, qsizetype(songs.size()), number))
+                return int(ExitUsage);
+            if (edit(songs[size_t(number - 1)]))
+                WriteBookFile(project, book);
+            return int(ExitOk);
+        },
+        failurePrefix);
 }
 
 QStringList CommandNames() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/JsonMembers.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -70,3 +72,10 @@ void PrintWarnings(const TCommandArgs& args, const QStringList& warnings);
 /// by its message, and gives ExitFailure.
 int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& body,
                        const QString& failurePrefix = QString());
+
+/// Loads the project at `project`, checks that it has song `number` (from 1), lets `edit`
+/// change that song and saves the project in place when `edit` returns true. Wrong song
+/// numbers and errors are reported as CheckSongNumber and RunReportingErrors do; the file is
+/// left alone unless the edit succeeded. Returns the exit code.
+int EditProjectSong(const TCommandArgs& args, const QString& project, int number,
+                    const std::function<bool(TJson& song)>& edit, const QString& failurePrefix);

@@ -17,6 +17,8 @@ TJson InfoJson(const TJson& book) {
         SetMember(entry, "title", ReadStr(song, "title"));
         SetMember(entry, "notation", SongNotation(song));
         SetMember(entry, "keyIndex", SongKeyIndex(song));
+        if (const int capo = SongCapo(song); capo > 0)
+            SetMember(entry, "capo", capo);
         TJson chords = SongChordSummary(song);
         SetMember(entry, "keyName", std::move(chords["keyName"]));
         SetMember(entry, "chords", std::move(chords["chords"]));

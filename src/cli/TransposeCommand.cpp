@@ -24,18 +24,12 @@ int RunTranspose(const TCommandArgs& args) {
         return CommandUsageError(args, Tr("Число полутонов должно быть от -11 до 11: %1",
                                           "The semitones must be a whole number from -11 to 11: %1")
                                            .arg(args.Positional[2]));
-    return RunReportingErrors(
-        args,
-        [&] {
-            TJson book = LoadBook(project);
-            TJson& songs = BookSongs(book);
-            if (!CheckSongNumber(args, qsizetype(songs.size()), number))
-                return int(ExitUsage);
-            TJson& song = songs[size_t(number - 1)];
+    return EditProjectSong(
+        args, project, number,
+        [&](TJson& song) {
             TransposeSong(song, steps);
-            WriteBookFile(project, book);
             *args.Out << SongKeyName(song) << '\n';
-            return int(ExitOk);
+            return true;
         },
         Tr("Не удалось транспонировать песню: ", "Could not transpose the song: "));
 }

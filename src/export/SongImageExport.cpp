@@ -362,6 +362,8 @@ TSongImageLayout TSongImageLayouter::Run() {
         if (!composer.isEmpty())
             LayoutHeadingLine(Tr("Музыка: ", "Music: ") + composer, FAuthorFont);
     }
+    if (const int capo = SongCapo(FSong); capo > 0)
+        LayoutHeadingLine(CapoLine(capo), FAuthorFont);
     AdvanceTo(FY + kAfterAuthors);
     FTextTop = FY;
 

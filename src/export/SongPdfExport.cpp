@@ -109,6 +109,8 @@ void TSongComposer::TitleBlock() {
         if (!composer.isEmpty())
             authorLine(Tr("Музыка: ", "Music: ") + composer);
     }
+    if (const int capo = SongCapo(FSong); capo > 0)
+        authorLine(CapoLine(capo));
     l.Y += MMToPoints(4);
     l.EnsureSpace(kChordRowHeight);
     // A side column of diagrams starts below the title block.

@@ -6,6 +6,7 @@
 #include "music/MusicTheory.h"
 #include "music/Transposition.h"
 #include "platform/FileSystem.h"
+#include "project/SongbookProject.h"
 
 #include <QHash>
 
@@ -339,9 +340,18 @@ private:
             FKey = d.Value;
             FKeyLine = number;
             break;
-        case K::Capo:
-            FHeader << Tr("Каподастр: %1", "Capo: %1").arg(d.Value);
+        case K::Capo: {
+            bool isNumber = false;
+            const int fret = d.Value.toInt(&isNumber);
+            if (isNumber && fret >= 1 && fret <= kMaxCapoFret)
+                FSong.Capo = fret;
+            else
+                AddImportNote(FResult, number,
+                              Tr("каподастр {capo: %1} пропущен: нужен лад от 1 до 12",
+                                 "capo {capo: %1} skipped: the fret must be 1 to 12")
+                                  .arg(d.Value));
             break;
+        }
         case K::Comment:
             FSong.Lines << d.Value;
             break;
@@ -515,7 +525,7 @@ private:
     QString FFallbackTitle;
     TSongImport FResult;
     TImportedSong FSong;
-    QStringList FHeader; ///< lines placed before the lyrics: subtitle, artist, capo
+    QStringList FHeader; ///< lines placed before the lyrics: subtitle, artist
     QStringList FArtists, FLyricists, FComposers;
     QString FKey;
     qsizetype FKeyLine = 0;

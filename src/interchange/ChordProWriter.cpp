@@ -74,6 +74,8 @@ QString ChordProSongText(const TJson& song) {
     QStringList keys;
     FillKeyNames(keys, false);
     Directive(out, "key", keys[SongKeyIndex(song)]);
+    if (const int capo = SongCapo(song); capo > 0)
+        Directive(out, "capo", QString::number(capo));
     const bool useH = SongUseH(song);
     Directive(out, "x_notation", SongNotation(song));
     const QString date = TrimBlank(ReadStr(song, "compositionDate"));

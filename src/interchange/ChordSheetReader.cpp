@@ -2,6 +2,7 @@
 
 #include "music/LyricText.h"
 #include "music/Transposition.h"
+#include "project/SongbookProject.h"
 
 #include <QRegularExpression>
 
@@ -157,6 +158,29 @@ bool IsHeading(const QString& line) {
            !(trimmed.startsWith(u'(') && trimmed.endsWith(u')'));
 }
 
+// The fret of a line that says only where the capo goes: "Capo 2", "Capo: 3rd fret",
+// "Capo on IV", "Каподастр: 2 лад", "Каподастр на 2-м ладу"; 0 for any other line.
+int CapoLineFret(const QString& line) {
+    static const QRegularExpression capo(
+        QStringLiteral("^(?:capo|каподастр)\\s*(?:[:\\-–—]\\s*)?(?:(?:on|at|на)\\s+)?"
+                       "(\\d{1,2}|[ivx]{1,4})(?:\\s*-?\\s*(?:st|nd|rd|th|й|м|ом|ый|ий|ой))?"
+                       "(?:\\s*(?:fret|лад|ладу|ладе))?\\s*\\.?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = capo.match(TrimBlank(line));
+    if (!match.hasMatch())
+        return 0;
+    const QString number = match.captured(1).toLower();
+    static const QStringList roman = {
+        QStringLiteral("i"),  QStringLiteral("ii"), QStringLiteral("iii"), QStringLiteral("iv"),
+        QStringLiteral("v"),  QStringLiteral("vi"), QStringLiteral("vii"), QStringLiteral("viii"),
+        QStringLiteral("ix"), QStringLiteral("x"),  QStringLiteral("xi"),  QStringLiteral("xii")};
+    bool isNumber = false;
+    int fret = number.toInt(&isNumber);
+    if (!isNumber)
+        fret = int(roman.indexOf(number)) + 1;
+    return fret >= 1 && fret <= kMaxCapoFret ? fret : 0;
+}
+
 } // namespace
 
 bool IsChordLine(const QString& line) {
@@ -171,7 +195,8 @@ TSongImport ReadChordSheet(const QString& text, const QString& fallbackTitle) {
 
     TImportedSong song;
     qsizetype i = 0;
-    if (lines.size() >= 2 && TrimBlank(lines[1]).isEmpty() && IsHeading(lines[0])) {
+    if (lines.size() >= 2 && TrimBlank(lines[1]).isEmpty() && IsHeading(lines[0]) &&
+        CapoLineFret(lines[0]) == 0) {
         song.Title = TrimBlank(lines[0]);
         i = 2;
     }
@@ -189,6 +214,12 @@ TSongImport ReadChordSheet(const QString& text, const QString& fallbackTitle) {
     };
     for (; i < lines.size(); ++i) {
         const QString& line = lines[i];
+        // The first capo line sets the capo and leaves the lyrics; a later one stays as written.
+        if (song.Capo == 0) {
+            song.Capo = CapoLineFret(line);
+            if (song.Capo > 0)
+                continue;
+        }
         if (ChordLineWords(line, chords)) {
             song.Lines << MergeChords(chords, lyricAt(i + 1) ? lines[++i] : QString());
         } else if (SectionLabel(line, label)) {

@@ -88,6 +88,7 @@ TJson SongFromImport(const TImportedSong& imported, const QString& fallbackTitle
     song["compositionDate"] = JsonString(TrimBlank(imported.Date));
     song["diagrams"] = imported.Diagrams;
     song["customDiagrams"] = imported.CustomDiagrams;
+    SetSongCapo(song, imported.Capo);
     return song;
 }
 

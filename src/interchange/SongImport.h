@@ -28,6 +28,7 @@ struct TImportedSong {
     QStringList Lines;           ///< the lyric lines with their chord marks
     std::optional<int> KeyIndex; ///< as the file states it; guessed from the chords when absent
     std::optional<bool> UseH;    ///< as the file states it; guessed from the spelling when absent
+    int Capo = 0;                ///< the fret of the capo, 0 without one
     TJson Diagrams = TJson::object();       ///< chosen fingerings, as stored in a song
     TJson CustomDiagrams = TJson::object(); ///< the song's own fingerings, as stored in a song
 

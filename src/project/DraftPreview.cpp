@@ -3,6 +3,7 @@
 #include "export/SongText.h"
 #include "language/AppLanguage.h"
 #include "music/ChordMarks.h"
+#include "project/SongbookProject.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -53,7 +54,8 @@ TDraftPreview BuildDraftPreview(const TDraftPreviewInput& input) {
 
     const QString authors = ExpandTabs(TrimBlank(input.Authors));
     const QString composer = ExpandTabs(TrimBlank(input.Composer));
-    if (!authors.isEmpty() || (!input.SameAuthor && !composer.isEmpty()))
+    const QString capo = CapoLine(input.Capo);
+    if (!authors.isEmpty() || (!input.SameAuthor && !composer.isEmpty()) || !capo.isEmpty())
         lines << QString();
     preview.CreditStart = int(lines.size());
     if (input.SameAuthor) {
@@ -65,6 +67,8 @@ TDraftPreview BuildDraftPreview(const TDraftPreviewInput& input) {
         if (!composer.isEmpty())
             lines << Tr("Музыка: ", "Music: ") + composer;
     }
+    if (!capo.isEmpty())
+        lines << capo;
     preview.CreditCount = int(lines.size()) - preview.CreditStart;
     lines << QString();
 

@@ -20,6 +20,8 @@ struct TDraftPreviewInput {
     /// The lyrics with chord marks, lines separated by CR LF, CR or LF.
     QString Lyrics;
     bool SameAuthor = false;
+    /// The fret of the capo, 0 without one; shown as a line under the credits.
+    int Capo = 0;
     /// The lyrics line holding the caret (0-based).
     int CaretLine = 0;
     /// The keyboard focus is in one of the heading controls: the preview stays at its top.
@@ -40,7 +42,7 @@ struct TDraftPreview {
     std::vector<int> Spacing;
     /// Length of the title line (bold, 18 pt); the title as typed, so 0 for an empty one.
     qsizetype TitleLength = 0;
-    /// The credit lines (italic): first line number and count.
+    /// The credit lines (italic), the capo line among them: first line number and count.
     int CreditStart = 0;
     int CreditCount = 0;
     /// The composition line (10 pt, italic, right-aligned), or -1 without one.

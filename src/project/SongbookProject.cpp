@@ -321,3 +321,34 @@ const TJson& SongCustomDiagrams(const TJson& song) {
     const TJson* d = ReadObj(song, "customDiagrams");
     return d ? *d : EmptyObject();
 }
+
+int SongCapo(const TJson& song) {
+    // A Boolean is no fret, although number members otherwise read true as 1.
+    if (!HasMember(song, "capo") || song.at("capo").is_boolean())
+        return 0;
+    const int fret = ReadInt(song, "capo", 0);
+    return fret >= 0 && fret <= kMaxCapoFret ? fret : 0;
+}
+
+void SetSongCapo(TJson& song, int fret) {
+    if (fret >= 1 && fret <= kMaxCapoFret)
+        SetMember(song, "capo", TJson(fret));
+    else
+        RemoveMember(song, "capo");
+}
+
+QString CapoLine(int fret) {
+    if (fret < 1 || fret > kMaxCapoFret)
+        return QString();
+    const char* suffix = "th";
+    if (fret % 100 < 11 || fret % 100 > 13) {
+        if (fret % 10 == 1)
+            suffix = "st";
+        else if (fret % 10 == 2)
+            suffix = "nd";
+        else if (fret % 10 == 3)
+            suffix = "rd";
+    }
+    return Tr(QStringLiteral("Каподастр: %1-й лад").arg(fret),
+              QStringLiteral("Capo: %1%2 fret").arg(fret).arg(QLatin1String(suffix)));
+}

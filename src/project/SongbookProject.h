@@ -90,3 +90,16 @@ bool SongSameAuthor(const TJson& song);
 const TJson& SongDiagrams(const TJson& song);
 /// Song "customDiagrams": the stored object, or an empty object when absent or not an object.
 const TJson& SongCustomDiagrams(const TJson& song);
+
+/// The highest fret a capo is put on.
+inline constexpr int kMaxCapoFret = 12;
+/// Song "capo": the fret 1..12 the capo sits on, 0 without one. A value that is not a whole
+/// number 0..12 (a fraction, 13, a Boolean, text) reads as 0; a string holding a decimal
+/// integer counts as that number, as for every number member.
+int SongCapo(const TJson& song);
+/// Stores "capo" for a fret 1..12 and removes it otherwise, so that songs without a capo keep
+/// exactly the members older versions wrote.
+void SetSongCapo(TJson& song, int fret);
+/// The printed capo line, "Каподастр: 3-й лад" / "Capo: 3rd fret"; empty for 0 or a fret
+/// outside 1..12.
+QString CapoLine(int fret);

@@ -48,6 +48,8 @@ const TCaption kSongCaptions[] = {
      "Date and place written\n(optional)"},
     {"KeyLabel", "Тональность песни", "Song key"},
     {"NotationLabel", "Система обозначений", "Chord notation"},
+    {"CapoLabel", "Каподастр", "Capo"},
+    {"FindCapoButton", "Подобрать каподастр", "Find a capo"},
     {"DiagramPlacementLabel", "Аппликатуры аккордов", "Chord diagrams"},
     {"ShowBassCheck", "Указывать бас", "Show bass note"},
     {"ChooseDiagramsButton", "Выбрать варианты…", "Choose fingerings…"},

@@ -1,12 +1,16 @@
 // Songs from other formats and transposition in the main window.
 #include "MainFormTestFixture.h"
 
+#include "app/EditorBinding.h"
 #include "app/SongEditorPanel.h"
 #include "project/SongbookProject.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -122,4 +126,100 @@ TEST_F(MainFormTest, TransposeButtonsSpeakBothLanguages) {
                   english ? QStringLiteral("Transpose down")
                           : QStringLiteral("Транспонировать вниз"));
     }
+}
+
+TEST_F(MainFormTest, CapoIsBoundLikeTheOtherSongFieldsAndFindACapoIsOneUndoStep) {
+    const QString path = PathIn(QStringLiteral("capo.cbk"));
+    TJson book = NewBook();
+    TJson& song = BookSongs(book)[0];
+    song["title"] = "Flat";
+    song["lyrics"] = "[Eb]Ой, [Ab]то не [Bb7]вечер,\r\n[Cm]то не [Fm]вечер";
+    song["keyIndex"] = 3;
+    song["notation"] = "B/Bb";
+    TJson second = NewSong();
+    second["title"] = "Second";
+    SetSongCapo(second, 5);
+    BookSongs(book).push_back(second);
+    WriteBookFile(path, book);
+    Setting(QStringLiteral("Interface/Language"), QStringLiteral("en"));
+    ASSERT_TRUE(Form().OpenStartupProject(path));
+    Show();
+    List()->setCurrentRow(1);
+    auto* editor = Find<TSongEditorPanel>("Editor");
+    ASSERT_NE(editor, nullptr);
+    QComboBox* capo = editor->CapoCombo;
+    EXPECT_TRUE(capo->isVisibleTo(editor));
+    EXPECT_TRUE(editor->FindCapoButton->isVisibleTo(editor));
+    ASSERT_EQ(capo->count(), 13);
+    EXPECT_EQ(capo->itemText(0), QStringLiteral("\u2014"));
+    EXPECT_EQ(capo->itemText(12), QStringLiteral("12"));
+    EXPECT_EQ(capo->currentIndex(), 0);
+    // The capo sits in the key row, between the key and the notation, and no control of the
+    // row covers another.
+    const QRect key = editor->TransposeUpButton->geometry();
+    const QRect notation = editor->NotationCombo->geometry();
+    EXPECT_EQ(capo->geometry().top(), key.top());
+    EXPECT_GT(capo->geometry().left(), key.right());
+    EXPECT_GT(editor->FindCapoButton->geometry().left(), capo->geometry().right());
+    EXPECT_LT(editor->FindCapoButton->geometry().right(), notation.left());
+    EXPECT_LE(notation.right(), editor->width());
+
+    // Choosing a capo is an edit; choosing none again is no edit, and no member is written.
+    capo->setCurrentIndex(2);
+    EXPECT_TRUE(Form().ItemDirty());
+    EXPECT_EQ(SongCapo(SongFromEditor(*editor, {})), 2);
+    capo->setCurrentIndex(0);
+    EXPECT_FALSE(Form().ItemDirty());
+    EXPECT_FALSE(HasMember(SongFromEditor(*editor, {}), "capo"));
+
+    Click("FindCapoButton");
+    EXPECT_EQ(editor->Lyrics->toPlainText(),
+              QStringLiteral("[C]Ой, [F]то не [G7]вечер,\n[Am]то не [Dm]вечер"));
+    EXPECT_EQ(editor->KeyCombo->currentText(), QStringLiteral("C"));
+    EXPECT_EQ(capo->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Capo: 3rd fret, key: C"));
+    EXPECT_TRUE(
+        Find<QTextEdit>("Preview")->toPlainText().contains(QStringLiteral("Capo: 3rd fret")));
+    EXPECT_TRUE(Form().ItemDirty());
+
+    // One undo takes back the chords, the key and the capo together.
+    editor->Lyrics->undo();
+    EXPECT_EQ(editor->Lyrics->toPlainText(),
+              QStringLiteral("[Eb]Ой, [Ab]то не [Bb7]вечер,\n[Cm]то не [Fm]вечер"));
+    EXPECT_EQ(editor->KeyCombo->currentText(), QStringLiteral("Eb"));
+    EXPECT_EQ(capo->currentIndex(), 0);
+    EXPECT_FALSE(HasMember(SongFromEditor(*editor, {}), "capo"));
+    editor->Lyrics->redo();
+    EXPECT_EQ(capo->currentIndex(), 3);
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), 0);
+
+    // Already the easiest: nothing changes, and the status line says so.
+    Click("FindCapoButton");
+    EXPECT_EQ(capo->currentIndex(), 3);
+    EXPECT_EQ(StatusText(),
+              QStringLiteral("The chords are already in the easiest shapes; nothing changed."));
+
+    Click("SaveButton");
+    const TJson saved = LoadBook(path);
+    EXPECT_EQ(SongCapo(BookSongs(saved)[0]), 3);
+    EXPECT_EQ(SongKeyIndex(BookSongs(saved)[0]), 0);
+    List()->setCurrentRow(2);
+    EXPECT_EQ(capo->currentText(), QStringLiteral("5"));
+    EXPECT_FALSE(Form().ItemDirty());
+}
+
+TEST_F(MainFormTest, CapoControlsFollowTheLanguageSwitch) {
+    Form();
+    auto* editor = Find<TSongEditorPanel>("Editor");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->CapoLabel->text(), QStringLiteral("Каподастр"));
+    EXPECT_EQ(editor->FindCapoButton->toolTip(),
+              QStringLiteral("Перенести аккорды в простые аппликатуры и надеть каподастр так, "
+                             "чтобы песня звучала так же."));
+    Click("EnglishRadio");
+    EXPECT_EQ(editor->CapoLabel->text(), QStringLiteral("Capo"));
+    EXPECT_EQ(editor->FindCapoButton->text(), QStringLiteral("Find a capo"));
+    EXPECT_EQ(editor->FindCapoButton->toolTip(),
+              QStringLiteral("Move the chords to easy shapes and put on a capo so that the song "
+                             "sounds the same."));
 }

@@ -161,6 +161,11 @@ TEST_F(SongImageExportTest, AuthorLinesFollowTheTitleRules) {
          {},
          kM + 35},
         {"composer only", Song({{"composer", "Bob"}}), {"Music: Bob"}, kM + 35},
+        {"capo under the credits",
+         Song({{"authors", "Ann"}, {"capo", 2}}),
+         {"Words: Ann", "Capo: 2nd fret"},
+         kM + 35},
+        {"capo alone", Song({{"capo", 11}}), {"Capo: 11th fret"}, kM + 35},
     };
     for (const auto& c : cases) {
         const TSongImageLayout layout = LayoutSongImage(c.Song);

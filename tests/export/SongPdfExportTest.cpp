@@ -358,15 +358,20 @@ TEST(SongPdfPages, TitleAndCreditsComeFirstInTheirLanguage) {
         bool SameAuthor;
         bool English;
         std::vector<QString> Credits;
+        int Capo = 0;
     } cases[] = {
         {false, false, {"Слова: Автор", "Музыка: Композитор"}},
         {false, true, {"Words: Автор", "Music: Композитор"}},
         {true, false, {"Слова и музыка: Автор"}},
         {true, true, {"Words and music: Автор"}},
+        // The capo line follows the credits in their face and size.
+        {false, false, {"Слова: Автор", "Музыка: Композитор", "Каподастр: 3-й лад"}, 3},
+        {true, true, {"Words and music: Автор", "Capo: 3rd fret"}, 3},
     };
     for (const auto& c : cases) {
         TLanguageScope language(c.English);
         song["sameAuthor"] = c.SameAuthor;
+        SetSongCapo(song, c.Capo);
         const TLaidOut laid(song);
         const auto& texts = laid.Content.Texts;
         ASSERT_GE(texts.size(), c.Credits.size() + 2);

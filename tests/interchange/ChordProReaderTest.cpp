@@ -31,6 +31,7 @@ TEST(ReadChordPro, FillsTheSongMembersFromDirectives) {
         int Key;
         const char* Notation;
         const char* Lyrics;
+        int Capo = 0;
     };
     const TCase cases[] = {
         {"all credits", "{title: Song}\n{lyricist: Words}\n{composer: Music}\n{key: Dm}\n[Dm]la\n",
@@ -44,8 +45,12 @@ TEST(ReadChordPro, FillsTheSongMembersFromDirectives) {
         {"artist beside a lyricist is kept as a line",
          "{title: S}\n{artist: Band}\n{lyricist: Poet}\nla", "S", "Poet", "", false, 21, "B/Bb",
          "Artist: Band\r\n\r\nla"},
-        {"capo is kept as a note", "{title: S}\n{capo: 2}\n[C]la", "S", "", "", false, 0, "B/Bb",
-         "Capo: 2\r\n\r\n[C]la"},
+        {"capo is the song's capo, not a line", "{title: S}\n{capo: 2}\n[C]la", "S", "", "", false,
+         0, "B/Bb", "[C]la", 2},
+        {"capo without a colon", "{title: S}\n{capo 12}\n[C]la", "S", "", "", false, 0, "B/Bb",
+         "[C]la", 12},
+        {"capo through meta", "{title: S}\n{meta: capo 5}\n[C]la", "S", "", "", false, 0, "B/Bb",
+         "[C]la", 5},
         {"no title: the file name", "[Am]la", "file name", "", "", false, 21, "B/Bb", "[Am]la"},
         {"key guessed from the first chord", "{title: S}\n[Em]a [C]b", "S", "", "", false, 16,
          "B/Bb", "[Em]a [C]b"},
@@ -75,6 +80,8 @@ TEST(ReadChordPro, FillsTheSongMembersFromDirectives) {
         EXPECT_EQ(SongKeyIndex(song), c.Key) << c.Name;
         EXPECT_EQ(SongNotation(song), QString::fromUtf8(c.Notation)) << c.Name;
         EXPECT_EQ(Lyrics(song), QString::fromUtf8(c.Lyrics)) << c.Name;
+        EXPECT_EQ(SongCapo(song), c.Capo) << c.Name;
+        EXPECT_EQ(HasMember(song, "capo"), c.Capo > 0) << c.Name;
         EXPECT_TRUE(r.Notes.isEmpty()) << c.Name << ": " << r.Notes.join(' ').toStdString();
     }
 }
@@ -256,6 +263,17 @@ TEST(ReadChordPro, ReadsTheOlderPositionalDefines) {
     for (const char* bad :
          {"{define: Q 1 x x}", "{define: Q 1 x 0 2 2 1 y}", "{define: Q 30 1 1 1 1 1 1}"})
         EXPECT_EQ(Read(bad).Notes.size(), 1) << bad;
+}
+
+TEST(ReadChordPro, CapoOutsideOneToTwelveIsReportedAndSkipped) {
+    const TLanguageScope english(true);
+    const TSongImport r = Read("{title: S}\n{capo: 13}\n{capo: 0}\n{capo: two}\n[C]la");
+    ASSERT_EQ(r.Songs.size(), 1u);
+    EXPECT_FALSE(HasMember(r.Songs[0], "capo"));
+    EXPECT_EQ(Lyrics(r.Songs[0]), "[C]la");
+    EXPECT_EQ(r.Notes, QStringList({"line 2: capo {capo: 13} skipped: the fret must be 1 to 12",
+                                    "line 3: capo {capo: 0} skipped: the fret must be 1 to 12",
+                                    "line 4: capo {capo: two} skipped: the fret must be 1 to 12"}));
 }
 
 TEST(ReadChordPro, DefinesBecomeTheSongsChosenFingerings) {

@@ -79,6 +79,54 @@ TEST(ReadChordSheet, PutsChordsOverLyricsIntoTheLine) {
     }
 }
 
+TEST(ReadChordSheet, ACapoLineSetsTheCapoAndLeavesTheLyrics) {
+    const std::pair<const char*, int> lines[] = {
+        {"Capo 3", 3},
+        {"Capo: 3", 3},
+        {"capo 2 fret", 2},
+        {"Capo on 4", 4},
+        {"Capo: 3rd fret", 3},
+        {"CAPO 1st fret.", 1},
+        {"Capo at 12th fret", 12},
+        {"Capo IV", 4},
+        {"Capo: xii", 12},
+        {"  Capo - 5  ", 5},
+        {"Каподастр 2", 2},
+        {"Каподастр: 2 лад", 2},
+        {"каподастр на 5 ладу", 5},
+        {"Каподастр на 2-м ладу", 2},
+        {"Каподастр: 3-й лад", 3},
+        {"КАПОДАСТР: VII ЛАД", 7},
+        // Anything else is a lyric line.
+        {"Capo 13", 0},
+        {"Capo 0", 0},
+        {"Capo IIII", 0},
+        {"Capo 3 and a half", 0},
+        {"My capo 3", 0},
+        {"Capo", 0},
+    };
+    for (const auto& [line, fret] : lines) {
+        const QString text =
+            QStringLiteral("Song\n\n%1\nAm C\nla la\n").arg(QString::fromUtf8(line));
+        const TSongImport r = ReadChordSheet(text, QStringLiteral("sheet"));
+        ASSERT_EQ(r.Songs.size(), 1u) << line;
+        const TJson& song = r.Songs[0];
+        EXPECT_EQ(SongCapo(song), fret) << line;
+        EXPECT_EQ(ReadStr(song, "title"), "Song") << line;
+        const QString lyrics = ReadStr(song, "lyrics");
+        EXPECT_EQ(lyrics, fret > 0 ? QStringLiteral("[Am]la [C]la")
+                                   : QString::fromUtf8(line) + QStringLiteral("\r\n[Am]la [C]la"))
+            << line;
+    }
+    // A capo line is never the title, and only the first one is taken.
+    const TSongImport r =
+        ReadChordSheet(QStringLiteral("Capo 2\n\nAm\nla\nCapo 4\n"), QStringLiteral("sheet"));
+    ASSERT_EQ(r.Songs.size(), 1u);
+    EXPECT_EQ(ReadStr(r.Songs[0], "title"), "sheet");
+    EXPECT_EQ(SongCapo(r.Songs[0]), 2);
+    EXPECT_EQ(ReadStr(r.Songs[0], "lyrics"), "[Am]la\r\nCapo 4");
+}
+
 TEST(ReadChordSheet, EmptyTextGivesNoSongAndHugeLinesAreBounded) {
     EXPECT_TRUE(ReadChordSheet(QStringLiteral("\n \n\t\n"), QStringLiteral("x")).Songs.empty());
     QString chords;

@@ -29,6 +29,7 @@ void ExpectSameSong(const TJson& a, const TJson& b, const std::string& name) {
     EXPECT_EQ(SongSameAuthor(a), SongSameAuthor(b)) << name;
     EXPECT_EQ(SongKeyIndex(a), SongKeyIndex(b)) << name;
     EXPECT_EQ(SongNotation(a), SongNotation(b)) << name;
+    EXPECT_EQ(SongCapo(a), SongCapo(b)) << name;
 }
 
 } // namespace
@@ -47,6 +48,10 @@ TEST(ChordProWriter, WritesDirectivesChordsInBBbAndEscapedLines) {
                                    "[Am]Текст [B7]песни [Bb]x\n{comment: {not a directive}}\n"
                                    "{comment: # not a comment}\n"))
         << text.toStdString();
+
+    // The capo follows the key, only when the song has one.
+    SetSongCapo(song, 4);
+    EXPECT_TRUE(ChordProSongText(song).contains(QLatin1String("{key: Bm}\n{capo: 4}\n")));
 
     song["sameAuthor"] = true;
     EXPECT_TRUE(ChordProSongText(song).contains(QLatin1String("{artist: Poet}\n")));
@@ -67,6 +72,7 @@ TEST(ChordProWriter, RoundTripGivesBackTheSameSongs) {
     credits["compositionDate"] = "1 мая 1990";
     songs.push_back(credits);
     TJson both = Song("Both", "la", 5, "B/Bb");
+    SetSongCapo(both, 3);
     both["authors"] = "Words";
     both["composer"] = "Music";
     songs.push_back(both);

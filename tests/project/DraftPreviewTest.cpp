@@ -60,6 +60,7 @@ struct THeaderCase {
     bool English;
     std::vector<QString> Header; // lines after the title, up to and including the empty line
     int CreditCount;
+    int Capo = 0;
 };
 
 TEST(DraftPreview, HeaderCreditsFollowTheAuthorFields) {
@@ -72,6 +73,9 @@ TEST(DraftPreview, HeaderCreditsFollowTheAuthorFields) {
         {"same author blank lyricist", u"  ", u"Bob", true, true, {""}, 0},
         {"composer only", u"", u"Bob", false, true, {"", "Music: Bob", ""}, 1},
         {"nobody", u"", u"", false, true, {""}, 0},
+        // The capo is one more credit line, also without authors.
+        {"capo", u"Ann", u"", false, true, {"", "Lyrics: Ann", "Capo: 2nd fret", ""}, 2, 2},
+        {"capo alone", u"", u"", false, false, {"", "Каподастр: 5-й лад", ""}, 1, 5},
     };
     for (const THeaderCase& c : cases) {
         TLanguageScope language(c.English);
@@ -80,6 +84,7 @@ TEST(DraftPreview, HeaderCreditsFollowTheAuthorFields) {
         input.Authors = QString::fromUtf16(c.Authors);
         input.Composer = QString::fromUtf16(c.Composer);
         input.SameAuthor = c.SameAuthor;
+        input.Capo = c.Capo;
         const TDraftPreview preview = BuildDraftPreview(input);
         QStringList expected{"T"};
         for (const QString& line : c.Header)

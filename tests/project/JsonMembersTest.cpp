@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -40,6 +43,7 @@ TEST(MemberReadRules, DefaultsConversionsAndOutOfRangeValues) {
     const auto duplex = [](const TJson& o) { return Bool(CoverDuplexPrint(o)); };
     const auto booklet = [](const TJson& o) { return Bool(CoverBookletPrint(o)); };
     const auto title = [](const TJson& o) { return ReadStr(o, "title"); };
+    const auto capo = [](const TJson& o) { return Num(SongCapo(o)); };
     const auto diagrams = [](const TJson& o) {
         return QString::fromStdString(JsonText(SongDiagrams(o)));
     };
@@ -118,6 +122,18 @@ TEST(MemberReadRules, DefaultsConversionsAndOutOfRangeValues) {
         {R"({"diagrams":[1]})", diagrams, "{}"},
         {R"({"diagrams":{"Am":"x"}})", diagrams, R"({"Am":"x"})"},
         {R"({"customDiagrams":"x"})", custom, "{}"},
+        // A capo is a whole fret 0..12; anything else means no capo.
+        {"{}", capo, "0"},
+        {R"({"capo":0})", capo, "0"},
+        {R"({"capo":3})", capo, "3"},
+        {R"({"capo":12})", capo, "12"},
+        {R"({"capo":13})", capo, "0"},
+        {R"({"capo":-2})", capo, "0"},
+        {R"({"capo":"3"})", capo, "3"},
+        {R"({"capo":3.5})", capo, "0"},
+        {R"({"capo":true})", capo, "0"},
+        {R"({"capo":null})", capo, "0"},
+        {R"({"capo":"three"})", capo, "0"},
     };
     for (const TReadCase& c : cases) {
         const TJson obj = TJson::parse(c.Stored);
@@ -145,6 +161,38 @@ TEST(MemberWriting, BookletOptionIsStoredOnlyWhileItIsOn) {
     EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false,"bookletPrint":true})");
     SetCoverBookletPrint(cover, false);
     EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false})");
+}
+
+TEST(MemberWriting, CapoIsStoredOnlyForAFretOneToTwelve) {
+    TJson song = TJson::parse(R"({"title":"t"})");
+    for (const int none : {0, -1, 13})
+        SetSongCapo(song, none);
+    EXPECT_EQ(JsonText(song), R"({"title":"t"})");
+    SetSongCapo(song, 3);
+    EXPECT_EQ(JsonText(song), R"({"title":"t","capo":3})");
+    SetSongCapo(song, 12);
+    EXPECT_EQ(JsonText(song), R"({"title":"t","capo":12})");
+    SetSongCapo(song, 0);
+    EXPECT_EQ(JsonText(song), R"({"title":"t"})");
+}
+
+TEST(MemberWriting, CapoLineNamesTheFretInEitherLanguage) {
+    const std::tuple<int, const char*, const char*> cases[] = {
+        {1, "Каподастр: 1-й лад", "Capo: 1st fret"},
+        {2, "Каподастр: 2-й лад", "Capo: 2nd fret"},
+        {3, "Каподастр: 3-й лад", "Capo: 3rd fret"},
+        {4, "Каподастр: 4-й лад", "Capo: 4th fret"},
+        {11, "Каподастр: 11-й лад", "Capo: 11th fret"},
+        {12, "Каподастр: 12-й лад", "Capo: 12th fret"},
+        {0, "", ""},
+        {13, "", ""},
+    };
+    for (const auto& [fret, russian, english] : cases) {
+        for (const bool inEnglish : {false, true}) {
+            const TLanguageScope language(inEnglish);
+            EXPECT_EQ(CapoLine(fret), QString::fromUtf8(inEnglish ? english : russian)) << fret;
+        }
+    }
 }
 
 TEST(MemberWriting, ReplacedMemberMovesToTheEndAndNewOneIsAppended) {
