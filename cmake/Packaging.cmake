@@ -14,6 +14,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # platform plugins loaded at run time and the faces the PDF writer embeds.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-open-sans, fonts-jetbrains-mono, fonts-symbola")
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-open-sans, fonts-jetbrains-mono, fonts-symbola")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 include(CPack)

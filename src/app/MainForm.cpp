@@ -4,18 +4,24 @@
 
 #include "app/AppLanguageUi.h"
 #include "app/FileDialogs.h"
+#include "app/QtTranslations.h"
 #include "app/StartupDialog.h"
 #include "interchange/SongImport.h"
 #include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "project/AppSettings.h"
+#include "project/ExportCommands.h"
 #include "project/SongbookProject.h"
 #include "widgets/ModalExec.h"
+#include "widgets/SplitButton.h"
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -24,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -86,6 +93,7 @@ TSongbookForm::~TSongbookForm() {
 void TSongbookForm::FormCreate() {
     FLoading = true;
     UseEnglish = LanguageSettingIsEnglish();
+    ApplyQtTranslations(UseEnglish);
     FBook = NewBook();
     FDiagramChoices = TJson::object();
     FCustomDiagrams = TJson::object();
@@ -123,7 +131,18 @@ void TSongbookForm::ConnectShell() {
     connect(DeleteSongButton, &QPushButton::clicked, this, &TSongbookForm::DeleteSong);
     connect(UpSongButton, &QPushButton::clicked, this, [this] { MoveSong(-1); });
     connect(DownSongButton, &QPushButton::clicked, this, [this] { MoveSong(+1); });
+    connect(SaveAsAction, &QAction::triggered, this, &TSongbookForm::SaveBookAs);
+    connect(RecentMenu, &QMenu::aboutToShow, this, &TSongbookForm::FillRecentMenu);
     connect(BookList, &QListWidget::itemSelectionChanged, this, &TSongbookForm::BookListClick);
+    // A dragged line has moved when the model says so; the book follows once the drop is over,
+    // because the list is refilled then.
+    connect(BookList->model(), &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
+                if (FLoading)
+                    return;
+                QMetaObject::invokeMethod(
+                    this, [this, start, row] { BookRowsMoved(start, row); }, Qt::QueuedConnection);
+            });
     connect(PreviewButton, &QPushButton::clicked, this, &TSongbookForm::RefreshPreview);
     connect(RussianRadio, &QRadioButton::clicked, this, [this] { LanguageClick(RussianRadio); });
     connect(EnglishRadio, &QRadioButton::clicked, this, [this] { LanguageClick(EnglishRadio); });
@@ -269,7 +288,6 @@ bool TSongbookForm::OpenStartupProject(const QString& path) {
         ShowError(ErrorMessage(e));
         return false;
     }
-    RememberLastProject();
     // The project given on the command line takes the place of the start-up question.
     FSkipStartupQuestion = true;
     return true;
@@ -298,7 +316,7 @@ void TSongbookForm::resizeEvent(QResizeEvent* event) {
 bool TSongbookForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this && FormKey(static_cast<QKeyEvent*>(event)))
+        if (widget && widget->window() == this && FormKey(static_cast<QKeyEvent*>(event), watched))
             return true;
     } else if (event->type() == QEvent::Resize &&
                (watched == PreviewHost || watched == EditorHost || watched == LibraryPanel)) {
@@ -307,11 +325,42 @@ bool TSongbookForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool TSongbookForm::FormKey(QKeyEvent* event) {
+bool TSongbookForm::FormKey(QKeyEvent* event, const QObject* target) {
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    if (event->key() == Qt::Key_S && mods == Qt::ControlModifier) {
+    const int key = event->key();
+    if (key == Qt::Key_S && mods == Qt::ControlModifier) {
         SaveBook();
+        return true;
+    }
+    // The list commands' keys; each is named in its button's hint.
+    const struct {
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        void (TSongbookForm::*Command)();
+    } commands[] = {
+        {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, &TSongbookForm::SaveBookAs},
+        {Qt::Key_N, Qt::ControlModifier, &TSongbookForm::NewProject},
+        {Qt::Key_O, Qt::ControlModifier, &TSongbookForm::OpenProject},
+        {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, &TSongbookForm::AddSong},
+    };
+    for (const auto& command : commands) {
+        if (key == command.Key && mods == command.Mods) {
+            (this->*command.Command)();
+            return true;
+        }
+    }
+    // Alt+Down keeps opening the lists and menus of the controls that have one.
+    const bool dropsDown =
+        qobject_cast<const QComboBox*>(target) || dynamic_cast<const TSplitButton*>(target);
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::AltModifier && !dropsDown) {
+        MoveSong(key == Qt::Key_Up ? -1 : +1);
+        return true;
+    }
+    // Delete removes a song only from the list; in the fields it deletes text.
+    if (key == Qt::Key_Delete && mods == Qt::NoModifier &&
+        (target == BookList || target == BookList->viewport())) {
+        DeleteSong();
         return true;
     }
     if (event->key() == Qt::Key_F5) {
@@ -360,16 +409,18 @@ void TSongbookForm::RebuildBookList() {
     const QSize rowSize(0, Scaled(17));
     auto* cover = new QListWidgetItem(Tr("Обложка", "Cover"), BookList);
     cover->setSizeHint(rowSize);
+    cover->setData(Qt::UserRole, -1);
+    // The cover line stays first: it is neither dragged nor dropped on.
+    cover->setFlags(cover->flags() & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled));
     const TJson& songs = BookSongs(FBook);
     for (std::size_t i = 0; i < songs.size(); ++i) {
-        QString title = ReadStr(songs[i], "title");
-        if (title.trimmed().isEmpty())
-            title = Tr("Без названия", "Untitled");
-        auto* item =
-            new QListWidgetItem(QString::number(i + 1) + QStringLiteral(". ") + title, BookList);
+        // The current song shows the editor's title as typed; the stored book is unchanged.
+        const QString title = int(i) == FCurrent ? EditorTitleText() : ReadStr(songs[i], "title");
+        auto* item = new QListWidgetItem(BookListLine(int(i), title), BookList);
         item->setSizeHint(rowSize);
+        item->setData(Qt::UserRole, int(i));
     }
-    BookList->setCurrentRow(FCurrent + 1);
+    BookList->setCurrentRow(BookListRow(FCurrent));
     BookList->setUpdatesEnabled(true);
     FLoading = wasLoading;
 
@@ -381,11 +432,40 @@ void TSongbookForm::RebuildBookList() {
     UpdateCaption();
 }
 
+QString TSongbookForm::BookListLine(int index, const QString& title) {
+    const QString shown = title.trimmed().isEmpty() ? Tr("Без названия", "Untitled") : title;
+    return QString::number(index + 1) + QStringLiteral(". ") + shown;
+}
+
+int TSongbookForm::BookListItemAt(int row) const {
+    const QListWidgetItem* item = BookList->item(row);
+    return item ? item->data(Qt::UserRole).toInt() : -2;
+}
+
+int TSongbookForm::BookListRow(int index) const {
+    // Without a filter the list is the cover and then every song in book order.
+    const int guess = index + 1;
+    if (BookListItemAt(guess) == index)
+        return guess;
+    for (int row = 0; row < BookList->count(); ++row)
+        if (BookListItemAt(row) == index)
+            return row;
+    return -1;
+}
+
+void TSongbookForm::UpdateCurrentListLine() {
+    if (FCurrent < 0)
+        return;
+    if (QListWidgetItem* item = BookList->item(BookListRow(FCurrent)))
+        item->setText(BookListLine(FCurrent, EditorTitleText()));
+}
+
 void TSongbookForm::RememberLastProject() {
     if (FFileName.isEmpty())
         return;
     FLastProject = FFileName;
     WriteSetting(QStringLiteral("Files/LastProject"), FFileName);
+    AddRecentProject(FFileName);
 }
 
 void TSongbookForm::RememberLastDirectory(const QString& filePath) {
@@ -431,28 +511,33 @@ bool TSongbookForm::ConfirmCloseBook() {
     }
 }
 
+QString TSongbookForm::AskProjectTarget(const QString& title) {
+    const QString coverTitle =
+        FCurrent < 0 ? ReadStr(ItemFromEditor(), "title") : ReadStr(BookCover(FBook), "title");
+    return ShowSaveDialog(title, FLastDirectory, ProjectFilter(), QStringLiteral("cbk"),
+                          ProjectSaveFileName(coverTitle, FFileName));
+}
+
 bool TSongbookForm::SaveBook() {
     QString target = FFileName;
     if (target.isEmpty()) {
-        target = ShowSaveDialog(Tr("Сохранить песенник", "Save songbook"), FLastDirectory,
-                                ProjectFilter(), QStringLiteral("cbk"));
+        target = AskProjectTarget(Tr("Сохранить песенник", "Save songbook"));
         if (target.isEmpty())
             return false;
     }
+    return SaveBookTo(target);
+}
+
+void TSongbookForm::SaveBookAs() {
+    const QString target = AskProjectTarget(Tr("Сохранить песенник как", "Save songbook as"));
+    if (!target.isEmpty())
+        SaveBookTo(target);
+}
+
+bool TSongbookForm::SaveBookTo(const QString& target) {
     TJson copy;
-    TJson item;
     try {
-        copy = CloneJSON(FBook);
-        item = ItemFromEditor();
-        if (FCurrent < 0) {
-            copy["cover"] = std::move(item);
-        } else {
-            TJson songs = TJson::array();
-            const TJson& stored = BookSongs(FBook);
-            for (std::size_t i = 0; i < stored.size(); ++i)
-                songs.push_back(int(i) == FCurrent ? item : CloneJSON(stored[i]));
-            copy["songs"] = std::move(songs);
-        }
+        copy = ::BookForExport(FBook, FCurrent, ItemFromEditor());
         WriteBookFile(target, copy);
     } catch (const std::exception& e) {
         ShowError(Tr("Не удалось сохранить песенник: ", "Could not save the songbook: ") +
@@ -474,6 +559,7 @@ bool TSongbookForm::SaveBook() {
 void TSongbookForm::TakeLoadedBook(TJson book, const QString& path) {
     FBook = std::move(book);
     FFileName = path;
+    RememberLastProject();
     FBookDirty = false;
     FCurrent = -1;
     LoadCurrentItem();
@@ -497,8 +583,11 @@ void TSongbookForm::NewProject() {
 void TSongbookForm::OpenProject() {
     const QString path = ShowOpenDialog(Tr("Открыть песенник или песню", "Open songbook or song"),
                                         FLastDirectory, ProjectFilter());
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        OpenProjectFile(path);
+}
+
+void TSongbookForm::OpenProjectFile(const QString& path) {
     try {
         LoadBook(path);
     } catch (const std::exception& e) {
@@ -515,44 +604,81 @@ void TSongbookForm::OpenProject() {
         ShowError(ErrorMessage(e));
         return;
     }
-    FBook = std::move(book);
-    FFileName = path;
-    RememberLastProject();
-    FBookDirty = false;
-    FCurrent = -1;
-    LoadCurrentItem();
-    RememberLastDirectory(path);
+    TakeLoadedBook(std::move(book), path);
+}
+
+void TSongbookForm::FillRecentMenu() {
+    RecentMenu->clear();
+    const QStringList paths = ReadRecentProjects();
+    if (paths.isEmpty()) {
+        RecentMenu->addAction(Tr("Недавних песенников нет", "No recent songbooks"))
+            ->setEnabled(false);
+        return;
+    }
+    QStringList names;
+    for (const QString& path : paths)
+        names << QFileInfo(path).fileName();
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        QString text = file.fileName();
+        // Two songbooks of one name are told apart by their folders.
+        if (names.count(text) > 1)
+            text += QStringLiteral(" — ") + QDir::toNativeSeparators(file.absolutePath());
+        QAction* action = RecentMenu->addAction(text.replace(u'&', QStringLiteral("&&")));
+        action->setToolTip(QDir::toNativeSeparators(path));
+        action->setEnabled(file.isFile()); // a file that has gone is shown greyed out
+        connect(action, &QAction::triggered, this, [this, path] { OpenProjectFile(path); });
+    }
 }
 
 void TSongbookForm::ImportSongs() {
     if (!ConfirmLeaveItem())
         return;
-    // Projects, ChordPro files and chord sheets alike.
-    const QString path = ShowOpenDialog(Tr("Открыть песенник или песню", "Open songbook or song"),
-                                        FLastDirectory, ImportFileFilters().join(u";;"));
-    if (path.isEmpty())
+    // Projects, ChordPro files and chord sheets alike, several at once.
+    const QStringList paths =
+        ShowOpenFilesDialog(Tr("Открыть песенник или песню", "Open songbook or song"),
+                            FLastDirectory, ImportFileFilters().join(u";;"));
+    if (paths.isEmpty())
         return;
-    TSongImport imported;
+    std::vector<TFileImport> files;
     try {
-        imported = ImportSongFile(path);
+        files = ImportSongFiles(paths);
     } catch (const std::exception& e) {
         ShowError(ErrorMessage(e));
         return;
     }
+    // As the import command: one file that cannot be read adds nothing at all.
+    if (AnyImportFailed(files)) {
+        QStringList lines;
+        for (const TFileImport& file : files)
+            if (!file.Error.isEmpty())
+                lines << Tr("Не удалось импортировать «%1»: %2", "Could not import “%1”: %2")
+                             .arg(QFileInfo(file.Path).fileName(), file.Error);
+        if (files.size() > 1)
+            lines << Tr("Песни не добавлены.", "No song was added.");
+        ShowError(lines.join(u'\n'));
+        return;
+    }
     TJson& songs = BookSongs(FBook);
     const int first = int(songs.size());
-    for (TJson& song : imported.Songs)
-        songs.push_back(std::move(song));
+    qsizetype skipped = 0;
+    for (TFileImport& file : files) {
+        for (TJson& song : file.Import.Songs)
+            songs.push_back(std::move(song));
+        skipped += file.Import.Notes.size() + file.Import.MoreNotes;
+    }
     if (int(songs.size()) == first)
         return;
     FCurrent = first;
     FBookDirty = true;
     LoadCurrentItem();
-    RememberLastDirectory(path);
-    SetStatus(Tr("Добавлено песен: %1", "Songs added: %1").arg(int(songs.size()) - first) +
-              (imported.Notes.isEmpty() ? QString()
-                                        : Tr(" (пропущено: %1)", " (skipped: %1)")
-                                              .arg(imported.Notes.size() + imported.MoreNotes)));
+    RememberLastDirectory(paths.front());
+    QString status = Tr("Добавлено песен: %1", "Songs added: %1").arg(int(songs.size()) - first);
+    if (files.size() > 1)
+        status += Tr(" из файлов: %1", " from %1 files").arg(files.size());
+    if (skipped > 0)
+        status += Tr(" (пропущено: %1)", " (skipped: %1)").arg(skipped);
+    SetStatus(status);
 }
 
 void TSongbookForm::AddSong() {
@@ -584,10 +710,13 @@ void TSongbookForm::CopySong() {
 void TSongbookForm::DeleteSong() {
     if (FCurrent < 0 || !ConfirmLeaveItem())
         return;
-    if (ShowMessageBox(Tr("Удалить песню из песенника?", "Delete this song from the songbook?"),
+    TJson& songs = BookSongs(FBook);
+    QString title = ReadStr(songs.at(std::size_t(FCurrent)), "title");
+    if (title.trimmed().isEmpty())
+        title = Tr("Без названия", "Untitled");
+    if (ShowMessageBox(Tr("Удалить песню «%1»?", "Delete the song “%1”?").arg(title),
                        TMsgKind::Confirmation, mbYes | mbNo) != TMsgResult::Yes)
         return;
-    TJson& songs = BookSongs(FBook);
     songs.erase(songs.begin() + FCurrent);
     if (FCurrent > int(songs.size()) - 1)
         FCurrent = int(songs.size()) - 1;
@@ -601,31 +730,51 @@ void TSongbookForm::MoveSong(int step) {
     const int target = FCurrent + step;
     if (target < 0 || target >= int(BookSongs(FBook).size()))
         return;
-    if (!ConfirmLeaveItem())
+    MoveSongTo(FCurrent, target);
+}
+
+void TSongbookForm::MoveSongTo(int from, int to) {
+    const int count = int(BookSongs(FBook).size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to || !ConfirmLeaveItem()) {
+        RebuildBookList(); // a refused drop puts the line back
         return;
-    const TJson& stored = BookSongs(FBook);
-    TJson songs = TJson::array();
-    for (int i = 0; i < int(stored.size()); ++i) {
-        const int from = i == FCurrent ? target : i == target ? FCurrent : i;
-        songs.push_back(CloneJSON(stored[std::size_t(from)]));
     }
-    FBook["songs"] = std::move(songs);
-    FCurrent = target;
+    // The songs keep their objects; only their order changes.
+    TJson& songs = BookSongs(FBook);
+    TJson moved = std::move(songs[std::size_t(from)]);
+    songs.erase(songs.begin() + from);
+    songs.insert(songs.begin() + to, std::move(moved));
+    FCurrent = to;
     FBookDirty = true;
     LoadCurrentItem();
+}
+
+void TSongbookForm::BookRowsMoved(int sourceRow, int destinationRow) {
+    // The dragged line now stands just before the line that was at destinationRow.
+    const int row = destinationRow > sourceRow ? destinationRow - 1 : destinationRow;
+    const int from = BookListItemAt(row);
+    if (from < 0) {
+        RebuildBookList();
+        return;
+    }
+    // Its new place in the book: right after the song above it (first after the cover), so a
+    // filtered list moves it among the songs it shows.
+    const int above = row > 0 ? BookListItemAt(row - 1) : -1;
+    const int to = above < 0 ? 0 : above < from ? above + 1 : above;
+    MoveSongTo(from, to);
 }
 
 void TSongbookForm::BookListClick() {
     if (FLoading)
         return;
     const int row = BookList->currentRow();
-    const int index = row - 1;
-    if (row < 0 || index == FCurrent)
+    const int index = BookListItemAt(row);
+    if (row < 0 || index < -1 || index == FCurrent)
         return;
     if (!ConfirmLeaveItem()) {
         const bool wasLoading = FLoading;
         FLoading = true;
-        BookList->setCurrentRow(FCurrent + 1);
+        BookList->setCurrentRow(BookListRow(FCurrent));
         FLoading = wasLoading;
         return;
     }
@@ -633,6 +782,6 @@ void TSongbookForm::BookListClick() {
     LoadCurrentItem();
     const bool wasLoading = FLoading;
     FLoading = true;
-    BookList->setCurrentRow(FCurrent + 1);
+    BookList->setCurrentRow(BookListRow(FCurrent));
     FLoading = wasLoading;
 }

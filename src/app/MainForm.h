@@ -10,18 +10,22 @@
 #include <functional>
 
 class QAbstractButton;
+class QAction;
 class QPainter;
 class QCheckBox;
 class QFrame;
 class QKeyEvent;
 class QLabel;
 class QListWidget;
+class QMenu;
+class QTimer;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QSplitter;
 class QTextEdit;
 struct TCoverWorkingCopies;
+class TSplitButton;
 
 /// The main window: the songbook's contents on the left, the editor of the current item in the
 /// middle and its preview on the right. It owns the open book for the whole run.
@@ -68,7 +72,8 @@ private:
     void AskStartupQuestion();
     bool FormCloseQuery();
     void FormDestroy();
-    bool FormKey(QKeyEvent* event);
+    /// The window's keys, seen before the control that has the focus (`target`).
+    bool FormKey(QKeyEvent* event, const QObject* target);
     void RestoreWindowSettings();
     void SaveWindowSettings();
     void SiteClick();
@@ -80,18 +85,45 @@ private:
     // ---- Project workflow (MainForm.cpp) ----
     void NewProject();
     void OpenProject();
+    /// Opens `path` as the open command does after its dialog, questions included.
+    void OpenProjectFile(const QString& path);
+    /// Refills the recent-songbooks menu of the open button from the settings.
+    void FillRecentMenu();
     void SaveProject();
+    /// Saves the book, with the editor's edits, under a new name chosen in a dialog; the window
+    /// then works on the new file.
+    void SaveBookAs();
     void ImportSongs();
     void AddSong();
     void CopySong();
     void DeleteSong();
     void MoveSong(int step);
+    /// Moves the song at book index `from` to book index `to` (one step of the list order, as
+    /// the arrow buttons and dragging do) and makes it current.
+    void MoveSongTo(int from, int to);
+    /// A line of the contents list was dragged to another place: the book follows in one move.
+    void BookRowsMoved(int sourceRow, int destinationRow);
     void BookListClick();
     TJson& CurrentItemObject();
     bool SaveBook();
+    /// Writes the book with the editor's item to `target` and takes it as the open file: the one
+    /// way every save (Save, Save as, the questions' Yes) goes. Returns true on success.
+    bool SaveBookTo(const QString& target);
+    /// The save dialog for a project file titled `title`, proposing the current name (or one
+    /// from the cover title); "" when cancelled.
+    QString AskProjectTarget(const QString& title);
     bool ConfirmLeaveItem();
     bool ConfirmCloseBook();
     void RebuildBookList();
+    /// The book index a line of the contents list stands for (-1 the cover), kept in the line's
+    /// data so that a filtered or reordered list still maps to the book; -2 for no line.
+    int BookListItemAt(int row) const;
+    /// The list line showing book index `index` (-1 the cover), or -1 when it is not shown.
+    int BookListRow(int index) const;
+    /// The text of a song's line in the contents list: its number, ". " and the title.
+    static QString BookListLine(int index, const QString& title);
+    /// Shows the editor's title as typed in the current song's line of the list.
+    void UpdateCurrentListLine();
     void UpdateCaption();
     void RememberLastProject();
     void RememberLastDirectory(const QString& filePath);
@@ -154,6 +186,8 @@ private:
     void InsertChord();
     /// Rebuilds the draft preview (or the cover preview) from the editor.
     void RefreshPreview();
+    /// Waits for a pause in the typing before the preview follows the edits.
+    QTimer* PreviewTimer = nullptr;
     /// Puts the preview's caret on `line` and scrolls that line to the top, fully to the left.
     void ScrollPreviewToLine(int line);
     void ScrollPreviewHome();
@@ -274,8 +308,11 @@ private:
 
     // ---- Controls of the shell (objectName = member name) ----
     QWidget* LibraryPanel = nullptr;
-    QPushButton* OpenButton = nullptr;
-    QPushButton* SaveButton = nullptr;
+    TSplitButton* OpenButton = nullptr;
+    TSplitButton* SaveButton = nullptr;
+    QMenu* RecentMenu = nullptr;
+    QMenu* SaveMenu = nullptr;
+    QAction* SaveAsAction = nullptr;
     QLabel* LibraryLabel = nullptr;
     QPushButton* NewBookButton = nullptr;
     QPushButton* AddSongButton = nullptr;

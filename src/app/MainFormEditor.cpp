@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -39,6 +40,13 @@ QString ItemText(const TJson& item) {
 } // namespace
 
 void TSongbookForm::BuildEditorPanels() {
+    // The preview follows the edits once the typing pauses; F5 still refreshes at once.
+    PreviewTimer = new QTimer(this);
+    PreviewTimer->setObjectName(QStringLiteral("PreviewTimer"));
+    PreviewTimer->setSingleShot(true);
+    PreviewTimer->setInterval(400);
+    connect(PreviewTimer, &QTimer::timeout, this, &TSongbookForm::RefreshPreview);
+
     SongPanel = new TSongEditorPanel(EditorHost);
     CoverPanel = new TCoverEditorPanel(EditorHost);
     CoverPanel->hide();
@@ -54,6 +62,10 @@ void TSongbookForm::BuildEditorPanels() {
                              CoverPanel->CoverSize, CoverPanel->CoverAlignment})
         connect(combo, &QComboBox::currentIndexChanged, this, &TSongbookForm::Changed);
     connect(SongPanel->Lyrics, &QPlainTextEdit::textChanged, this, &TSongbookForm::Changed);
+    connect(SongPanel->TitleEdit, &QLineEdit::textChanged, this, [this] {
+        if (!FLoading && FCreated)
+            UpdateCurrentListLine();
+    });
     connect(SongPanel->NotationCombo, &QComboBox::currentIndexChanged, this,
             &TSongbookForm::NotationChange);
     connect(SongPanel->SameAuthorCheck, &QCheckBox::clicked, this, &TSongbookForm::SameAuthorClick);
@@ -138,7 +150,7 @@ void TSongbookForm::Changed() {
     FItemDirty =
         EditorItemText() != FBaseline || (FCurrent < 0 && FCoverImageData != FBaselineImage);
     UpdateCaption();
-    SetStatus(Tr("Есть изменения — обновите предпросмотр", "Changes made — refresh the preview"));
+    PreviewTimer->start();
 }
 
 TCoverWorkingCopies TSongbookForm::CoverCopies(const QString& imageData) const {
@@ -229,6 +241,7 @@ void TSongbookForm::InsertChord() {
 }
 
 void TSongbookForm::RefreshPreview() {
+    PreviewTimer->stop();
     RebuildDiagramStrip();
     ApplyTextMargins();
     Preview->setVisible(FCurrent >= 0);

@@ -8,17 +8,49 @@
 #include "book/BookPdfExport.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"
+#include "interchange/ChordProWriter.h"
 #include "language/AppLanguage.h"
 #include "platform/FileSystem.h"
 #include "project/ExportCommands.h"
 #include "project/SongbookProject.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
+
+/// The filters of a save dialog offering `formats`, in that order.
+QStringList FormatFilters(const QList<TExportFormat>& formats) {
+    QStringList filters;
+    for (const TExportFormat format : formats)
+        filters << ExportFormatFilter(format);
+    return filters;
+}
+
+/// The export's file name and format from a save dialog offering `offered`, `first` selected at
+/// the start; "" when cancelled. A name whose extension the program does not write gets the
+/// chosen filter's extension; if that makes the name of a file that exists, the user is asked.
+QString AskExportTarget(const QString& title, const QString& folder, TExportFormat first,
+                        const QList<TExportFormat>& offered, const QString& proposedName,
+                        TExportFormat& format) {
+    QString filter = ExportFormatFilter(first);
+    QString path =
+        ShowSaveDialogWithFilters(title, folder, FormatFilters(offered), filter, proposedName);
+    if (path.isEmpty())
+        return QString();
+    const QString typed = path;
+    format = ExportFormatForName(path, ExportFormatOfFilter(filter, first), offered);
+    if (path != typed && QFileInfo::exists(path) &&
+        ShowMessageBox(Tr("Файл «%1» уже существует. Заменить его?",
+                          "The file “%1” already exists. Replace it?")
+                           .arg(QFileInfo(path).fileName()),
+                       TMsgKind::Confirmation, mbYes | mbNo) != TMsgResult::Yes)
+        return QString();
+    return path;
+}
 
 /// The error box of a failed export: the command's prefix and the error's message.
 void ShowExportError(const QString& prefix, const std::exception& e) {
@@ -68,13 +100,17 @@ void TSongbookForm::RunCommandWork(const QString& status, const std::function<vo
 void TSongbookForm::ExportCurrentSong(bool pdf) {
     if (FCurrent < 0)
         return;
+    // Each button's own format comes first; the others are a filter away.
+    const TExportFormat first = pdf ? TExportFormat::Pdf : TExportFormat::Png;
+    const QList<TExportFormat> offered = {first, pdf ? TExportFormat::Png : TExportFormat::Pdf,
+                                          TExportFormat::ChordPro};
     const QString kind = pdf ? QStringLiteral("PDF") : QStringLiteral("PNG");
-    const QString extension = kind.toLower();
     const auto* title = findChild<QLineEdit*>(QStringLiteral("TitleEdit"));
-    const QString fileName =
-        ShowSaveDialog(Tr("Экспорт в ", "Export to ") + kind, FLastDirectory,
-                       QStringLiteral("%1 (*.%2)").arg(kind, extension), extension,
-                       SongExportFileName(title ? title->text() : QString(), extension));
+    TExportFormat format = first;
+    const QString fileName = AskExportTarget(
+        Tr("Экспорт в ", "Export to ") + kind, FLastDirectory, first, offered,
+        SongExportFileName(title ? title->text() : QString(), ExportFormatExtension(first)),
+        format);
     if (fileName.isEmpty())
         return;
     QStringList warnings;
@@ -82,18 +118,27 @@ void TSongbookForm::ExportCurrentSong(bool pdf) {
         RefuseSameFile(FFileName, fileName); // a typed "book.cbk" must not replace the project
         const TJson song = ItemFromEditor();
         RunCommandWork(Tr("Экспорт песни…", "Exporting the song…"), [&] {
-            if (pdf)
+            switch (format) {
+            case TExportFormat::Pdf:
                 warnings = ExportSongPDF(song, fileName, DefaultPageProfile());
-            else
+                break;
+            case TExportFormat::Png:
                 ExportSongPNG(song, fileName);
+                break;
+            case TExportFormat::ChordPro:
+                ExportSongChordPro(song, fileName);
+                break;
+            }
         });
     } catch (const std::exception& e) {
         ShowExportError(Tr("Не удалось экспортировать песню: ", "Could not export the song: "), e);
         return;
     }
     RememberLastDirectory(fileName);
-    SetStatus(Tr("Песня экспортирована в ", "Song exported as ") + kind + QStringLiteral(": ") +
-              fileName);
+    SetStatus(Tr("Песня экспортирована в ", "Song exported as ") +
+              (format == TExportFormat::ChordPro ? QStringLiteral("ChordPro")
+                                                 : ExportFormatExtension(format).toUpper()) +
+              QStringLiteral(": ") + fileName);
     ShowExportWarnings(warnings);
 }
 
@@ -109,23 +154,32 @@ void TSongbookForm::ExportBookPDFClick() {
         ShowExportError(SongbookExportFailed(), e);
         return;
     }
+    TExportFormat format = TExportFormat::Pdf;
     const QString fileName =
-        ShowSaveDialog(Tr("Экспорт песенника в PDF", "Export songbook to PDF"), FLastDirectory,
-                       QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
-                       BookExportFileName(ReadStr(BookCover(book), "title"), FFileName,
-                                          CoverBookletPrint(BookCover(book))));
+        AskExportTarget(Tr("Экспорт песенника в PDF", "Export songbook to PDF"), FLastDirectory,
+                        TExportFormat::Pdf, {TExportFormat::Pdf, TExportFormat::ChordPro},
+                        BookExportFileName(ReadStr(BookCover(book), "title"), FFileName,
+                                           CoverBookletPrint(BookCover(book))),
+                        format);
     if (fileName.isEmpty())
         return;
     QStringList warnings;
     try {
         RefuseSameFile(FFileName, fileName);
-        RunCommandWork(Tr("Экспорт песенника…", "Exporting the songbook…"),
-                       [&] { warnings = ExportBookPDF(&book, fileName, DefaultPageProfile()); });
+        RunCommandWork(Tr("Экспорт песенника…", "Exporting the songbook…"), [&] {
+            if (format == TExportFormat::ChordPro)
+                ExportBookChordPro(book, fileName);
+            else
+                warnings = ExportBookPDF(&book, fileName, DefaultPageProfile());
+        });
     } catch (const std::exception& e) {
         ShowExportError(SongbookExportFailed(), e);
         return;
     }
     RememberLastDirectory(fileName);
-    SetStatus(Tr("Песенник экспортирован в PDF: ", "Songbook exported to PDF: ") + fileName);
+    SetStatus((format == TExportFormat::ChordPro
+                   ? Tr("Песенник экспортирован в ChordPro: ", "Songbook exported to ChordPro: ")
+                   : Tr("Песенник экспортирован в PDF: ", "Songbook exported to PDF: ")) +
+              fileName);
     ShowExportWarnings(warnings);
 }

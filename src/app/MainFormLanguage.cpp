@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include "app/AppLanguageUi.h"
+#include "app/QtTranslations.h"
 #include "language/AppLanguage.h"
 #include "project/AppSettings.h"
 
@@ -13,6 +14,7 @@ void TSongbookForm::LanguageClick(QRadioButton* clicked) {
     if (EnglishRadio->isChecked() == UseEnglish)
         return;
     UseEnglish = EnglishRadio->isChecked();
+    ApplyQtTranslations(UseEnglish);
     {
         // Restored on every way out, so a failing translation cannot leave the handlers mute.
         struct TLoadingScope {

@@ -3,11 +3,16 @@
 // here and nowhere else; sizes are design pixels at 96 dpi.
 #include "app/MainForm.h"
 
+#include "widgets/SplitButton.h"
+
+#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,15 +66,32 @@ QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
     return button;
 }
 
-/// Narrow buttons keep their designed width in either language: a caption wider than the button
-/// is set in a proportionally smaller font (never below 9 px) rather than clipped.
-void FitCaption(QPushButton* button, int padding) {
-    QFont font = button->parentWidget()->font();
-    const int room = button->width() - 2 * padding;
-    const int needed = QFontMetrics(font).horizontalAdvance(button->text());
-    if (needed > room && room > 0 && font.pixelSize() > 0)
-        font.setPixelSize(qMax(9, font.pixelSize() * room / needed));
-    button->setFont(font);
+/// A split button (a drop-down arrow at its right end) with its objectName and Russian caption.
+TSplitButton* NewSplitButton(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new TSplitButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+/// The widths of a row of buttons that share `total` pixels with `gap` between them: every
+/// button at least its design width and wide enough for its caption in the window's font
+/// (all captions keep one size), the last `flexible` buttons (the arrows) giving up room down to
+/// `minFlexible` each when the captions need it.
+QList<int> RowWidths(const QList<QPushButton*>& buttons, const QFontMetrics& metrics,
+                     const QList<int>& design, int total, int gap, int padding, int flexible,
+                     int minFlexible) {
+    QList<int> widths;
+    int fixed = 0;
+    const int fixedCount = int(buttons.size()) - flexible;
+    for (int i = 0; i < fixedCount; ++i) {
+        const int needed = metrics.horizontalAdvance(buttons[i]->text()) + 2 * padding;
+        widths << qMax(design[i], needed);
+        fixed += widths.back();
+    }
+    const int room = total - fixed - gap * int(buttons.size() - 1);
+    for (int i = fixedCount; i < buttons.size(); ++i)
+        widths << qBound(minFlexible, room / qMax(1, flexible), design[i]);
+    return widths;
 }
 
 } // namespace
@@ -120,24 +142,42 @@ void TSongbookForm::BuildLibraryPanel() {
     LibraryPanel->setObjectName(QStringLiteral("LibraryPanel"));
     LibraryPanel->installEventFilter(this);
 
-    OpenButton = NewButton(LibraryPanel, "OpenButton", "Открыть");
-    SaveButton = NewButton(LibraryPanel, "SaveButton", "Сохранить (Ctrl + S)");
+    OpenButton = NewSplitButton(LibraryPanel, "OpenButton", "Открыть");
+    OpenButton->setToolTip(QStringLiteral("Открыть песенник (Ctrl+O)"));
+    RecentMenu = new QMenu(this);
+    RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    RecentMenu->setToolTipsVisible(true);
+    OpenButton->SetDropMenu(RecentMenu);
+    // The arrow takes the room the key took in the caption; the key is in the hint, as on every
+    // other button of the panel.
+    SaveButton = NewSplitButton(LibraryPanel, "SaveButton", "Сохранить");
+    SaveButton->setToolTip(QStringLiteral("Сохранить песенник (Ctrl+S)"));
+    SaveMenu = new QMenu(this);
+    SaveMenu->setObjectName(QStringLiteral("SaveMenu"));
+    SaveAsAction = SaveMenu->addAction(QStringLiteral("Сохранить как…"));
+    SaveAsAction->setObjectName(QStringLiteral("SaveAsAction"));
+    // Shown beside the item; the window's key handler does the work, as for Ctrl+S.
+    SaveAsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    SaveAsAction->setShortcutContext(Qt::WidgetShortcut);
+    SaveButton->SetDropMenu(SaveMenu);
     LibraryLabel = new QLabel(QStringLiteral("Состав песенника"), LibraryPanel);
     LibraryLabel->setObjectName(QStringLiteral("LibraryLabel"));
     QFont bold = LibraryLabel->font();
     bold.setBold(true);
     LibraryLabel->setFont(bold);
     NewBookButton = NewButton(LibraryPanel, "NewBookButton", "Новый песенник");
+    NewBookButton->setToolTip(QStringLiteral("Новый песенник (Ctrl+N)"));
     AddSongButton = NewButton(LibraryPanel, "AddSongButton", "Добавить песню");
+    AddSongButton->setToolTip(QStringLiteral("Добавить песню (Ctrl+Shift+N)"));
     ImportSongButton = NewButton(LibraryPanel, "ImportSongButton", "Добавить из файла…");
     CopySongButton = NewButton(LibraryPanel, "CopySongButton", "Копия");
     CopySongButton->setToolTip(QStringLiteral("Копировать песню"));
     DeleteSongButton = NewButton(LibraryPanel, "DeleteSongButton", "Удалить");
-    DeleteSongButton->setToolTip(QStringLiteral("Удалить песню"));
+    DeleteSongButton->setToolTip(QStringLiteral("Удалить песню (Delete)"));
     UpSongButton = NewButton(LibraryPanel, "UpSongButton", "↑");
-    UpSongButton->setToolTip(QStringLiteral("Переместить песню выше"));
+    UpSongButton->setToolTip(QStringLiteral("Переместить песню выше (Alt+↑)"));
     DownSongButton = NewButton(LibraryPanel, "DownSongButton", "↓");
-    DownSongButton->setToolTip(QStringLiteral("Переместить песню ниже"));
+    DownSongButton->setToolTip(QStringLiteral("Переместить песню ниже (Alt+↓)"));
     ExportBookPDFButton = NewButton(LibraryPanel, "ExportBookPDFButton", "Экспорт песенника в PDF");
 
     DuplexPrintCheck =
@@ -156,6 +196,9 @@ void TSongbookForm::BuildLibraryPanel() {
     BookList->setObjectName(QStringLiteral("BookList"));
     BookList->setUniformItemSizes(true);
     BookList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Songs are put in order by dragging their lines; the window moves them in the book.
+    BookList->setDragDropMode(QAbstractItemView::InternalMove);
+    BookList->setDefaultDropAction(Qt::MoveAction);
 }
 
 void TSongbookForm::BuildPreviewHost() {
@@ -229,18 +272,25 @@ void TSongbookForm::LayoutLibraryPanel() {
     const auto place = [this](QWidget* w, int x, int y, int width, int height) {
         w->setGeometry(Scaled(x), Scaled(y), Scaled(width), Scaled(height));
     };
-    place(OpenButton, 8, 8, 64, 32);
-    place(SaveButton, 76, 8, 136, 32);
+    place(OpenButton, 8, 8, 84, 32);
+    place(SaveButton, 96, 8, 116, 32);
     place(LibraryLabel, 8, 48, 204, 20);
     place(NewBookButton, 8, 68, 204, 28);
     place(AddSongButton, 8, 98, 204, 28);
     place(ImportSongButton, 8, 128, 204, 28);
-    place(CopySongButton, 8, 158, 53, 28);
-    place(DeleteSongButton, 65, 158, 59, 28);
-    place(UpSongButton, 128, 158, 40, 28);
-    place(DownSongButton, 172, 158, 40, 28);
-    for (QPushButton* narrow : {CopySongButton, DeleteSongButton})
-        FitCaption(narrow, Scaled(5));
+    // The song row keeps every caption at the panel's font size: a caption longer than its
+    // design width widens its button, and the arrow buttons give up the room.
+    const QList<QPushButton*> row = {CopySongButton, DeleteSongButton, UpSongButton,
+                                     DownSongButton};
+    const QList<int> widths = RowWidths(row, LibraryPanel->fontMetrics(),
+                                        {Scaled(53), Scaled(59), Scaled(40), Scaled(40)},
+                                        Scaled(204), Scaled(4), Scaled(6), 2, Scaled(26));
+    int x = Scaled(8);
+    for (int i = 0; i < row.size(); ++i) {
+        row[i]->setFont(LibraryPanel->font());
+        row[i]->setGeometry(x, Scaled(158), widths[i], Scaled(28));
+        x += widths[i] + Scaled(4);
+    }
     place(ExportBookPDFButton, 8, 188, 204, 28);
     place(DuplexPrintCheck, 8, 220, 204, 36);
     place(BookletPrintCheck, 8, 256, 204, 36);

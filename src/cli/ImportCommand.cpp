@@ -41,41 +41,31 @@ int RunImport(const TCommandArgs& args) {
                 BookSongs(book).clear();
             // Every file is read before anything is saved: one that fails leaves the project
             // as it was, and all failures are reported at once.
-            struct TAdded {
-                QString File;
-                std::vector<TJson> Songs;
-            };
-            std::vector<TAdded> added;
-            bool failed = false;
-            for (qsizetype i = 1; i < args.Positional.size(); ++i) {
-                const QString& file = args.Positional[i];
-                try {
-                    TSongImport imported = ImportSongFile(file);
-                    PrintNotes(args, file, imported);
-                    added.push_back({file, std::move(imported.Songs)});
-                } catch (const EAppError& e) {
+            std::vector<TFileImport> added = ImportSongFiles(args.Positional.mid(1));
+            for (const TFileImport& file : added) {
+                if (file.Error.isEmpty())
+                    PrintNotes(args, file.Path, file.Import);
+                else
                     *args.Err << Tr("Не удалось импортировать %1: %2", "Could not import %1: %2")
-                                     .arg(file, e.Message())
+                                     .arg(file.Path, file.Error)
                               << '\n';
-                    failed = true;
-                }
             }
-            if (failed) {
+            if (AnyImportFailed(added)) {
                 *args.Err << Tr("Проект не изменён.", "The project was not changed.") << '\n';
                 return int(ExitFailure);
             }
             TJson& songs = BookSongs(book);
             const size_t first = songs.size();
-            for (TAdded& file : added)
-                for (TJson& song : file.Songs)
+            for (TFileImport& file : added)
+                for (TJson& song : file.Import.Songs)
                     songs.push_back(std::move(song));
             WriteBookFile(project, book);
             size_t number = first;
-            for (const TAdded& file : added)
-                for (size_t k = 0; k < file.Songs.size(); ++k) {
+            for (const TFileImport& file : added)
+                for (size_t k = 0; k < file.Import.Songs.size(); ++k) {
                     const TJson& song = songs[number];
                     *args.Out << ++number << ". " << ReadStr(song, "title") << "  ("
-                              << QFileInfo(file.File).fileName() << ")\n";
+                              << QFileInfo(file.Path).fileName() << ")\n";
                 }
             return int(ExitOk);
         },

@@ -7,6 +7,7 @@
 #include "music/LyricText.h"
 #include "music/MusicTheory.h"
 #include "music/Transposition.h"
+#include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "project/SongbookProject.h"
 
@@ -179,6 +180,29 @@ TSongImport ImportSongFile(const QString& path) {
     if (result.Songs.empty() && extension != QLatin1String("cbk"))
         throw EAppError(Tr("В файле нет ни одной песни.", "The file holds no song."));
     return result;
+}
+
+std::vector<TFileImport> ImportSongFiles(const QStringList& paths) {
+    std::vector<TFileImport> files;
+    files.reserve(std::size_t(paths.size()));
+    for (const QString& path : paths) {
+        TFileImport file;
+        file.Path = path;
+        try {
+            file.Import = ImportSongFile(path);
+        } catch (const EAppError& e) {
+            file.Error = e.Message();
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+bool AnyImportFailed(const std::vector<TFileImport>& files) {
+    for (const TFileImport& file : files)
+        if (!file.Error.isEmpty())
+            return true;
+    return false;
 }
 
 QStringList ImportFileFilters() {

@@ -77,5 +77,19 @@ std::optional<int> ParseKeyName(const QString& text, bool useH);
 /// too many songs, or when a song file (not a project) holds none.
 TSongImport ImportSongFile(const QString& path);
 
+/// One file of a multiple import: its songs, or why it could not be read.
+struct TFileImport {
+    QString Path;
+    TSongImport Import; ///< empty when the file failed
+    QString Error;      ///< the reader's message; empty when the file was read
+};
+
+/// Reads every file with ImportSongFile, in order, before the caller adds anything: one file
+/// that fails must leave the songbook as it was, and every failure is reported at once.
+std::vector<TFileImport> ImportSongFiles(const QStringList& paths);
+
+/// True when any file of a multiple import failed.
+bool AnyImportFailed(const std::vector<TFileImport>& files);
+
 /// The file name filters of every importable kind, in the Qt file dialog form.
 QStringList ImportFileFilters();

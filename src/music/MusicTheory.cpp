@@ -37,9 +37,10 @@ struct TRootRule {
     const char* To;
 };
 
-// H/B → B/Bb. The order matters: the first rule that matches the whole root wins.
+// H/B → B/Bb. The order matters: the first rule that matches the whole root wins. In H/B the
+// letter B already is B flat, and musicians who write "Bb" there mean that same note, never A.
 constexpr std::array<TRootRule, 6> kFromHRules = {
-    {{"H", "B"}, {"H#", "B#"}, {"Hb", "Bb"}, {"B", "Bb"}, {"B#", "B"}, {"Bb", "Bbb"}}};
+    {{"H", "B"}, {"H#", "B#"}, {"Hb", "Bb"}, {"B", "Bb"}, {"B#", "B"}, {"Bb", "Bb"}}};
 // B/Bb → H/B.
 constexpr std::array<TRootRule, 3> kToHRules = {{{"B", "H"}, {"B#", "H#"}, {"Bb", "B"}}};
 

@@ -50,6 +50,10 @@ int ReadNote(QStringView text, qsizetype& pos, bool useH) {
     if (pitch < 0)
         return -1;
     qsizetype p = pos + 1;
+    // In H/B the letter B is already B flat; a flat written after it ("Bb") names the same
+    // note, as "Hb" does, rather than A.
+    if (useH && text[pos] == u'B' && p < text.size() && AccidentalOf(text[p]) < 0)
+        ++p;
     for (int n = 0; n < 2 && p < text.size() && AccidentalOf(text[p]) != 0; ++n, ++p)
         pitch += AccidentalOf(text[p]);
     pos = p;

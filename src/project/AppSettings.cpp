@@ -37,6 +37,41 @@ QString ReadLastDirectory(const QString& fallback) {
 
 namespace {
 
+QString RecentKey(int number) {
+    return QStringLiteral("Files/Recent%1").arg(number);
+}
+
+} // namespace
+
+QStringList ReadRecentProjects() {
+    QSettings settings(SettingsFileName(), QSettings::IniFormat);
+    QStringList paths;
+    for (int number = 1; number <= kMaxRecentProjects; ++number) {
+        const QString path = settings.value(RecentKey(number)).toString();
+        if (!path.isEmpty() && !paths.contains(path))
+            paths << path;
+    }
+    return paths;
+}
+
+void AddRecentProject(const QString& path) {
+    if (path.isEmpty())
+        return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList paths = ReadRecentProjects();
+    paths.removeAll(absolute);
+    paths.prepend(absolute);
+    QSettings settings(SettingsFileName(), QSettings::IniFormat);
+    for (int number = 1; number <= kMaxRecentProjects; ++number) {
+        if (number <= paths.size())
+            settings.setValue(RecentKey(number), paths[number - 1]);
+        else
+            settings.remove(RecentKey(number));
+    }
+}
+
+namespace {
+
 /// An integer setting; a value that is not a whole number gives `def`.
 int IntValue(const QSettings& settings, const QString& key, int def) {
     bool ok = false;

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -22,6 +23,16 @@ void WriteSetting(const QString& key, const QVariant& value);
 
 /// The folder file dialogs open in: the stored LastDirectory when it still exists, else `fallback`.
 QString ReadLastDirectory(const QString& fallback);
+
+/// How many project files the recent list keeps.
+inline constexpr int kMaxRecentProjects = 8;
+
+/// The recent project files, newest first ([Files] Recent1…Recent8); empty entries are skipped.
+QStringList ReadRecentProjects();
+
+/// Puts `path` first in the recent list, once (an older entry of the same file goes), keeps at
+/// most kMaxRecentProjects entries and writes the list; errors are ignored.
+void AddRecentProject(const QString& path);
 
 /// The Window section as stored. Sizes are device pixels at the stored `Dpi`.
 struct TStoredPlacement {

@@ -71,6 +71,54 @@ QString ExportWarningsText(const QStringList& warnings, int shown) {
     return lines.join(QLatin1Char('\n'));
 }
 
+QString ProjectSaveFileName(const QString& coverTitle, const QString& projectFileName) {
+    if (!projectFileName.isEmpty())
+        return QFileInfo(projectFileName).fileName();
+    return DefaultExportName(coverTitle, QStringLiteral("Songbook")) + QStringLiteral(".cbk");
+}
+
+QString ExportFormatExtension(TExportFormat format) {
+    switch (format) {
+    case TExportFormat::Png:
+        return QStringLiteral("png");
+    case TExportFormat::ChordPro:
+        return QStringLiteral("cho");
+    case TExportFormat::Pdf:
+        break;
+    }
+    return QStringLiteral("pdf");
+}
+
+QString ExportFormatFilter(TExportFormat format) {
+    switch (format) {
+    case TExportFormat::Png:
+        return QStringLiteral("PNG (*.png)");
+    case TExportFormat::ChordPro:
+        return QStringLiteral("ChordPro (*.cho)");
+    case TExportFormat::Pdf:
+        break;
+    }
+    return QStringLiteral("PDF (*.pdf)");
+}
+
+TExportFormat ExportFormatOfFilter(const QString& filter, TExportFormat fallback) {
+    for (const TExportFormat format :
+         {TExportFormat::Pdf, TExportFormat::Png, TExportFormat::ChordPro})
+        if (filter == ExportFormatFilter(format))
+            return format;
+    return fallback;
+}
+
+TExportFormat ExportFormatForName(QString& path, TExportFormat chosen,
+                                  const QList<TExportFormat>& offered) {
+    const QString extension = QFileInfo(path).suffix().toLower();
+    for (const TExportFormat format : offered)
+        if (extension == ExportFormatExtension(format))
+            return format;
+    path += QLatin1Char('.') + ExportFormatExtension(chosen);
+    return chosen;
+}
+
 TJson BookForExport(const TJson& book, int current, TJson editorItem) {
     const TJson& songs = BookSongs(book); // throws on a book without a song list
     TJson copy = TJson::object();

@@ -2,6 +2,7 @@
 
 #include "project/JsonMembers.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,28 @@ QString BookExportFileName(const QString& coverTitle, const QString& projectFile
 /// The text of the one information box after an export that printed characters as "□": the
 /// first `shown` warnings, one a line, then "…и ещё N" / "…and N more" for the rest.
 QString ExportWarningsText(const QStringList& warnings, int shown = 10);
+
+/// The name a save dialog proposes for the project: the open file's name, else the cover title
+/// made a file name by DefaultExportName (fallback "Songbook") with ".cbk".
+QString ProjectSaveFileName(const QString& coverTitle, const QString& projectFileName);
+
+/// The file formats the export commands write.
+enum class TExportFormat { Pdf, Png, ChordPro };
+
+/// The extension of a format, without the dot: "pdf", "png", "cho".
+QString ExportFormatExtension(TExportFormat format);
+
+/// The file dialog filter of a format: "PDF (*.pdf)", "PNG (*.png)", "ChordPro (*.cho)".
+QString ExportFormatFilter(TExportFormat format);
+
+/// The format whose filter is `filter`, or `fallback` when none is.
+TExportFormat ExportFormatOfFilter(const QString& filter, TExportFormat fallback);
+
+/// What an export writes under a chosen name: the format the name's extension names (in any
+/// letter case) when it is one of `offered`; otherwise `chosen`, the dialog's filter, whose
+/// extension is then appended to `path`. So a PDF is never written under a ".cho" name.
+TExportFormat ExportFormatForName(QString& path, TExportFormat chosen,
+                                  const QList<TExportFormat>& offered);
 
 /// A new book for export: a deep copy of `book` in which the item open in the editor is
 /// `editorItem` — the cover when `current` is negative, else the song at index `current`. The

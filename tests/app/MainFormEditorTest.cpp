@@ -149,7 +149,7 @@ TEST(MainFormEditor, ChangedComparesTheWholeItemWithItsBaseline) {
     EXPECT_TRUE(window.Form.windowTitle().endsWith(" *"));
     QTest::keyClick(editor->TitleEdit, Qt::Key_Backspace);
     EXPECT_FALSE(window.Form.ItemDirty()) << "typing and deleting is no change";
-    EXPECT_EQ(status->text(), QString::fromUtf8("Есть изменения — обновите предпросмотр"));
+    EXPECT_NE(status->text(), QString::fromUtf8("Есть изменения — обновите предпросмотр"));
 
     // Every bound control counts, the lyrics and the options included.
     editor->Lyrics->appendPlainText("more");

@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -152,7 +153,8 @@ TEST_F(MainFormEditsTest, F5RefreshesThePreviewWithAnyModifiers) {
     OpenDemoAndEditFirstSong(QStringLiteral("Берёза"));
     auto* lyrics = Find<QPlainTextEdit>("Lyrics");
     auto* preview = Find<QTextEdit>("Preview");
-    EXPECT_EQ(StatusText(), QStringLiteral("Changes made — refresh the preview"));
+    // The preview waits for a pause in the typing; F5 does not wait.
+    EXPECT_TRUE(Find<QTimer>("PreviewTimer")->isActive());
     EXPECT_FALSE(preview->toPlainText().startsWith(QStringLiteral("Берёза")));
     QTest::keyClick(lyrics, Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_TRUE(preview->toPlainText().startsWith(QStringLiteral("Берёза")));

@@ -102,8 +102,11 @@ TEST_F(MainFormTest, SwitchingTheLanguageThereAndBackRestoresEveryText) {
     EXPECT_TRUE(UseEnglish);
     EXPECT_EQ(StoredSetting(QStringLiteral("Interface/Language")).toString(), QStringLiteral("en"));
     EXPECT_EQ(Find<QAbstractButton>("OpenButton")->text(), QStringLiteral("Open"));
-    EXPECT_EQ(Find<QAbstractButton>("SaveButton")->text(), QStringLiteral("Save (Ctrl + S)"));
-    EXPECT_EQ(Find<QAbstractButton>("UpSongButton")->toolTip(), QStringLiteral("Move song up"));
+    EXPECT_EQ(Find<QAbstractButton>("SaveButton")->text(), QStringLiteral("Save"));
+    EXPECT_EQ(Find<QAbstractButton>("SaveButton")->toolTip(),
+              QStringLiteral("Save the songbook (Ctrl+S)"));
+    EXPECT_EQ(Find<QAbstractButton>("UpSongButton")->toolTip(),
+              QStringLiteral("Move song up (Alt+↑)"));
     EXPECT_EQ(Find<QLabel>("SiteLabel")->toolTip(), QStringLiteral("Official Cantiloom website"));
     EXPECT_EQ(List()->item(0)->text(), QStringLiteral("Cover"));
     EXPECT_EQ(List()->currentRow(), 0);

@@ -269,7 +269,11 @@ TEST_F(MainFormTest, CtrlSSavesAndOtherModifiersDoNot) {
     Click("AddSongButton");
     ASSERT_TRUE(Form().BookDirty());
     QWidget* focus = List();
+    TScriptedFileDialogs dialogs;
+    dialogs.Choose(QString()); // Ctrl+Shift+S asks for a new name; cancelled, it saves nothing
     QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(dialogs.Seen().size(), 1u);
+    EXPECT_EQ(dialogs.Seen()[0].Title, QStringLiteral("Сохранить песенник как"));
     QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     QTest::keyClick(focus, Qt::Key_S);
     EXPECT_TRUE(Form().BookDirty());

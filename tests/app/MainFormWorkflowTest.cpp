@@ -249,7 +249,7 @@ TEST_F(MainFormTest, SongListCommandsKeepTheCurrentSongAndTheButtonsInStep) {
     boxes.Answer(TMsgResult::No);
     Click("DeleteSongButton");
     EXPECT_EQ(MessageTexts(boxes),
-              QStringList{QStringLiteral("Delete this song from the songbook?")});
+              QStringList{QStringLiteral("Delete the song “Во поле берёза стояла (copy)”?")});
     EXPECT_EQ(boxes.Seen()[0].Buttons, TMsgButtons(mbYes | mbNo));
     EXPECT_EQ(BookSongs(Form().Book()).size(), 5u);
     boxes.Answer(TMsgResult::Yes);

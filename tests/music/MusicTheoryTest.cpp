@@ -95,18 +95,29 @@ TEST(ConvertChordNotation, RenamesOnlyTheRoot) {
         const char* To;
     };
     const TCase cases[] = {
-        {"H7", true, "B7"},          {"B", true, "Bb"},        {"Hm", true, "Bm"},
-        {"Bbmaj7", true, "Bbbmaj7"}, {"Am", true, "Am"},       {"H#", true, "B#"},
-        {"Hb", true, "Bb"},          {"B#", true, "B"},        {"Bb7", false, "B7"},
-        {"Bm", false, "Hm"},         {"Bbb", false, "Bb"},     {"Cb", false, "Cb"},
-        {"B#", false, "H#"},         {"", false, ""},          {"h7", true, "h7"},
-        {"N.C.", true, "N.C."},      {"Hsus4", true, "Bsus4"}, {"B/F#", false, "H/F#"},
+        {"H7", true, "B7"},         {"B", true, "Bb"},        {"Hm", true, "Bm"},
+        {"Bbmaj7", true, "Bbmaj7"}, {"Am", true, "Am"},       {"H#", true, "B#"},
+        {"Hb", true, "Bb"},         {"B#", true, "B"},        {"Bb7", false, "B7"},
+        {"Bm", false, "Hm"},        {"Bbb", false, "Bb"},     {"Cb", false, "Cb"},
+        {"B#", false, "H#"},        {"", false, ""},          {"h7", true, "h7"},
+        {"N.C.", true, "N.C."},     {"Hsus4", true, "Bsus4"}, {"B/F#", false, "H/F#"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ConvertChordNotation(QString::fromUtf8(c.From), c.FromH, !c.FromH),
                   QLatin1String(c.To))
             << c.From;
     EXPECT_EQ(ConvertChordNotation(QStringLiteral("H7"), true, true), QLatin1String("H7"));
+}
+
+// In H/B a flat after B (or H) still names B flat: "Bb" and "Hb" are the chord "B", never A.
+TEST(ConvertChordNotation, AFlatAfterBInHBIsBFlat) {
+    for (const char* chord : {"B", "Bb", "Hb"})
+        EXPECT_EQ(ConvertChordNotation(QLatin1String(chord), true, false), QLatin1String("Bb"))
+            << chord;
+    EXPECT_EQ(ConvertSlashChordNotation(QStringLiteral("Bbm7/Hb"), true, false),
+              QLatin1String("Bbm7/Bb"));
+    // The B/Bb system is left as it was: there "Bbb" is a double flat, A.
+    EXPECT_EQ(ConvertChordNotation(QStringLiteral("Bbb"), false, true), QLatin1String("Bb"));
 }
 
 TEST(ConvertSlashChordNotation, ConvertsTheBassAsAChordOfItsOwn) {
@@ -158,8 +169,8 @@ TEST(ConvertLyricsNotation, RoundTripKeepsChordsExceptTheEnharmonicPairs) {
             QString expected = lyrics;
             if (root == QLatin1String("B#"))
                 expected = QStringLiteral("[H7]la");
-            else if (root == QLatin1String("Hb"))
-                expected = QStringLiteral("[B7]la");
+            else if (root == QLatin1String("Hb") || root == QLatin1String("Bb"))
+                expected = QStringLiteral("[B7]la"); // both are B flat, spelled B in H/B
             EXPECT_EQ(back, expected) << root.toStdString();
         }
     }

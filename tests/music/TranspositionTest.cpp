@@ -34,7 +34,7 @@ TEST(TransposeChord, MovesEveryRootUpAndDownInBothNotations) {
          "B>Bb Fb>Eb"},
         {"B/Bb two up, sharps", false, 2, false, "A>B B>C# Bb>C E>F# F#>G#"},
         {"H/B up, sharps", true, 1, false,
-         "C>C# C#>D D>D# Eb>E E>F F>F# G>G# Ab>A A>B B>H H>C Hb>H"},
+         "C>C# C#>D D>D# Eb>E E>F F>F# G>G# Ab>A A>B B>H H>C Hb>H Bb>H"},
         {"H/B down, flats", true, -1, true,
          "C>H C#>C D>Db Eb>D E>Eb F>E F#>F G>Gb G#>G A>Ab B>A H>B"},
         {"H/B up, flats", true, 3, true, "A>C H>D B>Db G>B C>Eb"},

@@ -16,9 +16,15 @@ TScriptedFileDialogs::TScriptedFileDialogs() {
             ADD_FAILURE() << "unexpected file dialog: " << request.Title.toStdString();
             return QString();
         }
-        const QString path = FPaths.front();
+        const TAnswer answer = FPaths.front();
         FPaths.pop_front();
-        return path;
+        if (answer.Paths.isEmpty())
+            return QString();
+        if (request.SelectedFiles)
+            *request.SelectedFiles = answer.Paths;
+        if (request.SelectedFilter && !answer.Filter.isEmpty())
+            *request.SelectedFilter = answer.Filter;
+        return answer.Paths.front();
     });
 }
 
@@ -28,7 +34,18 @@ TScriptedFileDialogs::~TScriptedFileDialogs() {
 }
 
 TScriptedFileDialogs& TScriptedFileDialogs::Choose(const QString& path) {
-    FPaths.push_back(path);
+    FPaths.push_back({path.isEmpty() ? QStringList() : QStringList{path}, QString()});
+    return *this;
+}
+
+TScriptedFileDialogs& TScriptedFileDialogs::ChooseFiles(const QStringList& paths) {
+    FPaths.push_back({paths, QString()});
+    return *this;
+}
+
+TScriptedFileDialogs& TScriptedFileDialogs::ChooseWithFilter(const QString& path,
+                                                             const QString& filter) {
+    FPaths.push_back({QStringList{path}, filter});
     return *this;
 }
 

@@ -30,11 +30,19 @@ public:
 
     /// Queues the path the next dialog returns; "" cancels it.
     TScriptedFileDialogs& Choose(const QString& path);
+    /// Queues several files chosen at once in the next (multiple-selection) dialog.
+    TScriptedFileDialogs& ChooseFiles(const QStringList& paths);
+    /// Queues a path chosen with the filter `filter` selected in the next dialog.
+    TScriptedFileDialogs& ChooseWithFilter(const QString& path, const QString& filter);
     /// Every dialog shown so far, oldest first.
     const std::vector<TFileDialogRequest>& Seen() const { return FSeen; }
 
 private:
-    std::deque<QString> FPaths;
+    struct TAnswer {
+        QStringList Paths; ///< empty: cancelled
+        QString Filter;    ///< "" leaves the selected filter as it was
+    };
+    std::deque<TAnswer> FPaths;
     std::vector<TFileDialogRequest> FSeen;
     TFileDialogHandler FPrevious;
 };
