@@ -61,11 +61,19 @@ QString CoverImageData() {
     return EncodeBase64Lines(png);
 }
 
+const char* const kChords[] = {"Am", "Dm", "E7", "C", "G", "F", "Em", "A7", "D", "Hm", "H7", "Gm"};
+
+/// A new song with the title and author of generated song number index + 1.
+TJson NumberedSong(int index) {
+    TJson song = NewSong();
+    song["title"] = "Песня " + std::to_string(index + 1) + ": дорога вдоль реки";
+    song["authors"] = "Иван Петров";
+    return song;
+}
+
 } // namespace
 
 TJson BenchBookOfSongs(int count, bool pictureCover) {
-    static const char* const chords[] = {"Am", "Dm", "E7", "C",  "G",  "F",
-                                         "Em", "A7", "D",  "Hm", "H7", "Gm"};
     static const char* const placements[] = {"bottom", "left", "right"};
     TJson book = NewBook();
     TJson& cover = BookCover(book);
@@ -82,17 +90,40 @@ TJson BenchBookOfSongs(int count, bool pictureCover) {
     TJson& songs = BookSongs(book);
     songs = TJson::array();
     for (int i = 0; i < count; ++i) {
-        TJson song = NewSong();
-        song["title"] = "Песня " + std::to_string(i + 1) + ": дорога вдоль реки";
-        song["authors"] = "Иван Петров";
+        TJson song = NumberedSong(i);
         song["diagramPlacement"] = placements[i % 3];
         std::string lyrics;
         for (int line = 0; line < 24; ++line) {
             if (line % 2 == 0)
-                lyrics += std::string("[") + chords[(i + line) % 12] + "]Над рекой туман [" +
-                          chords[(i + line / 2 + 5) % 12] + "]ложится\r\n";
+                lyrics += std::string("[") + kChords[(i + line) % 12] + "]Над рекой туман [" +
+                          kChords[(i + line / 2 + 5) % 12] + "]ложится\r\n";
             else
                 lyrics += "Листья кружат в тишине, ветер песню мне приносит\r\n";
+        }
+        song["lyrics"] = lyrics;
+        songs.push_back(std::move(song));
+    }
+    return book;
+}
+
+TJson BenchBookOfChordSongs(int count, int lines) {
+    static const char* const words[][2] = {{"Над рекой ", "туман ложится,"},
+                                           {"листья кружат ", "в тишине,"},
+                                           {"ветер песню ", "мне приносит"},
+                                           {"о далёкой ", "стороне."}};
+    TJson book = NewBook();
+    TJson& cover = BookCover(book);
+    cover["title"] = "Песни у костра";
+    cover["imageMode"] = "text";
+    TJson& songs = BookSongs(book);
+    songs = TJson::array();
+    for (int i = 0; i < count; ++i) {
+        TJson song = NumberedSong(i);
+        std::string lyrics;
+        for (int line = 0; line < lines; ++line) {
+            const auto chord = [&](int k) { return kChords[(i + (line + k) % 4) % 12]; };
+            lyrics += std::string("[") + chord(0) + "]" + words[line % 4][0] + "[" + chord(2) +
+                      "]" + words[line % 4][1] + "\r\n";
         }
         song["lyrics"] = lyrics;
         songs.push_back(std::move(song));

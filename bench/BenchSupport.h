@@ -24,6 +24,10 @@ void DeflateEach(const std::vector<QByteArray>& streams, std::vector<unsigned ch
 /// 1748 × 2480 photograph-like background that does not compress to nothing.
 TJson BenchBookOfSongs(int count, bool pictureCover);
 
+/// A songbook of `count` songs of `lines` lines with two chords on every line, four chords a
+/// song, diagrams at the right as new songs have them; a text cover, printed single-sided.
+TJson BenchBookOfChordSongs(int count, int lines);
+
 /// The decompressed bytes of every stream of a written PDF file, in the order of the file:
 /// what the writer compressed to make it.
 std::vector<QByteArray> PdfFileStreams(const QByteArray& file);
