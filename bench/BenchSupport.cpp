@@ -61,19 +61,11 @@ QString CoverImageData() {
     return EncodeBase64Lines(png);
 }
 
-const char* const kChords[] = {"Am", "Dm", "E7", "C", "G", "F", "Em", "A7", "D", "Hm", "H7", "Gm"};
-
-/// A new song with the title and author of generated song number index + 1.
-TJson NumberedSong(int index) {
-    TJson song = NewSong();
-    song["title"] = "Песня " + std::to_string(index + 1) + ": дорога вдоль реки";
-    song["authors"] = "Иван Петров";
-    return song;
-}
-
-} // namespace
-
-TJson BenchBookOfSongs(int count, bool pictureCover) {
+/// A songbook of `count` songs of `lines` lines in all diagram placements, printed double-sided:
+/// every other line with two chords, the others with two as well when chordsOnEveryLine.
+TJson GeneratedBook(int count, bool pictureCover, int lines, bool chordsOnEveryLine) {
+    static const char* const chords[] = {"Am", "Dm", "E7", "C",  "G",  "F",
+                                         "Em", "A7", "D",  "Hm", "H7", "Gm"};
     static const char* const placements[] = {"bottom", "left", "right"};
     TJson book = NewBook();
     TJson& cover = BookCover(book);
@@ -90,13 +82,19 @@ TJson BenchBookOfSongs(int count, bool pictureCover) {
     TJson& songs = BookSongs(book);
     songs = TJson::array();
     for (int i = 0; i < count; ++i) {
-        TJson song = NumberedSong(i);
+        TJson song = NewSong();
+        song["title"] = "Песня " + std::to_string(i + 1) + ": дорога вдоль реки";
+        song["authors"] = "Иван Петров";
         song["diagramPlacement"] = placements[i % 3];
         std::string lyrics;
-        for (int line = 0; line < 24; ++line) {
+        for (int line = 0; line < lines; ++line) {
+            const std::string first = std::string("[") + chords[(i + line) % 12] + "]";
+            const std::string second = std::string("[") + chords[(i + line / 2 + 5) % 12] + "]";
             if (line % 2 == 0)
-                lyrics += std::string("[") + kChords[(i + line) % 12] + "]Над рекой туман [" +
-                          kChords[(i + line / 2 + 5) % 12] + "]ложится\r\n";
+                lyrics += first + "Над рекой туман " + second + "ложится\r\n";
+            else if (chordsOnEveryLine)
+                lyrics +=
+                    first + "Листья кружат в тишине, ветер " + second + "песню мне приносит\r\n";
             else
                 lyrics += "Листья кружат в тишине, ветер песню мне приносит\r\n";
         }
@@ -106,29 +104,14 @@ TJson BenchBookOfSongs(int count, bool pictureCover) {
     return book;
 }
 
+} // namespace
+
+TJson BenchBookOfSongs(int count, bool pictureCover) {
+    return GeneratedBook(count, pictureCover, 24, false);
+}
+
 TJson BenchBookOfChordSongs(int count, int lines) {
-    static const char* const words[][2] = {{"Над рекой ", "туман ложится,"},
-                                           {"листья кружат ", "в тишине,"},
-                                           {"ветер песню ", "мне приносит"},
-                                           {"о далёкой ", "стороне."}};
-    TJson book = NewBook();
-    TJson& cover = BookCover(book);
-    cover["title"] = "Песни у костра";
-    cover["imageMode"] = "text";
-    TJson& songs = BookSongs(book);
-    songs = TJson::array();
-    for (int i = 0; i < count; ++i) {
-        TJson song = NumberedSong(i);
-        std::string lyrics;
-        for (int line = 0; line < lines; ++line) {
-            const auto chord = [&](int k) { return kChords[(i + (line + k) % 4) % 12]; };
-            lyrics += std::string("[") + chord(0) + "]" + words[line % 4][0] + "[" + chord(2) +
-                      "]" + words[line % 4][1] + "\r\n";
-        }
-        song["lyrics"] = lyrics;
-        songs.push_back(std::move(song));
-    }
-    return book;
+    return GeneratedBook(count, false, lines, true);
 }
 
 std::vector<QByteArray> PdfFileStreams(const QByteArray& file) {

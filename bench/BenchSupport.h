@@ -24,8 +24,7 @@ void DeflateEach(const std::vector<QByteArray>& streams, std::vector<unsigned ch
 /// 1748 × 2480 photograph-like background that does not compress to nothing.
 TJson BenchBookOfSongs(int count, bool pictureCover);
 
-/// A songbook of `count` songs of `lines` lines with two chords on every line, four chords a
-/// song, diagrams at the right as new songs have them; a text cover, printed single-sided.
+/// The songbook of BenchBookOfSongs with `lines` lines a song and two chords on every line.
 TJson BenchBookOfChordSongs(int count, int lines);
 
 /// The decompressed bytes of every stream of a written PDF file, in the order of the file:

@@ -4,6 +4,8 @@
 #include "export/SongPdfExport.h"
 #include "pdf/PdfDocument.h"
 
+#include <limits>
+
 namespace {
 
 /// The space between two songs on one page, with the rule in its middle.
@@ -37,12 +39,20 @@ std::vector<int> AddCompactSongPages(TPdfDocument& Document, const TJson& Songs,
 
     bool first = true;
     double endY = 0;
+    const double page = bottom - top;
     for (const TJson& song : Songs) {
-        const TSongBlockSize size = MeasureSongBlock(Document, song, songProfile);
-        TSongFlow flow;
         const double start = endY + gap;
+        const double rest = first ? 0 : bottom - start;
+        // A song that is surely longer than a page needs measuring only as far as the rest of
+        // this page, to learn whether its heading and four rows fit there.
+        const bool longSong = SongRowsAtLeast(song) > page;
+        TSongBlockSize size{std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::infinity()};
+        if (!first && (!longSong || rest > 0))
+            size = MeasureSongBlock(Document, song, songProfile, longSong ? rest : page);
+        TSongFlow flow;
         const bool fitsHere = start + size.Height <= bottom;
-        const bool fitsPage = size.Height <= bottom - top;
+        const bool fitsPage = size.Height <= page;
         if (!first && (fitsHere || (!fitsPage && start + size.HeadHeight <= bottom))) {
             flow.ContinuePage = true;
             flow.StartY = start;

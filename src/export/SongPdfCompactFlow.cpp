@@ -1,6 +1,7 @@
 #include "export/SongPdfCompactFlow.h"
 
 #include "export/SongPdfExport.h"
+#include "music/LyricText.h"
 #include "pdf/PdfDocument.h"
 
 #include <algorithm>
@@ -130,7 +131,7 @@ void PlanFlowDiagramSlots(TSongPdfLayout& Layout, int Side) {
 }
 
 TSongBlockSize MeasureSongBlock(TPdfDocument& Document, const TJson& Song,
-                                const TPdfPageProfile& Profile) {
+                                const TPdfPageProfile& Profile, double Reach) {
     TPdfPageProfile tall = Profile;
     tall.HeightMM += kMeasureReachMM;
     tall.PageNumbers = false;
@@ -138,12 +139,22 @@ TSongBlockSize MeasureSongBlock(TPdfDocument& Document, const TJson& Song,
     flow.ContinuePage = true;
     flow.StartY = MMToPoints(Profile.TopMarginMM);
     const double page = MMToPoints(Profile.HeightMM - Profile.BottomMarginMM) - flow.StartY;
-    flow.MeasureLimit = flow.StartY + page;
+    const double reach = std::clamp(Reach, 0.0, page);
+    flow.MeasureLimit = flow.StartY + reach;
     {
         TQuietDrawing quiet(Document);
         AddSongFlowPages(Document, Song, tall, flow);
     }
     const double height = flow.EndY - flow.StartY;
-    return {flow.TooTall || height > page ? std::numeric_limits<double>::infinity() : height,
-            flow.FourRowsY - flow.StartY};
+    const double head = flow.FourRowsY - flow.StartY;
+    const double beyond = std::numeric_limits<double>::infinity();
+    return {flow.TooTall || height > reach ? beyond : height, head > reach ? beyond : head};
+}
+
+double SongRowsAtLeast(const TJson& Song) {
+    double rows = 0;
+    for (const QString& line : SplitLyricLines(ReadStr(Song, "lyrics")))
+        if (!line.trimmed().isEmpty())
+            rows += TLyricChordMarks(line).Any ? 26 : 16;
+    return rows;
 }

@@ -50,7 +50,12 @@ double FlowBelowHeight(const TSongPdfLayout& Layout, int Side, double LastRowBot
 void PlanFlowDiagramSlots(TSongPdfLayout& Layout, int Side);
 
 /// Measures a song for the continuous flow without drawing anything, from the top of a page of
-/// the profile, up to one page: the document's pages stay as they are. Needs a page in the
-/// document. Throws what laying the song out throws.
+/// the profile down to Reach points below it (at most a page): the document's pages stay as they
+/// are. Whatever lies beyond Reach measures as infinite. Needs a page in the document. Throws
+/// what laying the song out throws.
 TSongBlockSize MeasureSongBlock(TPdfDocument& Document, const TJson& Song,
-                                const TPdfPageProfile& Profile);
+                                const TPdfPageProfile& Profile, double Reach);
+
+/// The least height the song's lyric rows can take, from its lines alone: a row for every line
+/// that is not blank, of chords and text or of text only. Cheap beside measuring.
+double SongRowsAtLeast(const TJson& Song);

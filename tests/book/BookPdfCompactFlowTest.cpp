@@ -159,23 +159,27 @@ TEST(CompactFlow, DiagramsStayWithTheirSong) {
                     ++beside;
                     // Lyric text stands 10 points below the top of a 26-point row with chords.
                     EXPECT_LE(boxTop + kDiagramHeight, lastRow - 10 + 26 + 1e-3);
-                    if (c.Placement[0] == 'r')
+                    if (c.Placement[0] == 'r') {
                         EXPECT_GT(t.X, right - 2 * kDiagramWidth - gap) << "in the right column";
-                    else
+                    } else {
                         EXPECT_LT(t.X, left + kDiagramWidth) << "in the left column";
+                    }
                 } else {
                     EXPECT_GT(boxTop, lastRow) << "below the last line";
                 }
             }
-            if (lowestDiagram >= 0)
+            if (lowestDiagram >= 0) {
                 EXPECT_GE(lastRow, 0) << "page " << p + 1 << " holds only diagrams";
-            if (nextTitle >= 0)
+            }
+            if (nextTitle >= 0) {
                 EXPECT_GT(nextTitle, lowestDiagram) << "the next song begins below the diagrams";
+            }
         }
         EXPECT_EQ(captions, std::min(12, 4 * c.ChordLines));
         EXPECT_GE(beside, c.BesideAtLeast);
-        if (c.Placement[0] == 'b')
+        if (c.Placement[0] == 'b') {
             EXPECT_EQ(beside, 0);
+        }
     }
 }
 
