@@ -151,8 +151,9 @@ TSongBlockSize MeasureSongBlock(TPdfDocument& Document, const TJson& Song,
     return {flow.TooTall || height > reach ? beyond : height, head > reach ? beyond : head};
 }
 
-double SongRowsAtLeast(const TJson& Song) {
-    double rows = 0;
+double SongHeightAtLeast(const TJson& Song) {
+    // The title's first line (18 points and 5 below it), then 3 mm and 4 mm around the credits.
+    double rows = MMToPoints(7) + (ReadStr(Song, "title").trimmed().isEmpty() ? 0 : 23);
     for (const QString& line : SplitLyricLines(ReadStr(Song, "lyrics")))
         if (!line.trimmed().isEmpty())
             rows += TLyricChordMarks(line).Any ? 26 : 16;

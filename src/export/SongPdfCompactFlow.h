@@ -56,6 +56,7 @@ void PlanFlowDiagramSlots(TSongPdfLayout& Layout, int Side);
 TSongBlockSize MeasureSongBlock(TPdfDocument& Document, const TJson& Song,
                                 const TPdfPageProfile& Profile, double Reach);
 
-/// The least height the song's lyric rows can take, from its lines alone: a row for every line
-/// that is not blank, of chords and text or of text only. Cheap beside measuring.
-double SongRowsAtLeast(const TJson& Song);
+/// The least height the song can take, from its title and lines alone: the title's first line,
+/// the gaps of the heading, and a row for every lyric line that is not blank, of chords and text
+/// or of text only. Cheap beside measuring.
+double SongHeightAtLeast(const TJson& Song);
