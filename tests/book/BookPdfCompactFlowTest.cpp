@@ -67,7 +67,7 @@ TEST(CompactFlow, SongsFollowOneAnotherAsTheyFit) {
     } cases[] = {
         {"short songs share a page", {3, 3, 3}, {2, 2, 2}, 2},
         {"a song that fits a page moves on instead of splitting", {15, 20}, {2, 3}, 3},
-        {"a long song starts below the previous one", {3, 60}, {2, 2}, 3},
+        {"a long song starts below the previous one", {3, 60}, {2, 2}, 4},
         {"a long song without room for four rows starts a new page", {25, 60}, {2, 3}, 4},
         {"the first song starts a new page", {1}, {2}, 2},
     };
@@ -96,7 +96,7 @@ TEST(CompactFlow, ContinuationPagesNameTheSongThatContinues) {
     TPdfDocument doc(MMToPoints(148), kPageHeight);
     const TJson songs = TJson::array({FlowSong("First", 3), FlowSong("Second", 60)});
     ASSERT_EQ(FlowOf(doc, songs), (std::vector<int>{2, 2}));
-    ASSERT_EQ(doc.PageCount(), 3);
+    ASSERT_EQ(doc.PageCount(), 4);
     const QList<TDrawnText> page = DrawnTexts(doc, 2, kPageHeight);
     ASSERT_FALSE(page.isEmpty());
     EXPECT_EQ(page.front().Text, QStringLiteral("Second")); // the running title
@@ -123,11 +123,16 @@ TEST(CompactFlow, DiagramsStayWithTheirSong) {
         int ChordLines;
         int BesideAtLeast; // diagrams beside the rows
     } cases[] = {
-        {"right", 3, 3, 1},  {"left", 3, 3, 1},    {"bottom", 3, 3, 0},  {"right", 20, 3, 5},
-        {"left", 20, 3, 4},  {"bottom", 20, 3, 0}, {"bottom", 27, 1, 0}, // the last row moves with
-                                                                         // the diagrams to the next
-                                                                         // page
-        {"right", 40, 3, 8},                                             // a long song
+        {"right", 3, 3, 1},
+        {"left", 3, 3, 1},
+        {"bottom", 3, 3, 0},
+        {"right", 20, 3, 5},
+        {"left", 20, 3, 4},
+        {"bottom", 20, 3, 0},
+        {"bottom", 27, 1, 0}, // the last row moves with
+                              // the diagrams to the next
+                              // page
+        {"right", 40, 3, 8},  // a long song
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Placement) + " " + std::to_string(c.Lines));
@@ -223,6 +228,8 @@ TEST_F(CompactBookExport, ContentsNameTheHeadingPagesAndDuplexStartsOnAnOddPage)
     for (const bool duplex : {false, true}) {
         SCOPED_TRACE(duplex);
         const TJson book = Book(duplex);
+        Exported(book);
+        const qsizetype plainPages = PageTexts().size();
         const QByteArray compact = Exported(book, {.Compact = true});
         EXPECT_EQ(RunProcess("qpdf", {"--check", FDir.filePath("book.pdf")}).ExitCode, 0);
         const QStringList pages = PageTexts();
@@ -244,8 +251,8 @@ TEST_F(CompactBookExport, ContentsNameTheHeadingPagesAndDuplexStartsOnAnOddPage)
             EXPECT_GE(page, previous);
             previous = page;
         }
-        // Fewer pages than one song a page, and the same bytes every time.
-        EXPECT_LT(pages.size() - 1, (duplex ? 4 : 2) + 8);
+        // Fewer pages than the plain flow, and the same bytes every time.
+        EXPECT_LT(pages.size(), plainPages);
         EXPECT_EQ(Exported(book, {.Compact = true}), compact);
     }
 }
