@@ -204,7 +204,7 @@ TEST_F(ExportBookCommandTest, CompactLetsTheSongsShareAPageAndCombinesWithTheBoo
         {{"export-book", "--compact", Project()}, 3, "3"},
         {{"export-book", Path("compact.cbk")}, 3, "3"},
         {{"export-book", Project()}, 4, "4"},
-        // Three pages padded to four: one A4 sheet, front and back.
+        // Three pages padded to four: one A4 sheet, front and back (pages side by side).
         {{"export-book", "--compact", "--booklet", Project()}, 2, "3"},
     };
     for (const auto& c : cases) {
@@ -218,7 +218,7 @@ TEST_F(ExportBookCommandTest, CompactLetsTheSongsShareAPageAndCombinesWithTheBoo
             << c.Args.join(' ').toStdString() << info.toStdString();
         const QString text = QString::fromUtf8(RunProcess("pdftotext", {"-layout", pdf, "-"}).Out);
         EXPECT_TRUE(text.contains(
-            QRegularExpression(QStringLiteral("Second song +\\.+ +%1\n").arg(c.SecondSongPage))))
+            QRegularExpression(QStringLiteral("Second song +\\.+ +%1\\b").arg(c.SecondSongPage))))
             << c.Args.join(' ').toStdString() << text.toStdString();
     }
     const TProcessResult cho =
