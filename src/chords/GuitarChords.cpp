@@ -1,5 +1,6 @@
 #include "chords/GuitarChords.h"
 
+#include "music/ChordMarks.h"
 #include "music/MusicTheory.h"
 #include "platform/AppError.h"
 
@@ -107,13 +108,25 @@ int ParseRoot(QStringView text, QString* rest) {
     return pitch;
 }
 
+qsizetype SlashBassPosition(QStringView symbol) {
+    for (qsizetype i = 0; i < symbol.size(); ++i) {
+        if (symbol[i] != u'/')
+            continue;
+        const bool sixNine =
+            i > 0 && symbol[i - 1] == u'6' && symbol.sliced(i + 1).startsWith(u'9');
+        if (!sixNine)
+            return i;
+    }
+    return -1;
+}
+
 QString ChordKey(const QString& symbol, bool useH) {
     QString s = TrimBlank(symbol).toString();
     if (useH)
         s = ConvertSlashChordNotation(s, true, false);
 
     QString bassSuffix;
-    const qsizetype slash = s.indexOf(u'/');
+    const qsizetype slash = SlashBassPosition(s);
     if (slash >= 0) {
         QString afterNote;
         const int bass = ParseRoot(QStringView(s).sliced(slash + 1), &afterNote);
@@ -139,9 +152,11 @@ void CollectSongChords(const QString& lyrics, bool useH, QStringList& names, QSt
     QSet<QString> seen;
     const QStringView text(lyrics);
     ForEachChordMark(text, [&](qsizetype open, qsizetype close) {
-        const QString chord = TrimBlank(text.sliced(open + 1, close - open - 1)).toString();
-        if (chord.isEmpty())
+        // Annotations and marks that are no chords get no diagram.
+        const QStringView mark = text.sliced(open + 1, close - open - 1);
+        if (ChordMarkKind(mark, useH) != TMarkKind::Chord)
             return;
+        const QString chord = MarkChordSymbol(mark);
         QString key = ChordKey(chord, useH);
         if (key.isEmpty())
             key = u'?' + chord;

@@ -57,6 +57,10 @@ QString ChordPitchName(int pitch, bool useH);
 /// or -1 when it does not start with one. `rest`, when given, receives the text after the note.
 int ParseRoot(QStringView text, QString* rest = nullptr);
 
+/// The position of the "/" that introduces a slash bass, or -1 when there is none. The "/" of
+/// a 6/9 chord belongs to its quality.
+qsizetype SlashBassPosition(QStringView symbol);
+
 /// The chord key of a symbol: its canonical B/Bb spelling, under which choices and custom
 /// fingerings are stored. Empty when the symbol cannot be analysed.
 QString ChordKey(const QString& symbol, bool useH);
@@ -65,8 +69,9 @@ QString ChordKey(const QString& symbol, bool useH);
 QString DisplayChordName(const QString& key, bool useH);
 
 /// Fills the song chord list from lyrics: one entry per distinct chord key, in order of first
-/// appearance; `names` gets each chord as first written (trimmed), `keys` its key ("?" + the
-/// text for a chord that cannot be analysed). Both lists are cleared first.
+/// appearance; `names` gets each chord as first written (trimmed, an optional chord without its
+/// parentheses), `keys` its key ("?" + the text for a chord that cannot be analysed). Only marks
+/// of the kind TMarkKind::Chord count. Both lists are cleared first.
 void CollectSongChords(const QString& lyrics, bool useH, QStringList& names, QStringList& keys);
 
 // ---- The built-in library ----
@@ -110,12 +115,19 @@ TJson CustomFingeringToJSON(const TFingering& f);
 /// value that is not a complete, playable fingering; never throws.
 bool TryReadCustomFingering(const QString& key, const TJson& value, TFingering& result);
 
-/// The library variants of the key followed by the valid custom fingerings stored under it.
-/// `custom` is the song's customDiagrams; null or a non-object counts as none.
+/// The library variants of the key followed by the valid custom fingerings stored under it;
+/// when the library has none, the generated fingerings follow, except those a custom
+/// fingering already plays. `custom` is the song's customDiagrams; null or a non-object
+/// counts as none.
 QList<TFingering> AllVariants(const QString& key, const TJson* custom);
 
+/// The variants a chord has without custom fingerings: the library's, or, when the library has
+/// none, the generated ones (see ChordFingeringGenerator).
+QList<TFingering> DefaultVariants(const QString& key);
+
 /// The fingering to draw for a chord: the first variant when `choice` is empty, else the
-/// variant with that ID. False when there is none (the chord is drawn as missing).
+/// variant with that ID (a generated ID is worked out again from its frets). False when there
+/// is none (the chord is drawn as missing).
 bool ResolveFingering(const QString& key, const QString& choice, const TJson* custom,
                       TFingering& result);
 

@@ -3,8 +3,10 @@
 // file holds, these functions never throw.
 #include "chords/GuitarChords.h"
 
+#include "chords/ChordFingeringGenerator.h"
 #include "project/SongbookProject.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -101,13 +103,31 @@ bool TryReadCustomFingering(const QString& key, const TJson& value, TFingering& 
     return true;
 }
 
+QList<TFingering> DefaultVariants(const QString& key) {
+    QList<TFingering> variants = BuiltInVariants(key);
+    return variants.isEmpty() ? GeneratedVariants(key) : variants;
+}
+
 QList<TFingering> AllVariants(const QString& key, const TJson* custom) {
     QList<TFingering> variants = BuiltInVariants(key);
+    const bool generated = variants.isEmpty();
     if (const TJson* array = CustomArray(custom, key)) {
         for (const TJson& element : *array) {
             TFingering f;
             if (TryReadCustomFingering(key, element, f))
                 variants << std::move(f);
+        }
+    }
+    if (generated) {
+        // A generated card the user chose lives on as a custom fingering; it is shown once.
+        const qsizetype custom = variants.size();
+        for (const TFingering& f : GeneratedVariants(key)) {
+            const auto same = [&f](const TFingering& c) {
+                return c.Frets == f.Frets && c.BarreFret == f.BarreFret &&
+                       c.BarreFrom == f.BarreFrom && c.BarreTo == f.BarreTo;
+            };
+            if (std::none_of(variants.begin(), variants.begin() + custom, same))
+                variants << f;
         }
     }
     return variants;
@@ -116,9 +136,9 @@ QList<TFingering> AllVariants(const QString& key, const TJson* custom) {
 bool ResolveFingering(const QString& key, const QString& choice, const TJson* custom,
                       TFingering& result) {
     const QList<TFingering> variants = AllVariants(key, custom);
-    if (variants.isEmpty())
-        return false;
     if (choice.isEmpty()) {
+        if (variants.isEmpty())
+            return false;
         result = variants.front();
         return true;
     }
@@ -128,7 +148,9 @@ bool ResolveFingering(const QString& key, const QString& choice, const TJson* cu
             return true;
         }
     }
-    return false;
+    // A generated choice names its frets, so it draws the same fingering even when the
+    // generator no longer ranks it among the best or the library has learnt the chord.
+    return IsGeneratedID(choice) && GeneratedFingeringByID(key, choice, result);
 }
 
 void StoreCustomFingering(TJson& custom, const QString& key, const TFingering& f) {

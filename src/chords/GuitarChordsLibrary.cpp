@@ -1,13 +1,13 @@
 // The built-in fingering library and the choice, order and labels of its variants.
 #include "chords/GuitarChords.h"
 
+#include "chords/BoundedCache.h"
+
 #include "language/AppLanguage.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 
@@ -206,21 +206,8 @@ QList<TFingering> FindBuiltInVariants(const QString& key) {
 QList<TFingering> BuiltInVariants(const QString& key) {
     // Every song of a book looks up the same few chords, and searching the library costs more
     // than laying out the song's diagrams: the answers are kept, shared by every thread.
-    static std::mutex mutex;
-    static QHash<QString, QList<TFingering>> known;
-    constexpr qsizetype MaxKnown = 4096; // chord names are typed freely: keep memory bounded
-    {
-        const std::lock_guard lock(mutex);
-        const auto it = known.constFind(key);
-        if (it != known.constEnd())
-            return *it;
-    }
-    QList<TFingering> variants = FindBuiltInVariants(key);
-    const std::lock_guard lock(mutex);
-    if (known.size() >= MaxKnown)
-        known.clear();
-    known.insert(key, variants);
-    return variants;
+    static TBoundedCache<QList<TFingering>> known;
+    return known.Get(key, [&] { return FindBuiltInVariants(key); });
 }
 
 QString FretPattern(const TFingering& f) {

@@ -1,6 +1,7 @@
 // `cantiloom chords`: the fingerings the program offers for one chord symbol.
 #include "cli/CommandLine.h"
 
+#include "chords/ChordFingeringGenerator.h"
 #include "chords/GuitarChords.h"
 #include "language/AppLanguage.h"
 
@@ -21,6 +22,9 @@ int RunChords(const TCommandArgs& args) {
         variants = LibraryEntries(key.isEmpty() ? symbol.trimmed() : key);
     else if (!key.isEmpty())
         variants = BuiltInVariants(key);
+    // What every diagram of the chord would show when the library does not know it.
+    if (variants.isEmpty() && !key.isEmpty())
+        variants = GeneratedVariants(key);
 
     if (variants.isEmpty()) {
         err << Tr("Для аккорда «%1» нет аппликатур.", "No fingerings for the chord \"%1\".")
@@ -41,8 +45,10 @@ const TCommandRegistration
                    40,
                    &RunChords,
                    [] {
-                       return Tr("аппликатуры аккорда, лучшие первыми",
-                                 "the fingerings of a chord, best first");
+                       return Tr("аппликатуры аккорда, лучшие первыми; для аккорда, которого "
+                                 "нет в базе, — сгенерированные",
+                                 "the fingerings of a chord, best first; generated ones for a "
+                                 "chord the library lacks");
                    }});
 
 } // namespace

@@ -42,9 +42,10 @@ int RunExportBook(const TCommandArgs& args) {
             if (chordPro)
                 ExportBookChordPro(book, target);
             else // a project whose cover asks for an option gets it without the option too
-                ExportBookPDF(&book, target, DefaultPageProfile(),
-                              {.Booklet = args.Has(QStringLiteral("booklet")),
-                               .Compact = args.Has(QStringLiteral("compact"))});
+                PrintWarnings(args,
+                              ExportBookPDF(&book, target, DefaultPageProfile(),
+                                            {.Booklet = args.Has(QStringLiteral("booklet")),
+                                             .Compact = args.Has(QStringLiteral("compact"))}));
             return int(ExitOk);
         },
         failurePrefix);

@@ -1,9 +1,11 @@
 #include "diagrams/FingeringDialog.h"
 
+#include "chords/ChordFingeringGenerator.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/CustomFingeringDialog.h"
 #include "diagrams/DiagramStrip.h"
 #include "language/AppLanguage.h"
+#include "platform/FileSystem.h"
 #include "widgets/DialogStyle.h"
 #include "widgets/ModalExec.h"
 #include "widgets/PaintBox.h"
@@ -164,6 +166,7 @@ void TFingeringDialog::Configure(const QString& lyrics, bool useH, const TJson* 
     FShowBassNote = showBass;
     FCustom = custom && custom->is_object() ? *custom : TJson::object();
     FChoices = choices && choices->is_object() ? *choices : TJson::object();
+    FPickedGenerated.clear();
     SetSongTexts();
 
     CollectSongChords(lyrics, useH, FNames, FKeys);
@@ -299,6 +302,8 @@ void TFingeringDialog::CardsPaintPaint(QPainter& canvas, const QRect& dirty) {
         });
         QString text =
             VariantDescription(f, FUseH, FShowBassNote) + QLatin1Char('\n') + FretPattern(f);
+        if (IsGeneratedID(f.ID))
+            text = Tr("сгенерировано", "generated") + QLatin1Char('\n') + text;
         if (FReadOnly)
             text += QStringLiteral("\nID: ") + f.ID;
         canvas.setPen(Qt::black);
@@ -321,10 +326,32 @@ void TFingeringDialog::ChooseCard(int index) {
     const QString& id = FVariants[index].ID;
     if (SelectedChoice() != id)
         SetMember(FChoices, FKeys[row].toStdString(), id);
+    if (IsGeneratedID(id))
+        FPickedGenerated.insert(FKeys[row]);
     UpdateCustomButtons();
     OKButton->setEnabled(Changed());
     CardsScroll->ensureVisible(index * kCardWidth + kCardWidth / 2, 0, kCardWidth / 2, 0);
     CardsPaint->update();
+}
+
+void TFingeringDialog::AdoptPickedGenerated() {
+    // The song keeps its own copy of a generated fingering the user picked, so the file reads
+    // the same in a program that generates other fingerings, or none. Done on applying, so
+    // that browsing the cards leaves no copies behind.
+    bool adopted = false;
+    for (const QString& key : std::as_const(FPickedGenerated)) {
+        const QString choice = ReadStr(FChoices, key.toStdString());
+        TFingering f;
+        if (!IsGeneratedID(choice) || !ResolveFingering(key, choice, &FCustom, f))
+            continue;
+        f.ID = QLatin1String(kCustomIDPrefix) + NewGuidString();
+        StoreCustomFingering(FCustom, key, f);
+        SetMember(FChoices, key.toStdString(), f.ID);
+        adopted = true;
+    }
+    FPickedGenerated.clear();
+    if (adopted)
+        ChordClick();
 }
 
 bool TFingeringDialog::CardsKeyDown(int key) {
@@ -375,16 +402,17 @@ void TFingeringDialog::DeleteCustomClick() {
     if (DeleteCustomFingering(&FCustom, key, FVariants[FSelected].ID)) {
         const std::string name = key.toStdString();
         RemoveMember(FChoices, name);
-        const QList<TFingering> library = BuiltInVariants(key);
+        const QList<TFingering> fallback = DefaultVariants(key);
         SetMember(FChoices, name,
-                  library.isEmpty() ? QStringLiteral("missing-deleted-custom") : library[0].ID);
-        if (library.isEmpty() && AllVariants(key, &FCustom).isEmpty())
+                  fallback.isEmpty() ? QStringLiteral("missing-deleted-custom") : fallback[0].ID);
+        if (fallback.isEmpty() && AllVariants(key, &FCustom).isEmpty())
             ChordList->item(row)->setText(FNames[row] + NoDiagramSuffix());
     }
     ChordClick();
 }
 
 void TFingeringDialog::ApplyClick() {
+    AdoptPickedGenerated();
     if (FOnApply)
         FOnApply(*this);
     FAppliedState = StateText();

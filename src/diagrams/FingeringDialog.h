@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -66,6 +67,9 @@ private:
     void CardsMouseDown(Qt::MouseButton button, QPoint pos);
     /// Makes card `index` the chosen variant of the selected chord, as a click on it does.
     void ChooseCard(int index);
+    /// Stores each generated fingering chosen since the last apply as a new custom fingering
+    /// of the song and points its chord's choice at it.
+    void AdoptPickedGenerated();
     /// Left and right arrows choose the neighbouring card.
     bool CardsKeyDown(int key);
     void OpenCustomEditor(bool editing);
@@ -88,6 +92,7 @@ private:
     int FWheelDelta = 0;
     QList<TFingering> FVariants;
     int FSelected = -1;
+    QSet<QString> FPickedGenerated; ///< chord keys whose generated card was chosen
 
     QLabel* HeaderLabel = nullptr;
     QListWidget* ChordList = nullptr;

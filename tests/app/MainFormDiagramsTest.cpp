@@ -37,9 +37,9 @@ constexpr int kW = 76;
 constexpr int kH = 97;
 
 const char* const kBook = R"({"format":"Cantiloom","version":4,"cover":{"title":"Book"},
-    "songs":[{"title":"One","lyrics":"[Am]one [C]two [Cdim]three","notation":"B/Bb",
+    "songs":[{"title":"One","lyrics":"[Am]one [C]two [Cxyz]three","notation":"B/Bb",
               "diagramPlacement":"left","diagramWidthMM":20,
-              "diagrams":{"C":"c-g-bass","Cdim":"custom-gone"}},
+              "diagrams":{"C":"c-g-bass","Cxyz":"custom-gone"}},
              {"title":"Two","lyrics":"no chords","notation":"B/Bb"}]})";
 
 class TDiagramWindow {
@@ -134,14 +134,14 @@ TEST(MainFormDiagrams, ANewChordShowsAfterTheRefreshWithItsDefaultRecorded) {
     TDiagramWindow window;
     window.SelectRow(1);
     const int before = window.Paint()->height();
-    window.Editor->Lyrics->setPlainText("[Am]one [C]two [Cdim]three [G]four");
+    window.Editor->Lyrics->setPlainText("[Am]one [C]two [Cxyz]three [G]four");
     EXPECT_EQ(window.Paint()->height(), before);
     window.Refresh();
     EXPECT_EQ(window.Paint()->height(), before + kH + kGap);
     window.Find<QPushButton>("SaveButton")->click();
     const TJson song = BookSongs(LoadBook(window.FPath))[0];
     EXPECT_EQ(JsonText(song["diagrams"]),
-              R"({"C":"c-g-bass","Cdim":"custom-gone","Am":"am-open","G":"g-open"})");
+              R"({"C":"c-g-bass","Cxyz":"custom-gone","Am":"am-open","G":"g-open"})");
 }
 
 TEST(MainFormDiagrams, PaintsChoicesAndMissingChords) {
@@ -155,7 +155,7 @@ TEST(MainFormDiagrams, PaintsChoicesAndMissingChords) {
                   DrawChordDiagram(p, r, "C/G", BuiltInVariants("C")[2], false, true);
               }));
     EXPECT_EQ(window.Cell(2, g),
-              Expected(cell, [](QPainter& p, const QRect& r) { DrawMissing(p, r, "Cdim"); }));
+              Expected(cell, [](QPainter& p, const QRect& r) { DrawMissing(p, r, "Cxyz"); }));
 }
 
 TEST(MainFormDiagrams, AClickOpensTheChooserOnThatChord) {
@@ -179,7 +179,7 @@ TEST(MainFormDiagrams, AClickOpensTheChooserOnThatChord) {
     for (const auto& c : clicks)
         QTest::mouseClick(window.Paint(), Qt::LeftButton, {}, c.Pos);
     QTest::mouseClick(window.Paint(), Qt::RightButton, {}, QPoint(20, 20));
-    EXPECT_EQ(opened, QStringList({"Am", "Am", "C", "Cdim — нет схемы"}));
+    EXPECT_EQ(opened, QStringList({"Am", "Am", "C", "Cxyz — нет схемы"}));
 
     opened.clear();
     window.Find<QPushButton>("ChooseDiagramsButton")->click();
@@ -224,10 +224,10 @@ TEST(MainFormDiagrams, EveryApplyReachesTheSong) {
 TEST(MainFormDiagrams, DamagedCustomFingeringsShowAsMissing) {
     TLanguageScope russian(false); // the window takes the language from its settings
     TDiagramWindow window(R"({"format":"Cantiloom","version":4,"cover":{},
-        "songs":[{"title":"Bad","diagramPlacement":"left","lyrics":"[Cdim]a [Am]b [E]c",
-                  "diagrams":{"Cdim":"custom-1","Am":["not","a","string"],"E":"custom-2"},
+        "songs":[{"title":"Bad","diagramPlacement":"left","lyrics":"[Cxyz]a [Am]b [E]c",
+                  "diagrams":{"Cxyz":"custom-1","Am":["not","a","string"],"E":"custom-2"},
                   "customDiagrams":{
-                    "Cdim":[{"id":"custom-1","frets":[1,2,3,4,5,99]},
+                    "Cxyz":[{"id":"custom-1","frets":[1,2,3,4,5,99]},
                             {"id":"custom-3","frets":"x x x"},
                             {"id":"custom-4","frets":[0,0,0,0,0,0],"barreFret":1e300,
                              "barreFrom":-1,"barreTo":123456789012}],
@@ -238,7 +238,7 @@ TEST(MainFormDiagrams, DamagedCustomFingeringsShowAsMissing) {
     const TStripGeometry g = StripGeometry(20, 96, "left", 0);
     const QSize cell(kW, kH);
     EXPECT_EQ(window.Cell(0, g),
-              Expected(cell, [](QPainter& p, const QRect& r) { DrawMissing(p, r, "Cdim"); }));
+              Expected(cell, [](QPainter& p, const QRect& r) { DrawMissing(p, r, "Cxyz"); }));
     EXPECT_EQ(window.Cell(2, g),
               Expected(cell, [](QPainter& p, const QRect& r) { DrawMissing(p, r, "E"); }));
     // The rest of the song keeps working: the chooser opens and offers Am's library variants.

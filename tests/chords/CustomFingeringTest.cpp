@@ -122,15 +122,15 @@ TEST(ResolveFingering, FollowsTheStoredChoice) {
     EXPECT_EQ(Resolve("Am", "e-minor-9", none), QLatin1String("e-minor-9"));
     EXPECT_EQ(Resolve("Am", "c-open", none), QLatin1String("missing"));
     EXPECT_EQ(Resolve("Am", "missing-deleted-custom", none), QLatin1String("missing"));
-    EXPECT_EQ(Resolve("Cdim", "", none), QLatin1String("missing"));
+    EXPECT_EQ(Resolve("Cxyz", "", none), QLatin1String("missing"));
     EXPECT_EQ(Resolve("?N.C.", "", none), QLatin1String("missing"));
     // A variant hidden from normal selection is not a valid choice.
     EXPECT_EQ(Resolve("C", "e-major-0", none), QLatin1String("missing"));
 
-    const TJson custom = Parse(R"({"Cdim":[{"id":"custom-A","frets":[-1,3,4,2,4,2]}]})");
-    EXPECT_EQ(Resolve("Cdim", "", custom), QLatin1String("custom-A"));
-    EXPECT_EQ(Resolve("Cdim", "custom-A", custom), QLatin1String("custom-A"));
-    EXPECT_EQ(Resolve("Cdim", "custom-B", custom), QLatin1String("missing"));
+    const TJson custom = Parse(R"({"Cxyz":[{"id":"custom-A","frets":[-1,3,4,2,4,2]}]})");
+    EXPECT_EQ(Resolve("Cxyz", "", custom), QLatin1String("custom-A"));
+    EXPECT_EQ(Resolve("Cxyz", "custom-A", custom), QLatin1String("custom-A"));
+    EXPECT_EQ(Resolve("Cxyz", "custom-B", custom), QLatin1String("missing"));
     // The library still comes first for a chord it knows.
     const TJson amCustom = Parse(R"({"Am":[{"id":"custom-A","frets":[5,7,7,5,5,5]}]})");
     EXPECT_EQ(Resolve("Am", "", amCustom), QLatin1String("am-open"));
@@ -139,7 +139,7 @@ TEST(ResolveFingering, FollowsTheStoredChoice) {
     TFingering f;
     EXPECT_TRUE(ResolveFingering(QStringLiteral("Am"), {}, nullptr, f));
     const TJson notObject = TJson::array({1});
-    EXPECT_FALSE(ResolveFingering(QStringLiteral("Cdim"), {}, &notObject, f));
+    EXPECT_FALSE(ResolveFingering(QStringLiteral("Cxyz"), {}, &notObject, f));
 }
 
 TEST(AllVariants, AppendsValidCustomFingeringsInArrayOrder) {
@@ -187,9 +187,9 @@ TEST(StoreCustomFingering, ReplacesANonArrayMemberAndCreatesMissingOnes) {
     const TFingering f =
         MakeFingering(QLatin1String(kGuid), QStringLiteral("Am"), {-1, 0, 2, 2, 1, 0}, 0, 0, 5);
     StoreCustomFingering(custom, QStringLiteral("Am"), f);
-    StoreCustomFingering(custom, QStringLiteral("Cdim"), f);
+    StoreCustomFingering(custom, QStringLiteral("Cxyz"), f);
     EXPECT_EQ(JsonText(custom["Am"]), JsonText(TJson::array({CustomFingeringToJSON(f)})));
-    EXPECT_EQ(custom["Cdim"].size(), 1u);
+    EXPECT_EQ(custom["Cxyz"].size(), 1u);
     EXPECT_EQ(Resolve("Am", kGuid, custom), QLatin1String(kGuid));
 
     TJson notObject = TJson::array();
@@ -233,9 +233,9 @@ TJson SongWith(const char* lyrics, const char* notation, const char* diagrams,
 } // namespace
 
 TEST(SongChordSummary, ResolvesEveryChordAsTheDiagramsDo) {
-    TJson song = SongWith("[Am]a [H7]b [Hm]c [Cdim]d [h7]e [C]f [E]", "H/B",
+    TJson song = SongWith("[Am]a [H7]b [Hm]c [Cxyz]d [h7]e [C]f [E]", "H/B",
                           R"({"B7":"c-open","Bm":null,"C":"c-g-bass","E":5})",
-                          R"({"Cdim":[{"id":"custom-1","frets":[-1,3,4,2,4,2]}]})");
+                          R"({"Cxyz":[{"id":"custom-1","frets":[-1,3,4,2,4,2]}]})");
     song["showBassNote"] = true;
     song["keyIndex"] = 23;
     const TJson summary = SongChordSummary(song);
@@ -244,14 +244,14 @@ TEST(SongChordSummary, ResolvesEveryChordAsTheDiagramsDo) {
               R"({"name":"Am","key":"Am","fingering":"am-open","caption":"Am"},)"
               R"({"name":"H7","key":"B7","fingering":null,"caption":"H7"},)"
               R"({"name":"Hm","key":"Bm","fingering":"bm-four","caption":"Hm/F#"},)"
-              R"({"name":"Cdim","key":"Cdim","fingering":"custom-1","caption":"Cdim"},)"
+              R"({"name":"Cxyz","key":"Cxyz","fingering":"custom-1","caption":"Cxyz"},)"
               R"({"name":"h7","key":"?h7","fingering":null,"caption":"h7"},)"
               R"({"name":"C","key":"C","fingering":"c-g-bass","caption":"C/G"},)"
               R"({"name":"E","key":"E","fingering":null,"caption":"E"}]})");
 }
 
 TEST(SongChordSummary, ReadsMalformedChoicesAsEmpty) {
-    const TJson song = SongWith("[Am] [Cdim]", "B/Bb", "[1,2]", "\"text\"");
+    const TJson song = SongWith("[Am] [Cxyz]", "B/Bb", "[1,2]", "\"text\"");
     const TJson summary = SongChordSummary(song);
     EXPECT_EQ(summary["keyName"], "Am");
     EXPECT_EQ(summary["chords"][0]["fingering"], "am-open");

@@ -48,12 +48,31 @@ TEST(ChordsCommand, AllListsEveryLibraryEntryOfTheChord) {
 }
 
 TEST(ChordsCommand, ChordsWithoutFingeringsPrintANoteAndSucceed) {
-    for (const char* chord : {"Cdim", "N.C.", "H7", "C/G7"}) {
+    for (const char* chord : {"Cxyz", "N.C.", "H7", "C/G7", "C/X", "x2"}) {
         const TRun run = RunChordsLine({"chords", "--lang", "en", chord});
         EXPECT_EQ(run.Code, 0) << chord;
         EXPECT_TRUE(run.Out.isEmpty()) << chord;
         EXPECT_TRUE(run.Err.contains(QLatin1String("No fingerings"))) << chord;
     }
+}
+
+TEST(ChordsCommand, ListsGeneratedFingeringsForAChordTheLibraryLacks) {
+    for (const char* option : {"--lang", "--all"}) {
+        QStringList args = {"chords", option, "Gsus4"};
+        if (QLatin1String(option) == QLatin1String("--lang"))
+            args = {"chords", "--lang", "en", "Gsus4"};
+        const TRun run = RunChordsLine(args);
+        EXPECT_EQ(run.Code, 0);
+        const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 6) << run.Out.toStdString();
+        EXPECT_EQ(lines[0].section(u'\t', 0, 1),
+                  QString::fromUtf8("gen-Gsus4-3x0013\t3 x 0 0 1 3"));
+        for (const QString& line : lines)
+            EXPECT_TRUE(line.startsWith("gen-Gsus4-")) << line.toStdString();
+    }
+    // In H/B, Hsus4 is B natural; the ID carries the chord key.
+    const TRun h = RunChordsLine({"chords", "--hb", "Hsus4"});
+    EXPECT_TRUE(h.Out.startsWith("gen-Bsus4-")) << h.Out.toStdString();
 }
 
 TEST(ChordsCommand, WrongUsageExitsWithTwo) {

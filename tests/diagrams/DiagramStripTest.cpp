@@ -66,17 +66,17 @@ TEST(DiagramStripTest, AClickInAGapCountsForTheDiagramBeforeIt) {
 
 TEST(DiagramStripTest, DefaultsAreRecordedOnlyForChordsWithoutAChoice) {
     TJson choices = TJson::parse(R"({"C":"c-g-bass","F":null})");
-    const TJson custom = TJson::parse(R"({"Cdim":[{"id":"custom-1","frets":[-1,3,4,2,4,-1]}]})");
-    RecordDefaultChoices({"Am", "C", "F", "Cdim", "?xyz"}, choices, &custom);
-    EXPECT_EQ(JsonText(choices), R"({"C":"c-g-bass","F":null,"Am":"am-open","Cdim":"custom-1"})");
+    const TJson custom = TJson::parse(R"({"Cxyz":[{"id":"custom-1","frets":[-1,3,4,2,4,-1]}]})");
+    RecordDefaultChoices({"Am", "C", "F", "Cxyz", "?xyz"}, choices, &custom);
+    EXPECT_EQ(JsonText(choices), R"({"C":"c-g-bass","F":null,"Am":"am-open","Cxyz":"custom-1"})");
     TJson notAnObject = TJson::array();
     RecordDefaultChoices({"Am"}, notAnObject, nullptr);
     EXPECT_EQ(JsonText(notAnObject), R"({"Am":"am-open"})");
 }
 
 TEST(DiagramStripTest, PaintsEachChordOrItsPlaceholder) {
-    const QStringList names = {"Am", "Cdim", "C"};
-    const QStringList keys = {"Am", "Cdim", "C"};
+    const QStringList names = {"Am", "Cxyz", "C"};
+    const QStringList keys = {"Am", "Cxyz", "C"};
     const TJson choices = TJson::parse(R"({"Am":"am-e-bass","C":"missing-deleted-custom"})");
     const TStripGeometry g = StripGeometry(20, 96, "bottom", 618);
     const TStripContent content{&names, &keys, &choices, nullptr, false, true};
@@ -99,7 +99,7 @@ TEST(DiagramStripTest, PaintsEachChordOrItsPlaceholder) {
                   DrawChordDiagram(p, r, "Am/E", eBass, false, true);
               }));
     EXPECT_EQ(strip.copy(StripCell(g, 1)),
-              expected(1, [&](QPainter& p, const QRect& r) { DrawMissing(p, r, "Cdim"); }));
+              expected(1, [&](QPainter& p, const QRect& r) { DrawMissing(p, r, "Cxyz"); }));
     EXPECT_EQ(strip.copy(StripCell(g, 2)),
               expected(2, [&](QPainter& p, const QRect& r) { DrawMissing(p, r, "C"); }));
 }

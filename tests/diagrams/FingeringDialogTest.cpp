@@ -2,6 +2,7 @@
 // created, edited and deleted, the read-only library, and wheel scrolling.
 #include "diagrams/FingeringDialog.h"
 
+#include "chords/ChordFingeringGenerator.h"
 #include "diagrams/CustomFingeringDialog.h"
 #include "support/ModalScopes.h"
 #include "support/TestSupport.h"
@@ -169,9 +170,9 @@ TEST_F(FingeringDialogTest, InitialKeyIsMatchedExactly) {
 }
 
 TEST_F(FingeringDialogTest, ACustomFingeringGivesAChordWithoutDiagramsOne) {
-    Open("[Am]one [Cdim]two", TJson::object(), TJson::object());
-    EXPECT_EQ(List()->item(1)->text(), "Cdim — no diagram");
-    SelectChord("Cdim");
+    Open("[Am]one [Cxyz]two", TJson::object(), TJson::object());
+    EXPECT_EQ(List()->item(1)->text(), "Cxyz — no diagram");
+    SelectChord("Cxyz");
     EXPECT_EQ(CardCount(), Child<QScrollArea>(FDialog, "CardsScroll")->viewport()->width() / kCard);
     EXPECT_FALSE(Button("EditCustomButton")->isEnabled());
 
@@ -185,15 +186,57 @@ TEST_F(FingeringDialogTest, ACustomFingeringGivesAChordWithoutDiagramsOne) {
         return int(QDialog::Accepted);
     });
     Button("CustomButton")->click();
-    EXPECT_EQ(List()->item(1)->text(), "Cdim");
+    EXPECT_EQ(List()->item(1)->text(), "Cxyz");
     const TJson custom = FDialog.CopyCustom();
-    ASSERT_TRUE(custom.contains("Cdim"));
-    const QString id = ReadStr(custom["Cdim"][0], "id");
+    ASSERT_TRUE(custom.contains("Cxyz"));
+    const QString id = ReadStr(custom["Cxyz"][0], "id");
     EXPECT_TRUE(id.startsWith("custom-{"));
-    EXPECT_EQ(ReadStr(FDialog.CopyChoices(), "Cdim"), id);
+    EXPECT_EQ(ReadStr(FDialog.CopyChoices(), "Cxyz"), id);
     EXPECT_TRUE(Button("EditCustomButton")->isEnabled());
     EXPECT_TRUE(Button("DeleteCustomButton")->isEnabled());
     EXPECT_TRUE(Button("OKButton")->isEnabled());
+}
+
+TEST_F(FingeringDialogTest, AChosenGeneratedCardIsKeptAsTheSongsOwnFingering) {
+    Open("[Am]one [Gsus4]two", TJson::object(), TJson::object());
+    EXPECT_EQ(List()->item(1)->text(), "Gsus4");
+    SelectChord("Gsus4");
+    const QList<TFingering> generated = GeneratedVariants("Gsus4");
+    ASSERT_EQ(generated.size(), 6);
+    EXPECT_EQ(CardCount(), 6);
+    ClickCard(3);
+    ClickCard(2); // browsing leaves nothing behind: only the last choice is kept
+    EXPECT_EQ(ReadStr(FDialog.CopyChoices(), "Gsus4"), generated[2].ID);
+    EXPECT_FALSE(Button("EditCustomButton")->isEnabled());
+    Button("OKButton")->click();
+
+    // Applied: a custom record of its own with the generated frets, and the choice on it.
+    ASSERT_EQ(FApplied, 1);
+    ASSERT_TRUE(FLastCustom.contains("Gsus4"));
+    ASSERT_EQ(FLastCustom["Gsus4"].size(), 1u);
+    const TJson& stored = FLastCustom["Gsus4"][0];
+    const QString id = ReadStr(stored, "id");
+    EXPECT_EQ(id.size(), 45);
+    EXPECT_TRUE(id.startsWith("custom-{")) << id.toStdString();
+    EXPECT_EQ(ReadStr(FLastChoices, "Gsus4"), id);
+    TFingering read;
+    ASSERT_TRUE(TryReadCustomFingering("Gsus4", stored, read));
+    EXPECT_EQ(read.Frets, generated[2].Frets);
+    EXPECT_EQ(FDialog.CopyCustom(), FLastCustom);
+    EXPECT_FALSE(Button("OKButton")->isEnabled());
+    FDialog.reject();
+
+    // Reopened: the song's own card comes first and is chosen; its generated twin is gone.
+    TFingeringDialog again;
+    again.Configure("[Am]one [Gsus4]two", false, &FLastChoices, &FLastCustom, false, "Gsus4");
+    again.show();
+    EXPECT_EQ(Child<QWidget>(again, "CardsPaint")->width() / kCard, 6);
+    EXPECT_TRUE(Child<QPushButton>(again, "EditCustomButton")->isEnabled());
+    EXPECT_FALSE(again.Changed());
+    TFingering resolved;
+    ASSERT_TRUE(ResolveFingering("Gsus4", id, &FLastCustom, resolved));
+    EXPECT_EQ(resolved.Frets, generated[2].Frets);
+    EXPECT_EQ(AllVariants("Gsus4", &FLastCustom).front().ID, id);
 }
 
 TEST_F(FingeringDialogTest, NewAndEditedCustomFingerings) {
@@ -236,7 +279,8 @@ TEST_F(FingeringDialogTest, NewAndEditedCustomFingerings) {
 TEST_F(FingeringDialogTest, DeletingTheChosenCustomFallsBack) {
     const TJson custom = Parse(R"({
         "Am": [{"id":"custom-a","frets":[-1,0,2,2,1,0],"barreFret":0,"barreFrom":0,"barreTo":5}],
-        "Cdim": [{"id":"custom-d","frets":[-1,3,4,2,4,-1]}]})");
+        "Cxyz": [{"id":"custom-d","frets":[-1,3,4,2,4,-1]}],
+        "Gsus4": [{"id":"custom-g","frets":[3,5,5,5,3,3]}]})");
     const struct {
         QString Chord;
         int Card;
@@ -246,11 +290,13 @@ TEST_F(FingeringDialogTest, DeletingTheChosenCustomFallsBack) {
     } cases[] = {
         {"Am", 3, TMsgResult::No, "custom-a", "Am"},
         {"Am", 3, TMsgResult::Yes, "am-open", "Am"},
-        {"Cdim", 0, TMsgResult::Yes, "missing-deleted-custom", "Cdim — no diagram"},
+        {"Cxyz", 0, TMsgResult::Yes, "missing-deleted-custom", "Cxyz — no diagram"},
+        // Without library fingerings the best generated one stands in.
+        {"Gsus4", 0, TMsgResult::Yes, "gen-Gsus4-3x0013", "Gsus4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Chord.toStdString());
-        Open("[Am]one [Cdim]two", TJson::object(), custom);
+        Open("[Am]one [Cxyz]two [Gsus4]three", TJson::object(), custom);
         SelectChord(c.Chord);
         ClickCard(c.Card);
         ASSERT_TRUE(Button("DeleteCustomButton")->isEnabled());
@@ -276,13 +322,13 @@ TEST_F(FingeringDialogTest, DamagedCustomFingeringsAreSkipped) {
                {"id":"custom-3","frets":[0,0,2,99,1,0]},
                "text", null, [1,2]],
         "C": "not a list",
-        "Cdim": {"id":"custom-4"}})");
-    Open("[Am]one [C]two [Cdim]x", Parse(R"({"Am":"custom-2","C":7})"), custom);
+        "Cxyz": {"id":"custom-4"}})");
+    Open("[Am]one [C]two [Cxyz]x", Parse(R"({"Am":"custom-2","C":7})"), custom);
     EXPECT_EQ(CardCount(), 3); // the library variants only
     EXPECT_EQ(FDialog.CopyCustom(), custom);
     SelectChord("C");
     EXPECT_EQ(CardCount(), 4);
-    EXPECT_EQ(List()->item(2)->text(), "Cdim — no diagram");
+    EXPECT_EQ(List()->item(2)->text(), "Cxyz — no diagram");
 }
 
 TEST_F(FingeringDialogTest, NoChordsShowsItsMessage) {
