@@ -61,9 +61,9 @@ QString CoverImageData() {
     return EncodeBase64Lines(png);
 }
 
-} // namespace
-
-TJson BenchBookOfSongs(int count, bool pictureCover) {
+/// A songbook of `count` songs of `lines` lines in all diagram placements, printed double-sided:
+/// every other line with two chords, the others with two as well when chordsOnEveryLine.
+TJson GeneratedBook(int count, bool pictureCover, int lines, bool chordsOnEveryLine) {
     static const char* const chords[] = {"Am", "Dm", "E7", "C",  "G",  "F",
                                          "Em", "A7", "D",  "Hm", "H7", "Gm"};
     static const char* const placements[] = {"bottom", "left", "right"};
@@ -87,10 +87,14 @@ TJson BenchBookOfSongs(int count, bool pictureCover) {
         song["authors"] = "Иван Петров";
         song["diagramPlacement"] = placements[i % 3];
         std::string lyrics;
-        for (int line = 0; line < 24; ++line) {
+        for (int line = 0; line < lines; ++line) {
+            const std::string first = std::string("[") + chords[(i + line) % 12] + "]";
+            const std::string second = std::string("[") + chords[(i + line / 2 + 5) % 12] + "]";
             if (line % 2 == 0)
-                lyrics += std::string("[") + chords[(i + line) % 12] + "]Над рекой туман [" +
-                          chords[(i + line / 2 + 5) % 12] + "]ложится\r\n";
+                lyrics += first + "Над рекой туман " + second + "ложится\r\n";
+            else if (chordsOnEveryLine)
+                lyrics +=
+                    first + "Листья кружат в тишине, ветер " + second + "песню мне приносит\r\n";
             else
                 lyrics += "Листья кружат в тишине, ветер песню мне приносит\r\n";
         }
@@ -98,6 +102,16 @@ TJson BenchBookOfSongs(int count, bool pictureCover) {
         songs.push_back(std::move(song));
     }
     return book;
+}
+
+} // namespace
+
+TJson BenchBookOfSongs(int count, bool pictureCover) {
+    return GeneratedBook(count, pictureCover, 24, false);
+}
+
+TJson BenchBookOfChordSongs(int count, int lines) {
+    return GeneratedBook(count, false, lines, true);
 }
 
 std::vector<QByteArray> PdfFileStreams(const QByteArray& file) {

@@ -24,6 +24,9 @@ void DeflateEach(const std::vector<QByteArray>& streams, std::vector<unsigned ch
 /// 1748 × 2480 photograph-like background that does not compress to nothing.
 TJson BenchBookOfSongs(int count, bool pictureCover);
 
+/// The songbook of BenchBookOfSongs with `lines` lines a song and two chords on every line.
+TJson BenchBookOfChordSongs(int count, int lines);
+
 /// The decompressed bytes of every stream of a written PDF file, in the order of the file:
 /// what the writer compressed to make it.
 std::vector<QByteArray> PdfFileStreams(const QByteArray& file);

@@ -1,7 +1,8 @@
 // The songbook PDF at full size: 300 songs behind a cover with a 1748 × 2480 background image,
 // against the cover and contents alone; and 500 songs as A5 pages against the same book imposed
 // as an A4 booklet (placing the pages should cost little beside laying them out); and 500 songs
-// behind a text cover against zlib alone deflating the same stream bytes.
+// behind a text cover against zlib alone deflating the same stream bytes; and 500 songs in the
+// paper-saving flow against the plain one.
 #include "BenchMain.h"
 #include "BenchSupport.h"
 #include "book/BookPdfExport.h"
@@ -36,7 +37,7 @@ void ExportBench(benchmark::State& state, int songs, bool booklet = false) {
     QTemporaryDir dir;
     const QString target = dir.filePath("book.pdf");
     for (auto _ : state)
-        ExportBookPDF(&book, target, DefaultPageProfile(), booklet);
+        ExportBookPDF(&book, target, DefaultPageProfile(), {.Booklet = booklet});
     state.counters["fileMB"] = double(QFile(target).size()) / 1e6;
     state.counters["peakRssMB"] = PeakRssMB();
 }
@@ -111,6 +112,34 @@ void BM_ExportBook500SongsAgainstZlib(benchmark::State& state) {
     state.counters["streamMB"] = double(TotalBytes(streams)) / 1e6;
 }
 BENCHMARK(BM_ExportBook500SongsAgainstZlib)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The paper-saving flow against the plain one on the same 500 songs, which measures every song
+// before laying it out. Both are timed in every iteration, so that the ratio holds whatever else
+// the machine is doing; the iteration time is the compact export's.
+void BM_ExportBook500SongsCompactAgainstPlain(benchmark::State& state) {
+    const TJson book = BenchBookOfSongs(500, false);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("book.pdf");
+    using TClock = std::chrono::steady_clock;
+    double plainSeconds = 0;
+    double compactSeconds = 0;
+    for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
+        ExportBookPDF(&book, target, DefaultPageProfile());
+        const TClock::time_point plain = TClock::now();
+        ExportBookPDF(&book, target, DefaultPageProfile(), {.Compact = true});
+        const TClock::time_point compact = TClock::now();
+        const double seconds = std::chrono::duration<double>(compact - plain).count();
+        plainSeconds += std::chrono::duration<double>(plain - start).count();
+        compactSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double runs = double(state.iterations());
+    state.counters["plainMs"] = plainSeconds / runs * 1000;
+    state.counters["compactMs"] = compactSeconds / runs * 1000;
+    state.counters["ratio"] = compactSeconds / plainSeconds;
+}
+BENCHMARK(BM_ExportBook500SongsCompactAgainstPlain)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

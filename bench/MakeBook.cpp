@@ -1,5 +1,6 @@
 // Writes a generated songbook project for measuring the command-line export:
 //   bench_make_book SONGS OUT.cbk [--picture-cover]
+//   bench_make_book SONGS OUT.cbk --lines N     songs of N lines with chords on every line
 #include "BenchSupport.h"
 #include "project/SongbookProject.h"
 
@@ -10,16 +11,21 @@
 #include <exception>
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "--picture-cover") != 0)) {
-        std::fprintf(stderr, "usage: bench_make_book SONGS OUT.cbk [--picture-cover]\n");
+    const bool chordLines = argc == 5 && std::strcmp(argv[3], "--lines") == 0;
+    if (argc < 3 || argc > 5 || (argc == 4 && std::strcmp(argv[3], "--picture-cover") != 0) ||
+        (argc == 5 && !chordLines)) {
+        std::fprintf(stderr,
+                     "usage: bench_make_book SONGS OUT.cbk [--picture-cover | --lines N]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // the picture cover is encoded as PNG
     try {
+        const int songs = std::atoi(argv[1]);
         WriteBookFile(QString::fromLocal8Bit(argv[2]),
-                      BenchBookOfSongs(std::atoi(argv[1]), argc == 4));
+                      chordLines ? BenchBookOfChordSongs(songs, std::atoi(argv[4]))
+                                 : BenchBookOfSongs(songs, argc == 4));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

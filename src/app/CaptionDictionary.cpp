@@ -28,6 +28,11 @@ constexpr TCaptionPair kPairs[] = {
     {"Брошюра на A4 (сложить пополам)", "Booklet for A4 (fold in half)"},
     {"Две страницы A5 на листе A4: печать с двух сторон, переворот по короткому краю.",
      "Two A5 pages per A4 sheet: print on both sides, flip on the short edge."},
+    {"Экономить бумагу", "Save paper"},
+    {"Песни идут подряд, без начала каждой с новой страницы; диаграммы не выносятся на "
+     "отдельные страницы.",
+     "Songs follow one another instead of each starting a new page; diagrams never get pages of "
+     "their own."},
     // Song editor
     {"Название песни", "Song title"},
     {"Текст: [Am] перед буквой или пробелом", "Lyrics: [Am] before a letter or space"},

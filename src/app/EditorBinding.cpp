@@ -127,6 +127,7 @@ TCoverWorkingCopies LoadCoverIntoEditor(TCoverEditorPanel& editor, const TJson& 
     editor.CoverAlignment->setCurrentIndex(CoverAlignment(cover));
     copies.DuplexPrint = CoverDuplexPrint(cover);
     copies.BookletPrint = CoverBookletPrint(cover);
+    copies.CompactLayout = CoverCompactLayout(cover);
     const QString mode = CoverImageMode(cover);
     const auto* modeIt =
         std::find_if(std::begin(kCoverModes), std::end(kCoverModes),
@@ -152,6 +153,7 @@ TJson CoverFromEditor(const TCoverEditorPanel& editor, const TCoverWorkingCopies
     SetMember(cover, "alignment", TJson(editor.CoverAlignment->currentIndex()));
     SetMember(cover, "duplexPrint", TJson(copies.DuplexPrint));
     SetCoverBookletPrint(cover, copies.BookletPrint);
+    SetCoverCompactLayout(cover, copies.CompactLayout);
     const int mode = editor.CoverModeCombo->currentIndex();
     SetMember(cover, "imageMode", mode >= 1 && mode <= 3 ? kCoverModes[mode] : kCoverModes[0]);
     SetMember(cover, "imageFit", editor.CoverFitCombo->currentIndex() == 1 ? "fill" : "fit");

@@ -30,6 +30,8 @@ struct TCoverWorkingCopies {
     bool DuplexPrint = false;
     /// The A4 booklet option beside it; stored only when on.
     bool BookletPrint = false;
+    /// The paper-saving page flow of the songbook; stored only when on.
+    bool CompactLayout = false;
 };
 
 /// Fills the song controls from a stored song and returns the working copies. The notation is

@@ -262,6 +262,7 @@ private:
     void CoverPaintPaint(QPainter& canvas);
     void DuplexPrintClick();
     void BookletPrintClick();
+    void CompactLayoutClick();
     /// Stores a print option of the cover that stands in the contents panel (see the clicks).
     void StoreCoverPrintOption(const std::function<void(TJson& cover)>& store);
     /// The decoded cover image of the preview and its copies scaled for the page.
@@ -324,6 +325,7 @@ private:
     QPushButton* ExportBookPDFButton = nullptr;
     QCheckBox* DuplexPrintCheck = nullptr;
     QCheckBox* BookletPrintCheck = nullptr;
+    QCheckBox* CompactLayoutCheck = nullptr;
     QListWidget* BookList = nullptr;
     QSplitter* Splitter = nullptr;
     QWidget* EditorHost = nullptr;

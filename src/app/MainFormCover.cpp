@@ -89,6 +89,7 @@ void TSongbookForm::BuildCoverEditor() {
     CoverPreviewScroll->setWidget(CoverPaint);
     connect(DuplexPrintCheck, &QCheckBox::clicked, this, &TSongbookForm::DuplexPrintClick);
     connect(BookletPrintCheck, &QCheckBox::clicked, this, &TSongbookForm::BookletPrintClick);
+    connect(CompactLayoutCheck, &QCheckBox::clicked, this, &TSongbookForm::CompactLayoutClick);
 
     TCoverEditorPanel* panel = CoverPanel;
     if (!panel)
@@ -295,6 +296,11 @@ void TSongbookForm::DuplexPrintClick() {
 void TSongbookForm::BookletPrintClick() {
     StoreCoverPrintOption(
         [on = BookletPrintCheck->isChecked()](TJson& cover) { SetCoverBookletPrint(cover, on); });
+}
+
+void TSongbookForm::CompactLayoutClick() {
+    StoreCoverPrintOption(
+        [on = CompactLayoutCheck->isChecked()](TJson& cover) { SetCoverCompactLayout(cover, on); });
 }
 
 void TSongbookForm::StoreCoverPrintOption(const std::function<void(TJson& cover)>& store) {

@@ -114,6 +114,7 @@ void TSongbookForm::LoadCurrentItem() {
         const TJson& item = CurrentItemObject();
         DuplexPrintCheck->setChecked(CoverDuplexPrint(BookCover(FBook)));
         BookletPrintCheck->setChecked(CoverBookletPrint(BookCover(FBook)));
+        CompactLayoutCheck->setChecked(CoverCompactLayout(BookCover(FBook)));
         SongPanel->setVisible(FCurrent >= 0);
         CoverPanel->setVisible(FCurrent < 0);
         if (FCurrent < 0) {
@@ -155,7 +156,7 @@ void TSongbookForm::Changed() {
 
 TCoverWorkingCopies TSongbookForm::CoverCopies(const QString& imageData) const {
     return {imageData, FCoverImageName, DuplexPrintCheck->isChecked(),
-            BookletPrintCheck->isChecked()};
+            BookletPrintCheck->isChecked(), CompactLayoutCheck->isChecked()};
 }
 
 QString TSongbookForm::EditorItemText() {

@@ -191,6 +191,11 @@ void TSongbookForm::BuildLibraryPanel() {
     BookletPrintCheck->setToolTip(
         QStringLiteral("Две страницы A5 на листе A4: печать с двух сторон, переворот по короткому "
                        "краю."));
+    CompactLayoutCheck = new TWrappingCheckBox(QStringLiteral("Экономить бумагу"), LibraryPanel);
+    CompactLayoutCheck->setObjectName(QStringLiteral("CompactLayoutCheck"));
+    CompactLayoutCheck->setToolTip(
+        QStringLiteral("Песни идут подряд, без начала каждой с новой страницы; диаграммы не "
+                       "выносятся на отдельные страницы."));
 
     BookList = new QListWidget(LibraryPanel);
     BookList->setObjectName(QStringLiteral("BookList"));
@@ -294,7 +299,8 @@ void TSongbookForm::LayoutLibraryPanel() {
     place(ExportBookPDFButton, 8, 188, 204, 28);
     place(DuplexPrintCheck, 8, 220, 204, 36);
     place(BookletPrintCheck, 8, 256, 204, 36);
-    const int listTop = Scaled(296);
+    place(CompactLayoutCheck, 8, 328, 204, 36);
+    const int listTop = Scaled(394);
     BookList->setGeometry(Scaled(8), listTop, Scaled(204),
                           qMax(0, LibraryPanel->height() - listTop - Scaled(8)));
 }

@@ -1,6 +1,7 @@
 // The songbook PDF: cover picture, blank pages for double-sided printing, contents and songs.
 #include "book/BookPdfExport.h"
 
+#include "book/BookPdfCompactFlow.h"
 #include "book/BookletImposition.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
@@ -53,7 +54,7 @@ void AddCoverPage(TPdfDocument& Document, const TJson& Cover, const TPdfPageProf
 } // namespace
 
 QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
-                          const TPdfPageProfile& Profile, bool Booklet) {
+                          const TPdfPageProfile& Profile, const TBookExportOptions& Options) {
     CheckBookProfile(Profile);
     if (!Book || !Book->is_object())
         throw EAppError(QStringLiteral("Songbook is missing"));
@@ -85,18 +86,22 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
         document.NewPage();
 
     std::vector<int> startPages;
-    startPages.reserve(songs.size());
-    for (const TJson& song : songs) {
-        const int firstNumber = document.PageCount() + 1;
-        startPages.push_back(firstNumber);
-        AddSongPages(&document, song, Profile, firstNumber);
-        for (int p = firstNumber - 1; p < document.PageCount(); ++p)
-            document.FinishPage(p);
+    if (Options.Compact || CoverCompactLayout(cover)) {
+        startPages = AddCompactSongPages(document, songs, Profile);
+    } else {
+        startPages.reserve(songs.size());
+        for (const TJson& song : songs) {
+            const int firstNumber = document.PageCount() + 1;
+            startPages.push_back(firstNumber);
+            AddSongPages(&document, song, Profile, firstNumber);
+            for (int p = firstNumber - 1; p < document.PageCount(); ++p)
+                document.FinishPage(p);
+        }
     }
 
     DrawContents(document, Profile, lines, startPages, firstContentsPage, contentsPages);
     // The cover carries the option like the double-sided one, so every caller obeys the project.
-    if (Booklet || CoverBookletPrint(cover))
+    if (Options.Booklet || CoverBookletPrint(cover))
         document.Save(FileName, BookletImposition(document.PageCount(), pageWidth, pageHeight));
     else
         document.Save(FileName);

@@ -23,15 +23,25 @@ struct TContentsLine {
     bool LastLine = false; ///< the last piece of a title: only it gets leaders and a page number
 };
 
+/// What a songbook export adds to what the cover asks for; each option is on when set here or
+/// in the cover.
+struct TBookExportOptions {
+    bool Booklet = false;
+    bool Index = false;
+    bool Compact = false;
+};
+
 /// Builds the songbook PDF of Book and saves it as FileName, replacing an existing file only
-/// when everything succeeded. With Booklet, or when the cover asks for it ("bookletPrint"), the
-/// same A5 pages are imposed two per side of A4 landscape sheets for folding (BookletImposition).
-/// Returns the warnings of characters no face has, printed as "□", each place once in book
-/// order. Throws EAppError: "The current book cover renderer requires an A5 page profile",
-/// "Invalid PDF page profile", "Songbook is missing" (a null or non-object Book), and the errors
-/// of the cover image, the song layout, the PDF writer and the file system.
+/// when everything succeeded. With Options.Booklet, or when the cover asks for it
+/// ("bookletPrint"), the same A5 pages are imposed two per side of A4 landscape sheets for
+/// folding (BookletImposition). With Options.Compact or the cover's "compactLayout", the songs
+/// follow one another on shared pages (AddCompactSongPages) and the contents name the pages of
+/// their headings. Returns the warnings of characters no face has, printed as "□", each place
+/// once in book order. Throws EAppError: "The current book cover renderer requires an A5 page
+/// profile", "Invalid PDF page profile", "Songbook is missing" (a null or non-object Book), and
+/// the errors of the cover image, the song layout, the PDF writer and the file system.
 QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
-                          const TPdfPageProfile& Profile, bool Booklet = false);
+                          const TPdfPageProfile& Profile, const TBookExportOptions& Options = {});
 
 /// Lays out the table of contents of Book into Lines (cleared first) and returns the number of
 /// contents pages, at least 1. A title is kept on one page unless it is taller than a page. A

@@ -1,5 +1,6 @@
-// cantiloom export-book [--booklet] PROJECT.cbk OUT.pdf — the whole songbook as one print-ready
-// PDF (or imposed as an A4 booklet for folding), or as one ChordPro file (OUT.cho).
+// cantiloom export-book [--booklet] [--compact] PROJECT.cbk OUT.pdf — the whole songbook as one
+// print-ready PDF (imposed as an A4 booklet for folding, songs following one another to save
+// paper), or as one ChordPro file (OUT.cho).
 #include "cli/CommandLine.h"
 
 #include "book/BookPdfExport.h"
@@ -28,6 +29,9 @@ int RunExportBook(const TCommandArgs& args) {
     if (chordPro && args.Has(QStringLiteral("booklet")))
         return CommandUsageError(
             args, Tr("Брошюра записывается только в PDF.", "A booklet is written as PDF only."));
+    if (chordPro && args.Has(QStringLiteral("compact")))
+        return CommandUsageError(args, Tr("Экономия бумаги действует только для PDF.",
+                                          "Saving paper applies to PDF only."));
     const QString failurePrefix =
         Tr("Не удалось экспортировать песенник: ", "Could not export the songbook: ");
     return RunReportingErrors(
@@ -37,9 +41,11 @@ int RunExportBook(const TCommandArgs& args) {
             const TJson book = LoadBook(project);
             if (chordPro)
                 ExportBookChordPro(book, target);
-            else // a project whose cover asks for a booklet gets one without the option too
-                PrintWarnings(args, ExportBookPDF(&book, target, DefaultPageProfile(),
-                                                  args.Has(QStringLiteral("booklet"))));
+            else // a project whose cover asks for an option gets it without the option too
+                PrintWarnings(args,
+                              ExportBookPDF(&book, target, DefaultPageProfile(),
+                                            {.Booklet = args.Has(QStringLiteral("booklet")),
+                                             .Compact = args.Has(QStringLiteral("compact"))}));
             return int(ExitOk);
         },
         failurePrefix);
@@ -47,8 +53,8 @@ int RunExportBook(const TCommandArgs& args) {
 
 const TCommandRegistration registration({
     QStringLiteral("export-book"),
-    {QStringLiteral("booklet")},
-    QStringLiteral("export-book [--booklet] PROJECT.cbk OUT.pdf|OUT.cho"),
+    {QStringLiteral("booklet"), QStringLiteral("compact")},
+    QStringLiteral("export-book [--booklet] [--compact] PROJECT.cbk OUT.pdf|OUT.cho"),
     20,
     &RunExportBook,
     [] {

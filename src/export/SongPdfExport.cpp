@@ -1,5 +1,7 @@
 #include "export/SongPdfExport.h"
 
+#include "export/SongPdfCompactFlow.h"
+
 #include "export/SongText.h"
 #include "language/AppLanguage.h"
 #include "music/MusicTheory.h"
@@ -10,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -24,8 +27,10 @@ constexpr double kBlankRowHeight = 12;
 // The composition of one song on top of the page flow.
 class TSongComposer {
 public:
-    TSongComposer(TPdfDocument& document, const TJson& song, const TPdfPageProfile& profile)
-        : FLayout(document, profile), FDocument(document), FSong(song), FProfile(profile) {}
+    TSongComposer(TPdfDocument& document, const TJson& song, const TPdfPageProfile& profile,
+                  TSongFlow* flow = nullptr)
+        : FLayout(document, profile), FDocument(document), FSong(song), FProfile(profile),
+          FFlow(flow) {}
 
     void Run(int firstPageNumber);
 
@@ -37,11 +42,14 @@ private:
     void DateBlock();
     void Diagrams();
     void PageNumbers(int firstPageNumber);
+    void ReportFlow();
 
     TSongPdfLayout FLayout;
     TPdfDocument& FDocument;
     const TJson& FSong;
     const TPdfPageProfile& FProfile;
+    // Set when the song follows others on shared pages; null for a song of its own pages.
+    TSongFlow* FFlow;
     QString FPlacement;
     bool FSide = false;
     // Where the text being laid out comes from, for a message that leads the user to it.
@@ -55,12 +63,22 @@ void TSongComposer::Run(int firstPageNumber) {
     const TMissingCharacterPlace place(FDocument, [this, title](char32_t code) {
         return UnsupportedCharacterInSong(code, title, FPart, FLine);
     });
-    SetUp();
-    TitleBlock();
-    Lyrics();
-    DateBlock();
-    Diagrams();
-    PageNumbers(firstPageNumber);
+    try {
+        SetUp();
+        if (FFlow && FFlow->ContinuePage)
+            FLayout.ContinueOnLastPage(FFlow->StartY);
+        TitleBlock();
+        Lyrics();
+        DateBlock();
+        Diagrams();
+        if (FFlow)
+            ReportFlow();
+        PageNumbers(firstPageNumber);
+    } catch (const ESongMeasureLimit&) {
+        // Longer than a page: how much longer does not matter.
+        FFlow->TooTall = true;
+        ReportFlow();
+    }
 }
 
 void TSongComposer::SetUp() {
@@ -77,6 +95,8 @@ void TSongComposer::SetUp() {
             (FPlacement == QLatin1String("left") || FPlacement == QLatin1String("right"));
     FLayout.TextLeft = FLayout.LeftMargin;
     FLayout.TextRight = FLayout.PageWidth - FLayout.RightMargin;
+    if (FFlow)
+        FLayout.MeasureLimit = FFlow->MeasureLimit;
     if (FSide && FPlacement == QLatin1String("left"))
         FLayout.TextLeft += FLayout.DiagramWidth + FLayout.Gap;
     if (FSide && FPlacement == QLatin1String("right"))
@@ -175,9 +195,17 @@ void TSongComposer::LyricLine(const QString& line, int size, bool last, double d
         },
         [&](QStringView text, const QString& chord) { l.AddCell(text.toString(), chord); });
 
-    // The song's last row and the date block stand on the same page.
-    if (last && !l.Row.empty() && dateHeight > 0 && dateHeight < l.BottomY - l.TopY - 50)
-        l.EnsureSpace(dateHeight + (hasChords ? kChordRowHeight : kTextRowHeight));
+    // The song's last row and the date block stand on the same page; in a continuous flow the
+    // diagram rows below the song too, or at least their first row when all would be too tall.
+    const double limit = l.BottomY - l.TopY - 50;
+    const double rowHeight = hasChords ? kChordRowHeight : kTextRowHeight;
+    const double below =
+        FFlow && last ? FlowBelowHeight(l, FlowDiagramSide(FPlacement, FSide), l.Y + rowHeight) : 0;
+    double tail = dateHeight + below;
+    if (tail >= limit)
+        tail = dateHeight + std::min(below, l.Gap + l.DiagramHeight);
+    if (last && !l.Row.empty() && tail > 0 && tail < limit)
+        l.EnsureSpace(tail + rowHeight);
     // A blank line that does not fit on the page is dropped rather than starting a page.
     if (!l.Row.empty() || l.Y + kBlankRowHeight <= l.BottomY)
         l.FlushRow();
@@ -200,7 +228,14 @@ void TSongComposer::Diagrams() {
         return;
     FPart = TSongTextPart::Diagrams;
     const bool right = FSide && FPlacement == QLatin1String("right");
-    if (right)
+    // A continuous flow plans every position beforehand, as a right column does; measuring it
+    // needs only the height of the rows below.
+    const bool planned = right || FFlow;
+    if (FFlow && FFlow->MeasureLimit > 0)
+        return;
+    if (FFlow)
+        PlanFlowDiagramSlots(l, FlowDiagramSide(FPlacement, FSide));
+    else if (right)
         l.PlanRightSlots();
 
     int pageIdx = 0;
@@ -218,7 +253,7 @@ void TSongComposer::Diagrams() {
         std::max(1, int((l.PageWidth - l.LeftMargin - l.RightMargin + l.Gap) / step));
 
     for (qsizetype k = 0; k < FChords.size(); ++k) {
-        if (right) {
+        if (planned) {
             const TDiagramSlot& slot = l.Slots[size_t(k)];
             pageIdx = slot.Page;
             dx = slot.X;
@@ -250,15 +285,29 @@ void TSongComposer::Diagrams() {
 void TSongComposer::PageNumbers(int firstPageNumber) {
     if (!FProfile.PageNumbers)
         return;
-    const double y = MMToPoints(FProfile.HeightMM) - MMToPoints(8);
-    for (int p = FLayout.FirstPage; p < FDocument.PageCount(); ++p) {
-        FDocument.SelectPage(p);
-        const QString number = QString::number(qint64(firstPageNumber) + p - FLayout.FirstPage);
-        const double width =
-            FDocument.TextWidth(number, SongSansFamily, kPageNumberSize, false, false);
-        FDocument.Text((FLayout.PageWidth - width) / 2, y, number, SongSansFamily, kPageNumberSize,
-                       false, false);
-    }
+    for (int p = FLayout.FirstPage; p < FDocument.PageCount(); ++p)
+        DrawPdfPageNumber(FDocument, FProfile, p, qint64(firstPageNumber) + p - FLayout.FirstPage);
+}
+
+void TSongComposer::ReportFlow() {
+    const TSongPdfLayout& l = FLayout;
+    TSongFlow& flow = *FFlow;
+    // The heading is the song's first text; a song without any has it where it begins.
+    flow.HeadingPage = l.FirstPage + (l.TextAreas.empty() ? 0 : l.TextAreas.front().Page);
+    flow.EndY = l.Y;
+    if (flow.MeasureLimit > 0)
+        flow.EndY += FlowBelowHeight(l, FlowDiagramSide(FPlacement, FSide), l.Y);
+    for (const TDiagramSlot& slot : l.Slots)
+        if (slot.Page == l.CurrentPage())
+            flow.EndY = std::max(flow.EndY, slot.Y + l.DiagramHeight);
+    // The rows of the first page below the heading, blank lines aside.
+    int rows = 0;
+    flow.FourRowsY = l.PageTops.empty() ? l.Y : l.PageTops.front();
+    for (const TTextArea& a : l.TextAreas)
+        if (a.Page == 0 && !l.PageTops.empty() && a.Top >= l.PageTops.front() && rows++ < 4)
+            flow.FourRowsY = a.Bottom;
+    if (flow.TooTall && rows < 4)
+        flow.FourRowsY = std::numeric_limits<double>::infinity();
 }
 
 } // namespace
@@ -269,6 +318,22 @@ void AddSongPages(TPdfDocument* Document, const TJson& Song, const TPdfPageProfi
     if (!Document)
         throw EAppError(QStringLiteral("PDF document is missing"));
     TSongComposer(*Document, Song, Profile).Run(FirstPageNumber);
+}
+
+void AddSongFlowPages(TPdfDocument& Document, const TJson& Song, const TPdfPageProfile& Profile,
+                      TSongFlow& Flow) {
+    CheckPageProfile(Profile);
+    TSongComposer(Document, Song, Profile, &Flow).Run(0);
+}
+
+void DrawPdfPageNumber(TPdfDocument& Document, const TPdfPageProfile& Profile, int Page,
+                       qint64 Number) {
+    Document.SelectPage(Page);
+    const double y = MMToPoints(Profile.HeightMM) - MMToPoints(8);
+    const QString text = QString::number(Number);
+    const double width = Document.TextWidth(text, SongSansFamily, kPageNumberSize, false, false);
+    Document.Text((MMToPoints(Profile.WidthMM) - width) / 2, y, text, SongSansFamily,
+                  kPageNumberSize, false, false);
 }
 
 QStringList ExportSongPDF(const TJson& Song, const QString& FileName,

@@ -22,6 +22,19 @@ class TPdfDocument;
 void AddSongPages(TPdfDocument* Document, const TJson& Song, const TPdfPageProfile& Profile,
                   int FirstPageNumber);
 
+struct TSongFlow;
+
+/// Lays the song onto Document in a continuous flow of songs (see TSongFlow): on the last page
+/// or on new pages, side diagrams only beside its rows, without page numbers. Fills Flow's
+/// results. Throws what AddSongPages throws.
+void AddSongFlowPages(TPdfDocument& Document, const TJson& Song, const TPdfPageProfile& Profile,
+                      TSongFlow& Flow);
+
+/// Draws a page's number centred at the foot of the page (zero-based index Page), as every
+/// song page carries it when the profile asks for page numbers.
+void DrawPdfPageNumber(TPdfDocument& Document, const TPdfPageProfile& Profile, int Page,
+                       qint64 Number);
+
 /// Lays out the song on a new document of the profile's page size and saves it as FileName,
 /// numbering from 1; returns the warnings of characters printed as "□". On any error
 /// (EAppError) nothing is written and an existing file stays.

@@ -60,7 +60,19 @@ int TSongPdfLayout::CurrentPage() const {
     return Document.PageCount() - FirstPage - 1;
 }
 
+void TSongPdfLayout::ContinueOnLastPage(double StartY) {
+    FirstPage = Document.PageCount() - 1;
+    Document.SelectPage(FirstPage);
+    FContinueY = StartY;
+}
+
 void TSongPdfLayout::StartPage() {
+    if (FContinueY >= 0) {
+        Y = FContinueY;
+        FContinueY = -1;
+        PageTops.push_back(Y);
+        return;
+    }
     if (HeaderPhase && !PageTops.empty())
         PageTops.back() = BottomY;
     // Refused before the page is added, so the document itself never exceeds the limit.
@@ -79,6 +91,8 @@ void TSongPdfLayout::StartPage() {
 }
 
 void TSongPdfLayout::EnsureSpace(double H) {
+    if (MeasureLimit > 0 && Y + H > MeasureLimit + Tolerance)
+        throw ESongMeasureLimit{};
     if (H > BottomY - TopY - 20)
         throw EAppError(QStringLiteral("Content block exceeds page height"));
     if (Y + H > BottomY + Tolerance)

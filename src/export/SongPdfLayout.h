@@ -53,6 +53,9 @@ struct TDiagramSlot {
     double Y = 0;
 };
 
+/// Thrown by a layout that only measures a song once the song grows past its MeasureLimit.
+struct ESongMeasureLimit {};
+
 /// The page flow of one song: a cursor moving down the pages of a document, starting a new
 /// page (with the running title) when a block does not fit. Lengths are points, y downward.
 /// The flow only ever writes on the last page of the document.
@@ -64,8 +67,12 @@ public:
     /// Appends a page, draws the running title on continuation pages and records the page top.
     /// Throws "Too many PDF pages" when the document already holds 10 000 pages.
     void StartPage();
+    /// Makes the first StartPage continue on the document's last page at StartY instead of
+    /// adding a page, for a song that follows another on the same page. Needs a page.
+    void ContinueOnLastPage(double StartY);
     /// Starts a new page unless a block of height H fits below Y.
-    /// Throws "Content block exceeds page height" for a block no page can hold.
+    /// Throws "Content block exceeds page height" for a block no page can hold, and
+    /// ESongMeasureLimit for a block reaching below a positive MeasureLimit.
     void EnsureSpace(double H);
     /// Records placed text on the current page.
     void AddTextArea(double Top, double Bottom, double Right);
@@ -94,6 +101,9 @@ public:
     double TopY;
     double BottomY;
     double Gap;
+    /// When positive, the lowest Y a song being measured may reach before it is known to be
+    /// too long to be measured further.
+    double MeasureLimit = 0;
     double DiagramWidth = 0;
     double DiagramHeight = 0;
     double TextLeft;
@@ -115,6 +125,9 @@ public:
     QStringList ChordKeys;
 
 private:
+    /// Where the first page starts on the last page of the document; negative for a new page.
+    double FContinueY = -1;
+
     /// How many characters from `Start` fit into `Width` side by side; `LastSpace` receives the
     /// position of the last space among them, or -1.
     qsizetype FittingLength(const QString& S, qsizetype Start, double Size, bool Bold, bool Italic,

@@ -415,7 +415,7 @@ double TPdfDocument::TextWidth(const QString& S, const QString& Family, double S
 
 void TPdfDocument::Text(double X, double Y, const QString& S, const QString& Family, double Size,
                         bool Bold, bool Italic) {
-    if (S.isEmpty())
+    if (S.isEmpty() || FDrawingSuspended)
         return;
     QByteArray& page = SelectedPage(); // refuse before a font is created for a page-less document
     TFontRoute& route = Route(Family, Bold, Italic);
@@ -448,13 +448,23 @@ void TPdfDocument::Text(double X, double Y, const QString& S, const QString& Fam
     out.Text("> Tj ET\n").Close();
 }
 
-void TPdfDocument::Line(double X1, double Y1, double X2, double Y2, double Thickness) {
+void TPdfDocument::Line(double X1, double Y1, double X2, double Y2, double Thickness, double Gray) {
+    if (FDrawingSuspended)
+        return;
     TContentWriter out(SelectedPage(), 256);
+    // A shade is set for this line only, so that everything after it stays black.
+    if (Gray > 0)
+        out.Text("q ").Number(std::min(Gray, 1.0)).Text(" G ");
     out.Number(Thickness).Text(" w ").Number(X1).Text(" ").Number(FHeight - Y1).Text(" m ");
-    out.Number(X2).Text(" ").Number(FHeight - Y2).Text(" l S\n").Close();
+    out.Number(X2).Text(" ").Number(FHeight - Y2).Text(" l S");
+    if (Gray > 0)
+        out.Text(" Q");
+    out.Text("\n").Close();
 }
 
 void TPdfDocument::Circle(double X, double Y, double Radius, bool Filled) {
+    if (FDrawingSuspended)
+        return;
     const double r = Radius;
     const double k = r * BezierCircle;
     const double c = FHeight - Y;

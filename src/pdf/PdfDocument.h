@@ -188,6 +188,9 @@ public:
     void SelectPage(int Index);
     /// The number of pages.
     int PageCount() const { return int(FPages.size()); }
+    /// While suspended, Text, Line and Circle draw nothing and measuring works as always, so that
+    /// a layout can be tried out for its size before it is drawn.
+    void SuspendDrawing(bool Suspended) { FDrawingSuspended = Suspended; }
     /// Tells the document that a page is drawn completely, so that its content (and the fonts
     /// and images placed so far) are compressed on other cores while later pages are laid out.
     /// Drawing on the page again stays possible; it is then compressed again when saved.
@@ -205,8 +208,9 @@ public:
     /// character from the face TextWidth measures it in; invisible characters are not drawn.
     void Text(double X, double Y, const QString& S, const QString& Family, double Size, bool Bold,
               bool Italic);
-    /// A straight stroked line of the given thickness in points.
-    void Line(double X1, double Y1, double X2, double Y2, double Thickness);
+    /// A straight stroked line of the given thickness in points, black, or with Gray between 0
+    /// (black) and 1 (white) in that shade.
+    void Line(double X1, double Y1, double X2, double Y2, double Thickness, double Gray = 0);
     /// A filled circle, or one stroked with a 0.5 point line.
     void Circle(double X, double Y, double Radius, bool Filled);
     /// Places an image stretched to the box; transparency is composited over white.
@@ -329,6 +333,7 @@ private:
     QSet<QString> FMissingSeen;
     double FWidth;
     double FHeight;
+    bool FDrawingSuspended = false;
 };
 
 /// Names the place of the text drawn while it lives: sets a describer on the document and puts

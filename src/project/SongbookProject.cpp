@@ -259,18 +259,41 @@ bool CoverDuplexPrint(const TJson& cover) {
     return ReadBool(cover, "duplexPrint", false);
 }
 
-bool CoverBookletPrint(const TJson& cover) {
+namespace {
+
+/// A cover option that only a JSON true turns on.
+bool CoverOptionOn(const TJson& cover, const char* key) {
     if (!cover.is_object())
         return false;
-    const auto it = cover.find("bookletPrint");
+    const auto it = cover.find(key);
     return it != cover.end() && it->is_boolean() && it->get<bool>();
 }
 
-void SetCoverBookletPrint(TJson& cover, bool On) {
+/// Stores a cover option only while it is on, so that books which never use it keep exactly the
+/// members older versions wrote.
+void SetCoverOption(TJson& cover, const char* key, bool On) {
     if (On)
-        SetMember(cover, "bookletPrint", TJson(true));
+        SetMember(cover, key, TJson(true));
     else
-        RemoveMember(cover, "bookletPrint");
+        RemoveMember(cover, key);
+}
+
+} // namespace
+
+bool CoverBookletPrint(const TJson& cover) {
+    return CoverOptionOn(cover, "bookletPrint");
+}
+
+void SetCoverBookletPrint(TJson& cover, bool On) {
+    SetCoverOption(cover, "bookletPrint", On);
+}
+
+bool CoverCompactLayout(const TJson& cover) {
+    return CoverOptionOn(cover, "compactLayout");
+}
+
+void SetCoverCompactLayout(TJson& cover, bool On) {
+    SetCoverOption(cover, "compactLayout", On);
 }
 
 int SongKeyIndex(const TJson& song) {

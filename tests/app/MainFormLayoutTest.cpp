@@ -26,6 +26,7 @@ TEST(MainFormLayout, EveryShellControlExistsUnderItsName) {
                              "ExportBookPDFButton",
                              "DuplexPrintCheck",
                              "BookletPrintCheck",
+                             "CompactLayoutCheck",
                              "BookList",
                              "EditorHost",
                              "Editor",

@@ -190,6 +190,44 @@ TEST_F(ExportBookCommandTest, BookletComesFromTheOptionOrTheProject) {
     EXPECT_FALSE(QFile::exists(Path("song.pdf")));
 }
 
+TEST_F(ExportBookCommandTest, CompactLetsTheSongsShareAPageAndCombinesWithTheBooklet) {
+    TJson book = LoadBook(Project());
+    SetCoverCompactLayout(BookCover(book), true);
+    WriteBookFile(Path("compact.cbk"), book);
+
+    const struct {
+        QStringList Args;
+        int Pages;
+        const char* SecondSongPage; // in the contents
+    } cases[] = {
+        // Cover, contents, and both short songs on the third page.
+        {{"export-book", "--compact", Project()}, 3, "3"},
+        {{"export-book", Path("compact.cbk")}, 3, "3"},
+        {{"export-book", Project()}, 4, "4"},
+        // Three pages padded to four: one A4 sheet, front and back (pages side by side).
+        {{"export-book", "--compact", "--booklet", Project()}, 2, "3"},
+    };
+    for (const auto& c : cases) {
+        const QString pdf = Path("out.pdf");
+        QFile::remove(pdf);
+        const TProcessResult r =
+            RunCantiloom(QStringList{"--lang", "en"} + c.Args + QStringList{pdf});
+        ASSERT_EQ(r.ExitCode, 0) << c.Args.join(' ').toStdString() << r.Err.toStdString();
+        const QString info = QString::fromUtf8(RunProcess("pdfinfo", {pdf}).Out);
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(c.Pages))))
+            << c.Args.join(' ').toStdString() << info.toStdString();
+        const QString text = QString::fromUtf8(RunProcess("pdftotext", {"-layout", pdf, "-"}).Out);
+        EXPECT_TRUE(text.contains(
+            QRegularExpression(QStringLiteral("Second song +\\.+ +%1\\b").arg(c.SecondSongPage))))
+            << c.Args.join(' ').toStdString() << text.toStdString();
+    }
+    const TProcessResult cho =
+        RunCantiloom({"--lang", "en", "export-book", "--compact", Project(), Path("book.cho")});
+    EXPECT_EQ(cho.ExitCode, 2);
+    EXPECT_TRUE(cho.Err.startsWith("Saving paper applies to PDF only.")) << cho.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("book.cho")));
+}
+
 TEST_F(ExportBookCommandTest, CharacterNoFaceHasIsPrintedAsABoxWithAWarningOnTheErrorStream) {
     TJson book = LoadBook(Project());
     BookSongs(book)[0]["lyrics"] = "[Am]Down \U0001F53B\n\uE000 up";

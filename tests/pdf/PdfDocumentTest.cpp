@@ -143,6 +143,25 @@ TEST(PdfDocument, DrawingGoesToTheSelectedEarlierPage) {
     EXPECT_EQ(DrawnLines(doc, 0), QList<QByteArray>{"0.25 w 1 98 m 3 96 l S"});
 }
 
+TEST(PdfDocument, AGreyLineKeepsItsShadeToItselfAndSuspendedDrawingAddsNothing) {
+    TPdfDocument doc(100, 100);
+    doc.NewPage();
+    doc.Line(1, 2, 3, 4, 0.5, 0.6);
+    doc.Line(1, 2, 3, 4, 0.5);
+    EXPECT_EQ(DrawnLines(doc, 0),
+              (QList<QByteArray>{"q 0.6 G 0.5 w 1 98 m 3 96 l S Q", "0.5 w 1 98 m 3 96 l S"}));
+    const QByteArray drawn = doc.PageContent(0);
+    doc.SuspendDrawing(true);
+    doc.Line(1, 2, 3, 4, 1);
+    doc.Circle(10, 20, 5, true);
+    doc.Text(10, 20, QStringLiteral("a"), Sans, 10, false, false);
+    EXPECT_GT(doc.TextWidth(QStringLiteral("a"), Sans, 10, false, false), 0);
+    EXPECT_EQ(doc.PageContent(0), drawn);
+    doc.SuspendDrawing(false);
+    doc.Line(1, 2, 3, 4, 1);
+    EXPECT_NE(doc.PageContent(0), drawn);
+}
+
 TEST(PdfDocument, CircleIsFourBezierArcsFromTheRightmostPoint) {
     TPdfDocument doc(100, 100);
     doc.NewPage();

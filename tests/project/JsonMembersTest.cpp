@@ -42,6 +42,7 @@ TEST(MemberReadRules, DefaultsConversionsAndOutOfRangeValues) {
     const auto bass = [](const TJson& o) { return Bool(SongShowBassNote(o)); };
     const auto duplex = [](const TJson& o) { return Bool(CoverDuplexPrint(o)); };
     const auto booklet = [](const TJson& o) { return Bool(CoverBookletPrint(o)); };
+    const auto compact = [](const TJson& o) { return Bool(CoverCompactLayout(o)); };
     const auto title = [](const TJson& o) { return ReadStr(o, "title"); };
     const auto capo = [](const TJson& o) { return Num(SongCapo(o)); };
     const auto diagrams = [](const TJson& o) {
@@ -111,6 +112,10 @@ TEST(MemberReadRules, DefaultsConversionsAndOutOfRangeValues) {
         {R"({"bookletPrint":null})", booklet, "false"},
         {R"({"bookletPrint":[true]})", booklet, "false"},
         {R"({"bookletPrint":{}})", booklet, "false"},
+        {"{}", compact, "false"},
+        {R"({"compactLayout":true})", compact, "true"},
+        {R"({"compactLayout":"true"})", compact, "false"},
+        {R"({"compactLayout":1})", compact, "false"},
         {"{}", title, ""},
         {R"({"title":12})", title, "12"},
         {R"({"title":-3})", title, "-3"},
