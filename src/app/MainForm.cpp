@@ -10,6 +10,8 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "project/AppSettings.h"
+#include "project/FileFailure.h"
+#include "project/ProjectLock.h"
 #include "project/SongbookProject.h"
 #include "widgets/ModalExec.h"
 
@@ -255,16 +257,17 @@ void TSongbookForm::AskStartupQuestion() {
     if (ExecModal(dialog) != QDialog::Accepted)
         return;
     try {
-        TakeLoadedBook(LoadBook(FLastProject), FLastProject);
+        const TFileStamp stamp = FileStampOf(FLastProject);
+        TakeLoadedBook(OpenBook(FLastProject), FLastProject, stamp);
     } catch (const std::exception& e) {
-        ShowError(Tr("Не удалось открыть последний проект: ", "Could not open the last project: ") +
-                  ErrorMessage(e));
+        ShowError(ErrorMessage(e)); // names the project and says what is wrong
     }
 }
 
 bool TSongbookForm::OpenStartupProject(const QString& path) {
     try {
-        TakeLoadedBook(LoadBook(path), QFileInfo(path).absoluteFilePath());
+        const TFileStamp stamp = FileStampOf(path);
+        TakeLoadedBook(OpenBook(path), QFileInfo(path).absoluteFilePath(), stamp);
     } catch (const std::exception& e) {
         ShowError(ErrorMessage(e));
         return false;
@@ -453,7 +456,9 @@ bool TSongbookForm::SaveBook() {
                 songs.push_back(int(i) == FCurrent ? item : CloneJSON(stored[i]));
             copy["songs"] = std::move(songs);
         }
-        WriteBookFile(target, copy);
+        if (!ConfirmOverwriteIfChanged(target))
+            return false;
+        StoreBookFile(target, copy);
     } catch (const std::exception& e) {
         ShowError(Tr("Не удалось сохранить песенник: ", "Could not save the songbook: ") +
                   ErrorMessage(e));
@@ -471,9 +476,31 @@ bool TSongbookForm::SaveBook() {
     return true;
 }
 
-void TSongbookForm::TakeLoadedBook(TJson book, const QString& path) {
+bool TSongbookForm::ConfirmOverwriteIfChanged(const QString& target) {
+    // Only the open file has a known earlier state; a file that is gone has nothing to lose.
+    if (target != FFileName || !FFileStamp.Exists)
+        return true;
+    const TFileStamp now = FileStampOf(target);
+    if (!now.Exists || now == FFileStamp)
+        return true;
+    return ShowMessageBox(Tr("Файл «%1» изменён другой программой. Перезаписать его?",
+                             "The file \"%1\" was changed by another program. Overwrite it?")
+                              .arg(QFileInfo(target).fileName()),
+                          TMsgKind::Confirmation, mbYes | mbNo) == TMsgResult::Yes;
+}
+
+void TSongbookForm::StoreBookFile(const QString& target, const TJson& book) {
+    // The commands that change projects take the same lock, so a save never lands in the
+    // middle of their read and write.
+    const TProjectLock lock(target);
+    WriteBookFile(target, book);
+    FFileStamp = FileStampOf(target);
+}
+
+void TSongbookForm::TakeLoadedBook(TJson book, const QString& path, const TFileStamp& stamp) {
     FBook = std::move(book);
     FFileName = path;
+    FFileStamp = stamp;
     FBookDirty = false;
     FCurrent = -1;
     LoadCurrentItem();
@@ -500,7 +527,7 @@ void TSongbookForm::OpenProject() {
     if (path.isEmpty())
         return;
     try {
-        LoadBook(path);
+        OpenBook(path);
     } catch (const std::exception& e) {
         ShowError(ErrorMessage(e));
         return;
@@ -509,14 +536,16 @@ void TSongbookForm::OpenProject() {
         return;
     // Read again: answering Yes above may have saved over this very file.
     TJson book;
+    const TFileStamp stamp = FileStampOf(path);
     try {
-        book = LoadBook(path);
+        book = OpenBook(path);
     } catch (const std::exception& e) {
         ShowError(ErrorMessage(e));
         return;
     }
     FBook = std::move(book);
     FFileName = path;
+    FFileStamp = stamp;
     RememberLastProject();
     FBookDirty = false;
     FCurrent = -1;
@@ -536,7 +565,7 @@ void TSongbookForm::ImportSongs() {
     try {
         imported = ImportSongFile(path);
     } catch (const std::exception& e) {
-        ShowError(ErrorMessage(e));
+        ShowError(FileFailureText(TFileRole::SongFile, path, FailureReason(e)));
         return;
     }
     TJson& songs = BookSongs(FBook);

@@ -3,6 +3,7 @@
 #include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "project/FileFailure.h"
 
 #include <algorithm>
 #include <exception>
@@ -92,6 +93,9 @@ int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& bod
     QString message;
     try {
         return body();
+    } catch (const EOpenFailure& e) {
+        *args.Err << e.Message() << '\n'; // names the file and says why: no prefix needed
+        return ExitFailure;
     } catch (const EAppError& e) {
         message = e.Message();
     } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 #include "interchange/ChordProWriter.h"
 #include "language/AppLanguage.h"
 #include "platform/FileSystem.h"
+#include "project/FileFailure.h"
 #include "project/SongbookProject.h"
 
 #include <QFileInfo>
@@ -34,7 +35,7 @@ int RunExportBook(const TCommandArgs& args) {
         args,
         [&] {
             RefuseSameFile(project, target);
-            const TJson book = LoadBook(project);
+            const TJson book = OpenBook(project);
             if (chordPro)
                 ExportBookChordPro(book, target);
             else // a project whose cover asks for a booklet gets one without the option too

@@ -5,6 +5,8 @@
 #include "chords/SongChordSummary.h"
 #include "interchange/SongTranspose.h"
 #include "language/AppLanguage.h"
+#include "project/FileFailure.h"
+#include "project/ProjectLock.h"
 #include "project/SongbookProject.h"
 
 namespace {
@@ -27,7 +29,8 @@ int RunTranspose(const TCommandArgs& args) {
     return RunReportingErrors(
         args,
         [&] {
-            TJson book = LoadBook(project);
+            const TProjectLock lock(project); // read, change and write in one turn
+            TJson book = OpenBook(project);
             TJson& songs = BookSongs(book);
             if (!CheckSongNumber(args, qsizetype(songs.size()), number))
                 return int(ExitUsage);

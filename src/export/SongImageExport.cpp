@@ -258,8 +258,7 @@ void TSongImageLayouter::PlaceCharacter(QStringView c, const QString& chord) {
     if (FTextX + w > FRight && FTextX > FLeft)
         NewRow();
     if (w > FRight - FLeft)
-        throw EAppError(Tr("Название аккорда слишком длинное для строки.",
-                           "The chord name is too long for the line."));
+        throw EChordTooLong();
     const int lyricY = FY + (FChordLine ? kChordRowLyricOffset : 0);
     if (!chord.isEmpty()) {
         AddText(chord, FChordFont, FTextX, FY);
@@ -358,8 +357,13 @@ TSongImageLayout TSongImageLayouter::Run() {
     QStringList lines = SplitLyricLines(ReadStr(FSong, "lyrics"));
     if (lines.last().isEmpty())
         lines.removeLast();
-    for (const QString& line : lines)
-        LayoutLyricLine(ExpandLyricTabs(line));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        try {
+            LayoutLyricLine(ExpandLyricTabs(lines[i]));
+        } catch (const EChordTooLong&) {
+            throw EAppError(ChordTooLongInSong(ReadStr(FSong, "title"), int(i + 1)));
+        }
+    }
 
     // 5. Date and place, right-aligned in the text column.
     const QString date = ExpandTabs(TrimBlank(ReadStr(FSong, "compositionDate")));

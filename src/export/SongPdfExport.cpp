@@ -61,6 +61,8 @@ void TSongComposer::Run(int firstPageNumber) {
     } catch (const EUnsupportedCharacter& e) {
         throw EAppError(
             UnsupportedCharacterInSong(e.Code(), ReadStr(FSong, "title"), FPart, FLine));
+    } catch (const EChordTooLong&) {
+        throw EAppError(ChordTooLongInSong(ReadStr(FSong, "title"), FLine));
     }
 }
 

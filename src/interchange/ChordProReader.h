@@ -4,12 +4,16 @@
 
 // Reading ChordPro: directives in braces, chords inline in brackets, several songs per file.
 
+/// The most {define} lines one file may hold; a file with more is refused.
+inline constexpr int kMaxDefineLines = 10000;
+
 /// The songs of a ChordPro text. Title, artist, lyricist, composer and key fill the song's
 /// members; subtitle, capo and comments become lyric lines; chorus, verse, bridge, tab and grid
 /// sections stay readable (a heading line, tabs and grids kept as written); {define} lines become
 /// the song's own fingerings. Directives that are not known are skipped with a note. `{x_notation}`
 /// and `{x_composition_date}`, written by this program, restore the notation and the date.
-/// Throws EAppError only when the text holds more than kMaxImportedSongs songs.
+/// Throws EAppError only when the text holds more than kMaxImportedSongs songs or more than
+/// kMaxDefineLines {define} lines.
 TSongImport ReadChordPro(const QString& text, const QString& fallbackTitle);
 
 /// True when one of the first non-blank lines of the text is a ChordPro directive such as
