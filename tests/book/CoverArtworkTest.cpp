@@ -397,7 +397,7 @@ TEST_F(CoverIntake, ChunksThatClaimTooMuchAreRefusedBeforeDecoding) {
         {"CompressedTextInflatingPastEightMegabytes",
          PngChunk("zTXt", QByteArray("k\0\0", 3) + Deflated(sixteenMegabytesOfZeros)), false},
         {"CompressedInternationalText",
-         PngChunk("iTXt", QByteArray("k\0\1\0en\0k\0", 10) + Deflated(sixteenMegabytesOfZeros)),
+         PngChunk("iTXt", QByteArray("k\0\1\0en\0k\0", 9) + Deflated(sixteenMegabytesOfZeros)),
          false},
         {"ManySmallProfilesAddingUp",
          PngChunk("iCCP", QByteArray("p\0\0", 3) + Deflated(QByteArray(5 << 20, '\0'))).repeated(2),
