@@ -432,7 +432,7 @@ private:
     QString FNotation;
     std::vector<TDefine> FDefines;
     QHash<QString, QString> FStoredShapes; ///< key and frets of each stored define → its ID
-    bool FVerbatim = false; ///< inside a tab, a grid or an unknown block
+    bool FVerbatim = false;                ///< inside a tab, a grid or an unknown block
 };
 
 } // namespace

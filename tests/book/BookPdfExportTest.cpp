@@ -275,8 +275,9 @@ TEST_F(BookPdfExport, FailingSongLeavesTheExistingFileUntouched) {
     TJson book = BookOf(2, false);
     // A chord name no lyric column can hold stops the song layout.
     BookSongs(book)[1]["lyrics"] = "[" + std::string(200, 'A') + "]la";
-    EXPECT_TRUE(ErrorOf([&] { ExportBookPDF(&book, target, DefaultPageProfile()); })
-                    .startsWith("The chord name is too long for the line in the song "));
+    EXPECT_TRUE(ErrorOf([&] {
+                    ExportBookPDF(&book, target, DefaultPageProfile());
+                }).startsWith("The chord name is too long for the line in the song "));
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }
@@ -302,8 +303,9 @@ TEST_F(BookPdfExport, FailingSongLeavesNoThreadRunning) {
     TJson book = BookOf(30, false, {3, 60});
     // Songs before it are already being compressed when the layout stops.
     BookSongs(book)[25]["lyrics"] = "[" + std::string(200, 'A') + "]la";
-    EXPECT_TRUE(ErrorOf([&] { ExportBookPDF(&book, Path("book.pdf"), DefaultPageProfile()); })
-                    .startsWith("The chord name is too long for the line in the song "));
+    EXPECT_TRUE(ErrorOf([&] {
+                    ExportBookPDF(&book, Path("book.pdf"), DefaultPageProfile());
+                }).startsWith("The chord name is too long for the line in the song "));
     EXPECT_EQ(PdfCompressThreads(), 0);
     EXPECT_FALSE(QFileInfo::exists(Path("book.pdf")));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());

@@ -91,8 +91,8 @@ TEST_F(ExportBookCommandTest, FailureIsReportedInTheChosenLanguageAndKeepsTheOld
         EXPECT_TRUE(QString::fromUtf8(r.Err).startsWith(QString::fromUtf8(c.Message)))
             << r.Err.toStdString();
     }
-    const TProcessResult r = RunCantiloom(
-        {"--lang", "en", "export-book", Project(), Path("no-such-folder/book.pdf")});
+    const TProcessResult r =
+        RunCantiloom({"--lang", "en", "export-book", Project(), Path("no-such-folder/book.pdf")});
     EXPECT_TRUE(QString::fromUtf8(r.Err).contains(Path("no-such-folder/book.pdf")))
         << r.Err.toStdString();
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));

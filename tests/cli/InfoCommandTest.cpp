@@ -132,11 +132,10 @@ TEST(InfoCommand, JsonIsOneObjectWhereverTheOptionsStand) {
 TEST(InfoCommand, SummaryNamesTheKeyAndEveryChordWithItsFingering) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("song.cbk"));
-    ASSERT_TRUE(WriteFileBytes(
-        path, R"({"format":"Cantiloom","version":4,"cover":{},"songs":[)"
-              R"({"title":"T","keyIndex":2,"lyrics":"[Am]la [Xq7]la"}]})"));
-    const TProcessResult r =
-        RunCantiloom({QStringLiteral("info"), path, QStringLiteral("--lang"), QStringLiteral("en")});
+    ASSERT_TRUE(WriteFileBytes(path, R"({"format":"Cantiloom","version":4,"cover":{},"songs":[)"
+                                     R"({"title":"T","keyIndex":2,"lyrics":"[Am]la [Xq7]la"}]})"));
+    const TProcessResult r = RunCantiloom(
+        {QStringLiteral("info"), path, QStringLiteral("--lang"), QStringLiteral("en")});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     const QString out = QString::fromUtf8(r.Out);
     EXPECT_TRUE(out.contains(QStringLiteral("1. T  (key D, H/B)"))) << out.toStdString();
@@ -152,10 +151,12 @@ TEST(InfoCommand, JsonAppliesReadDefaultsAndMigratesOldFiles) {
     const TProcessResult r = RunCantiloom({QStringLiteral("info"), QStringLiteral("--json"), path,
                                            QStringLiteral("--lang"), QStringLiteral("en")});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-    EXPECT_EQ(r.Out, QByteArray(R"({"version":4,"cover":{"title":"My songbook"},)"
-                                R"("songs":[{"title":"Old","notation":"B/Bb","keyIndex":21,"keyName":"Am",)"
-                                R"("chords":[]}]})"
-                                "\n"));
+    EXPECT_EQ(
+        r.Out,
+        QByteArray(R"({"version":4,"cover":{"title":"My songbook"},)"
+                   R"("songs":[{"title":"Old","notation":"B/Bb","keyIndex":21,"keyName":"Am",)"
+                   R"("chords":[]}]})"
+                   "\n"));
 }
 
 TEST(InfoCommand, MessagesFollowTheLanguageSettingUnlessLangIsGiven) {

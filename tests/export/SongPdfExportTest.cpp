@@ -833,5 +833,6 @@ TEST(SongPdfGlyphs, InvisibleCharactersAreNotPrintedAndTakeNoRoom) {
     const double cell =
         laid.Doc.TextWidth(QStringLiteral("a"), QStringLiteral("Consolas"), 11, false, false);
     for (const TPlacedText& t : laid.Content.Where(IsLyric))
-        EXPECT_NEAR(t.X, laid.A5.Left + (t.Text[0].unicode() - u'a') * cell, kEps) << t.Text.toStdString();
+        EXPECT_NEAR(t.X, laid.A5.Left + (t.Text[0].unicode() - u'a') * cell, kEps)
+            << t.Text.toStdString();
 }
