@@ -79,12 +79,12 @@ int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProf
         QString title = ExpandTabs(TrimBlank(ReadStr(songs[i], "title")));
         if (title.isEmpty())
             title = Tr("Без названия", "Untitled");
-        QStringList pieces;
-        try {
-            pieces = WrapContentsCaption(Document, title, captionWidth);
-        } catch (const EUnsupportedCharacter& e) {
-            throw EAppError(UnsupportedCharacterInSong(e.Code(), title, TSongTextPart::Title));
-        }
+        // Named as the song's own pages name it, so that the title is reported once.
+        const QString storedTitle = ReadStr(songs[i], "title");
+        const TMissingCharacterPlace place(Document, [&storedTitle](char32_t code) {
+            return UnsupportedCharacterInSong(code, storedTitle, TSongTextPart::Title);
+        });
+        const QStringList pieces = WrapContentsCaption(Document, title, captionWidth);
         const double blockHeight = kLineStep * double(pieces.size());
         // A title that fits on one page is never split across two.
         if (bottom - top >= blockHeight && y + blockHeight > bottom) {

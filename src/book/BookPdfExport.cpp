@@ -52,8 +52,8 @@ void AddCoverPage(TPdfDocument& Document, const TJson& Cover, const TPdfPageProf
 
 } // namespace
 
-void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile,
-                   bool Booklet) {
+QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
+                          const TPdfPageProfile& Profile, bool Booklet) {
     CheckBookProfile(Profile);
     if (!Book || !Book->is_object())
         throw EAppError(QStringLiteral("Songbook is missing"));
@@ -61,6 +61,9 @@ void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPagePro
     const double pageWidth = MMToPoints(Profile.WidthMM);
     const double pageHeight = MMToPoints(Profile.HeightMM);
     TPdfDocument document(pageWidth, pageHeight);
+    // Every text of the book beyond the songs' own pages repeats a song's title, whose
+    // characters the song and the contents report with the song's name.
+    const TMissingCharacterPlace repeated(document, [](char32_t) { return QString(); });
     const TJson& cover = BookCover(*Book);
     const TJson& songs = BookSongs(*Book);
     const bool duplex = CoverDuplexPrint(cover);
@@ -97,4 +100,5 @@ void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPagePro
         document.Save(FileName, BookletImposition(document.PageCount(), pageWidth, pageHeight));
     else
         document.Save(FileName);
+    return document.MissingCharacterWarnings();
 }

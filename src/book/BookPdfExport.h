@@ -26,14 +26,16 @@ struct TContentsLine {
 /// Builds the songbook PDF of Book and saves it as FileName, replacing an existing file only
 /// when everything succeeded. With Booklet, or when the cover asks for it ("bookletPrint"), the
 /// same A5 pages are imposed two per side of A4 landscape sheets for folding (BookletImposition).
-/// Throws EAppError: "The current book cover renderer requires an A5 page profile", "Invalid PDF
-/// page profile", "Songbook is missing" (a null or non-object Book), and the errors of the cover
-/// image, the song layout, the PDF writer and the file system.
-void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile,
-                   bool Booklet = false);
+/// Returns the warnings of characters no face has, printed as "□", each place once in book
+/// order. Throws EAppError: "The current book cover renderer requires an A5 page profile",
+/// "Invalid PDF page profile", "Songbook is missing" (a null or non-object Book), and the errors
+/// of the cover image, the song layout, the PDF writer and the file system.
+QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
+                          const TPdfPageProfile& Profile, bool Booklet = false);
 
 /// Lays out the table of contents of Book into Lines (cleared first) and returns the number of
-/// contents pages, at least 1. A title is kept on one page unless it is taller than a page.
+/// contents pages, at least 1. A title is kept on one page unless it is taller than a page. A
+/// character of a title that no face has is reported as the song's own title reports it.
 int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProfile& Profile,
                    std::vector<TContentsLine>& Lines);
 

@@ -39,8 +39,8 @@ int RunExportBook(const TCommandArgs& args) {
             if (chordPro)
                 ExportBookChordPro(book, target);
             else // a project whose cover asks for a booklet gets one without the option too
-                ExportBookPDF(&book, target, DefaultPageProfile(),
-                              args.Has(QStringLiteral("booklet")));
+                PrintWarnings(args, ExportBookPDF(&book, target, DefaultPageProfile(),
+                                                  args.Has(QStringLiteral("booklet"))));
             return int(ExitOk);
         },
         failurePrefix);
