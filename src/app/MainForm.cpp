@@ -12,6 +12,8 @@
 #include "platform/AppPaths.h"
 #include "project/AppSettings.h"
 #include "project/ExportCommands.h"
+#include "project/FileFailure.h"
+#include "project/ProjectLock.h"
 #include "project/SongbookProject.h"
 #include "widgets/ModalExec.h"
 #include "widgets/SplitButton.h"
@@ -274,16 +276,17 @@ void TSongbookForm::AskStartupQuestion() {
     if (ExecModal(dialog) != QDialog::Accepted)
         return;
     try {
-        TakeLoadedBook(LoadBook(FLastProject), FLastProject);
+        const TFileStamp stamp = FileStampOf(FLastProject);
+        TakeLoadedBook(OpenBook(FLastProject), FLastProject, stamp);
     } catch (const std::exception& e) {
-        ShowError(Tr("Не удалось открыть последний проект: ", "Could not open the last project: ") +
-                  ErrorMessage(e));
+        ShowError(ErrorMessage(e)); // names the project and says what is wrong
     }
 }
 
 bool TSongbookForm::OpenStartupProject(const QString& path) {
     try {
-        TakeLoadedBook(LoadBook(path), QFileInfo(path).absoluteFilePath());
+        const TFileStamp stamp = FileStampOf(path);
+        TakeLoadedBook(OpenBook(path), QFileInfo(path).absoluteFilePath(), stamp);
     } catch (const std::exception& e) {
         ShowError(ErrorMessage(e));
         return false;
@@ -538,7 +541,9 @@ bool TSongbookForm::SaveBookTo(const QString& target) {
     TJson copy;
     try {
         copy = ::BookForExport(FBook, FCurrent, ItemFromEditor());
-        WriteBookFile(target, copy);
+        if (!ConfirmOverwriteIfChanged(target))
+            return false;
+        StoreBookFile(target, copy);
     } catch (const std::exception& e) {
         ShowError(Tr("Не удалось сохранить песенник: ", "Could not save the songbook: ") +
                   ErrorMessage(e));
@@ -556,10 +561,32 @@ bool TSongbookForm::SaveBookTo(const QString& target) {
     return true;
 }
 
-void TSongbookForm::TakeLoadedBook(TJson book, const QString& path) {
+bool TSongbookForm::ConfirmOverwriteIfChanged(const QString& target) {
+    // Only the open file has a known earlier state; a file that is gone has nothing to lose.
+    if (target != FFileName || !FFileStamp.Exists)
+        return true;
+    const TFileStamp now = FileStampOf(target);
+    if (!now.Exists || now == FFileStamp)
+        return true;
+    return ShowMessageBox(Tr("Файл «%1» изменён другой программой. Перезаписать его?",
+                             "The file \"%1\" was changed by another program. Overwrite it?")
+                              .arg(QFileInfo(target).fileName()),
+                          TMsgKind::Confirmation, mbYes | mbNo) == TMsgResult::Yes;
+}
+
+void TSongbookForm::StoreBookFile(const QString& target, const TJson& book) {
+    // The commands that change projects take the same lock, so a save never lands in the
+    // middle of their read and write.
+    const TProjectLock lock(target);
+    WriteBookFile(target, book);
+    FFileStamp = FileStampOf(target);
+}
+
+void TSongbookForm::TakeLoadedBook(TJson book, const QString& path, const TFileStamp& stamp) {
     FBook = std::move(book);
     FFileName = path;
     RememberLastProject();
+    FFileStamp = stamp;
     FBookDirty = false;
     FCurrent = -1;
     LoadCurrentItem();
@@ -589,7 +616,7 @@ void TSongbookForm::OpenProject() {
 
 void TSongbookForm::OpenProjectFile(const QString& path) {
     try {
-        LoadBook(path);
+        OpenBook(path);
     } catch (const std::exception& e) {
         ShowError(ErrorMessage(e));
         return;
@@ -598,13 +625,14 @@ void TSongbookForm::OpenProjectFile(const QString& path) {
         return;
     // Read again: answering Yes above may have saved over this very file.
     TJson book;
+    const TFileStamp stamp = FileStampOf(path);
     try {
-        book = LoadBook(path);
+        book = OpenBook(path);
     } catch (const std::exception& e) {
         ShowError(ErrorMessage(e));
         return;
     }
-    TakeLoadedBook(std::move(book), path);
+    TakeLoadedBook(std::move(book), path, stamp);
 }
 
 void TSongbookForm::FillRecentMenu() {
@@ -652,8 +680,7 @@ void TSongbookForm::ImportSongs() {
         QStringList lines;
         for (const TFileImport& file : files)
             if (!file.Error.isEmpty())
-                lines << Tr("Не удалось импортировать «%1»: %2", "Could not import “%1”: %2")
-                             .arg(QFileInfo(file.Path).fileName(), file.Error);
+                lines << file.Error;
         if (files.size() > 1)
             lines << Tr("Песни не добавлены.", "No song was added.");
         ShowError(lines.join(u'\n'));

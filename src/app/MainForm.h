@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/CoverPreview.h"
+#include "platform/FileStamp.h"
 #include "project/JsonMembers.h"
 
 #include <QImage>
@@ -127,8 +128,15 @@ private:
     void UpdateCaption();
     void RememberLastProject();
     void RememberLastDirectory(const QString& filePath);
-    /// Replaces the open book by `book` read from `path` and shows its cover.
-    void TakeLoadedBook(TJson book, const QString& path);
+    /// Replaces the open book by `book` read from `path` (whose stamp was taken just before it
+    /// was read) and shows its cover.
+    void TakeLoadedBook(TJson book, const QString& path, const TFileStamp& stamp);
+    /// Before `target`, the open file, is written over: when another program changed it since
+    /// it was opened or saved, asks whether to overwrite it. False when the answer is No.
+    bool ConfirmOverwriteIfChanged(const QString& target);
+    /// Writes `book` to `target` while holding the project's lock, and remembers the file's
+    /// stamp. Every save of the window goes through here. Throws on failure.
+    void StoreBookFile(const QString& target, const TJson& book);
     /// The status line text.
     void SetStatus(const QString& text);
 
@@ -291,6 +299,7 @@ private:
     TJson FBook;
     int FCurrent = -1;
     QString FFileName;
+    TFileStamp FFileStamp; ///< FFileName as last opened or saved, to notice others' changes
     QString FBaseline;
     QString FBaselineImage; ///< the cover picture at the baseline (shared, not copied)
     bool FBookDirty = false;

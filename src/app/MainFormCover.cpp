@@ -8,6 +8,7 @@
 #include "book/CoverArtwork.h"
 #include "language/AppLanguage.h"
 #include "platform/AppError.h"
+#include "project/FileFailure.h"
 #include "project/SongbookProject.h"
 #include "widgets/PaintBox.h"
 
@@ -178,8 +179,7 @@ void TSongbookForm::LoadCoverImage(const QString& fileName) {
         RunCommandWork(Tr("Загрузка изображения…", "Loading the image…"),
                        [&] { data = EncodeCoverImageFile(fileName, &picture); });
     } catch (const std::exception& e) {
-        ShowMessageBox(Tr("Не удалось загрузить изображение: ", "Could not load the image: ") +
-                           ErrorMessage(e),
+        ShowMessageBox(FileFailureText(TFileRole::CoverPicture, fileName, FailureReason(e)),
                        TMsgKind::Error, mbOK);
         return;
     }

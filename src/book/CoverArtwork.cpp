@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageFiles.h"
+#include "platform/PngChunks.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -23,15 +24,21 @@ constexpr int kReaderAllocationLimitMB = 512;
 /// Keeps a filled rectangle's arithmetic inside int however thin the image is.
 constexpr double kMaxFitSide = 1 << 28;
 
-[[noreturn]] void RaiseImageError(const QString& detail) {
-    throw EAppError(
-        Tr("Не удалось прочитать изображение: %1", "Cannot read the image: %1").arg(detail));
+/// The decoders only say "Unknown error" about most broken files, so the message is ours.
+[[noreturn]] void RaiseImageError() {
+    throw EAppError(Tr("Файл обложки повреждён или не является изображением.",
+                       "The cover picture is damaged or not an image."));
 }
 
 /// Reads an image from memory: the format from the content unless `format` names one. The size
 /// in the header, where the format has one, is checked before any pixel is decoded, so a forged
 /// header cannot make us allocate a huge image.
 QImage ReadCheckedImage(const QByteArray& bytes, const char* format, QByteArray* foundFormat) {
+    if (bytes.isEmpty())
+        throw EAppError(Tr("Файл пуст.", "The file is empty."));
+    // A chunk that claims more than the file holds would be allocated before it is read.
+    if (LooksLikePng(bytes) && !PngChunksAreSound(bytes))
+        RaiseImageError();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -41,7 +48,7 @@ QImage ReadCheckedImage(const QByteArray& bytes, const char* format, QByteArray*
         reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(kReaderAllocationLimitMB);
     if (!reader.canRead())
-        RaiseImageError(reader.errorString());
+        RaiseImageError();
     const QSize headerSize = reader.size();
     if (headerSize.isValid())
         CheckImageDimensions(headerSize.width(), headerSize.height());
@@ -49,7 +56,7 @@ QImage ReadCheckedImage(const QByteArray& bytes, const char* format, QByteArray*
         *foundFormat = reader.format();
     QImage image = reader.read();
     if (image.isNull())
-        RaiseImageError(reader.errorString());
+        RaiseImageError();
     CheckImageDimensions(image.width(), image.height());
     return image;
 }

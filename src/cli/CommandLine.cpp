@@ -3,6 +3,8 @@
 #include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "project/FileFailure.h"
+#include "project/ProjectLock.h"
 #include "project/SongbookProject.h"
 
 #include <algorithm>
@@ -98,6 +100,9 @@ int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& bod
     QString message;
     try {
         return body();
+    } catch (const EOpenFailure& e) {
+        *args.Err << e.Message() << '\n'; // names the file and says why: no prefix needed
+        return ExitFailure;
     } catch (const EAppError& e) {
         message = e.Message();
     } catch (const std::bad_alloc&) {
@@ -114,7 +119,8 @@ int EditProjectSong(const TCommandArgs& args, const QString& project, int number
     return RunReportingErrors(
         args,
         [&] {
-            TJson book = LoadBook(project);
+            const TProjectLock lock(project); // read, change and write in one turn
+            TJson book = OpenBook(project);
             TJson& songs = BookSongs(book);
             if (!CheckSongNumber(args, qsizetype(songs.size()), number))
                 return int(ExitUsage);

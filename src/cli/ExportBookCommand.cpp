@@ -7,6 +7,7 @@
 #include "interchange/ChordProWriter.h"
 #include "language/AppLanguage.h"
 #include "platform/FileSystem.h"
+#include "project/FileFailure.h"
 #include "project/SongbookProject.h"
 
 #include <QFileInfo>
@@ -38,7 +39,7 @@ int RunExportBook(const TCommandArgs& args) {
         args,
         [&] {
             RefuseSameFile(project, target);
-            const TJson book = LoadBook(project);
+            const TJson book = OpenBook(project);
             if (chordPro)
                 ExportBookChordPro(book, target);
             else // a project whose cover asks for an option gets it without the option too

@@ -7,6 +7,7 @@
 #include "interchange/ChordProWriter.h"
 #include "language/AppLanguage.h"
 #include "platform/FileSystem.h"
+#include "project/FileFailure.h"
 #include "project/SongbookProject.h"
 
 #include <QFileInfo>
@@ -66,7 +67,7 @@ int RunExportSong(const TCommandArgs& args) {
         args,
         [&] {
             RefuseSameFile(project, target);
-            const TJson book = LoadBook(project);
+            const TJson book = OpenBook(project);
             const TJson& songs = BookSongs(book);
             if (!CheckSongNumber(args, qsizetype(songs.size()), number))
                 return int(ExitUsage);

@@ -5,6 +5,8 @@
 #include "interchange/SongImport.h"
 #include "language/AppLanguage.h"
 #include "platform/AppError.h"
+#include "project/FileFailure.h"
+#include "project/ProjectLock.h"
 #include "project/SongbookProject.h"
 
 #include <QFileInfo>
@@ -26,19 +28,16 @@ int RunImport(const TCommandArgs& args) {
         return CommandUsageError(args, Tr("Нужны проект и хотя бы один файл с песнями.",
                                           "A project and at least one song file are needed."));
     const QString& project = args.Positional[0];
-    const bool exists = QFileInfo::exists(project);
     // A new project is only made under the project extension, so that a song file named first
     // by mistake is never taken for the project.
-    if (!exists && QFileInfo(project).suffix().toLower() != QLatin1String("cbk"))
+    if (!QFileInfo::exists(project) &&
+        QFileInfo(project).suffix().toLower() != QLatin1String("cbk"))
         return CommandUsageError(args, Tr("Новый проект должен иметь расширение .cbk: %1",
                                           "A new project must have the extension .cbk: %1")
                                            .arg(project));
     return RunReportingErrors(
         args,
         [&] {
-            TJson book = exists ? LoadBook(project) : NewBook();
-            if (!exists)
-                BookSongs(book).clear();
             // Every file is read before anything is saved: one that fails leaves the project
             // as it was, and all failures are reported at once.
             std::vector<TFileImport> added = ImportSongFiles(args.Positional.mid(1));
@@ -46,14 +45,20 @@ int RunImport(const TCommandArgs& args) {
                 if (file.Error.isEmpty())
                     PrintNotes(args, file.Path, file.Import);
                 else
-                    *args.Err << Tr("Не удалось импортировать %1: %2", "Could not import %1: %2")
-                                     .arg(file.Path, file.Error)
-                              << '\n';
+                    *args.Err << file.Error << '\n';
             }
             if (AnyImportFailed(added)) {
                 *args.Err << Tr("Проект не изменён.", "The project was not changed.") << '\n';
                 return int(ExitFailure);
             }
+            // Another command may be adding to the same project: read, change and write it in
+            // one turn (the song files are read before, so that the turn is short), and look
+            // whether it exists only once the turn is ours.
+            const TProjectLock lock(project);
+            const bool exists = QFileInfo::exists(project);
+            TJson book = exists ? OpenBook(project) : NewBook();
+            if (!exists)
+                BookSongs(book).clear();
             TJson& songs = BookSongs(book);
             const size_t first = songs.size();
             for (TFileImport& file : added)

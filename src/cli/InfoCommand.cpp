@@ -3,6 +3,7 @@
 #include "chords/SongChordSummary.h"
 #include "cli/CommandLine.h"
 #include "language/AppLanguage.h"
+#include "project/FileFailure.h"
 #include "project/SongbookProject.h"
 
 namespace {
@@ -55,7 +56,7 @@ int RunInfo(const TCommandArgs& args) {
     if (args.Positional.size() != 1)
         return CommandUsageError(args, Tr("Укажите один файл проекта.", "Give one project file."));
     return RunReportingErrors(args, [&] {
-        const TJson book = LoadBook(args.Positional.front());
+        const TJson book = OpenBook(args.Positional.front());
         if (args.Has(QStringLiteral("json")))
             *args.Out << QString::fromStdString(JsonText(InfoJson(book))) << '\n';
         else

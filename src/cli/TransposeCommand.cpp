@@ -5,6 +5,8 @@
 #include "chords/SongChordSummary.h"
 #include "interchange/SongTranspose.h"
 #include "language/AppLanguage.h"
+#include "project/FileFailure.h"
+#include "project/ProjectLock.h"
 #include "project/SongbookProject.h"
 
 namespace {

@@ -265,8 +265,7 @@ void TSongImageLayouter::PlaceCharacter(QStringView c, const QString& chord) {
     if (FTextX + w > FRight && FTextX > FLeft)
         NewRow();
     if (w > FRight - FLeft)
-        throw EAppError(Tr("Название аккорда слишком длинное для строки.",
-                           "The chord name is too long for the line."));
+        throw EChordTooLong();
     const int lyricY = FY + (FChordLine ? kChordRowLyricOffset : 0);
     if (!chord.isEmpty()) {
         AddText(chord, FChordFont, FTextX, FY);
@@ -390,8 +389,13 @@ TSongImageLayout TSongImageLayouter::Run() {
             width += font.Width(line.mid(p, CharLengthAt(line, p)));
         return width <= FRight - FLeft;
     });
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        LayoutLyricLine(lines[i], sizes[size_t(i)]);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        try {
+            LayoutLyricLine(lines[i], sizes[size_t(i)]);
+        } catch (const EChordTooLong&) {
+            throw EAppError(ChordTooLongInSong(ReadStr(FSong, "title"), int(i + 1)));
+        }
+    }
     FCellFont = &FLyricFont;
 
     // 5. Date and place, right-aligned in the text column.

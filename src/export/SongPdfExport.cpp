@@ -78,6 +78,8 @@ void TSongComposer::Run(int firstPageNumber) {
         // Longer than a page: how much longer does not matter.
         FFlow->TooTall = true;
         ReportFlow();
+    } catch (const EChordTooLong&) {
+        throw EAppError(ChordTooLongInSong(title, FLine));
     }
 }
 

@@ -171,8 +171,7 @@ void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
     if (X + w > TextRight + Tolerance && !Row.empty())
         FlushRow();
     if (w > TextRight - TextLeft)
-        throw EAppError(Tr("Название аккорда слишком длинное для строки.",
-                           "The chord name is too long for the line."));
+        throw EChordTooLong();
     Row.push_back({X, Text, Chord});
     if (!Chord.isEmpty())
         ChordX = X + cw + MMToPoints(1.5);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "language/AppLanguage.h"
 #include "music/ChordMarks.h"
 #include "music/LyricText.h"
+#include "platform/AppError.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,19 @@ enum class TSongTextPart { Title, Credits, Lyrics, Date, Diagrams };
 /// language, so that the user can find it among hundreds of songs.
 QString UnsupportedCharacterInSong(char32_t Code, const QString& Title, TSongTextPart Part,
                                    int Line = 0);
+
+/// Raised by the song layouts for a chord wider than the text column; the exports catch it and
+/// raise ChordTooLongInSong, which says where the chord is.
+class EChordTooLong : public EAppError {
+public:
+    EChordTooLong()
+        : EAppError(Tr("Название аккорда слишком длинное для строки.",
+                       "The chord name is too long for the line.")) {}
+};
+
+/// "Название аккорда слишком длинное для строки в песне «X», строка текста N" and its English
+/// form: the message for a chord too wide for the line, naming the song and the 1-based line.
+QString ChordTooLongInSong(const QString& Title, int Line);
 
 /// Walks a lyric line as both exports place it, left to right. `cell(text, chords)` gets each
 /// character (one code point; "[" for the escape "\[") with the chords written just before it

@@ -5,6 +5,7 @@
 #include "music/LyricText.h"
 #include "music/MusicTheory.h"
 #include "music/Transposition.h"
+#include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "project/SongbookProject.h"
 
@@ -273,6 +274,7 @@ public:
 
     TSongImport Read(const QString& text) {
         const QStringList lines = SplitLyricLines(text);
+        RefuseTooManyDefines(lines);
         for (qsizetype i = 0; i < lines.size(); ++i)
             ReadLine(lines[i], i + 1);
         FinishSong();
@@ -280,6 +282,23 @@ public:
     }
 
 private:
+    /// Each stored fingering is looked up among the song's others, so a file of a million
+    /// {define} lines would take hours; no songbook needs more than a handful a song.
+    static void RefuseTooManyDefines(const QStringList& lines) {
+        qsizetype defines = 0;
+        for (const QString& line : lines) {
+            TDirective d;
+            if (!ReadDirective(line, d))
+                continue;
+            const auto found = DirectiveKinds().constFind(d.Name);
+            if (found != DirectiveKinds().constEnd() && *found == TDirectiveKind::Define &&
+                ++defines > kMaxDefineLines)
+                throw EAppError(Tr("В файле больше %1 строк {define}.",
+                                   "The file holds more than %1 {define} lines.")
+                                    .arg(kMaxDefineLines));
+        }
+    }
+
     void ReadLine(const QString& line, qsizetype number) {
         TDirective d;
         if (ReadDirective(line, d)) {
@@ -505,6 +524,15 @@ private:
         QString key = ChordKey(define.Name, fileUseH);
         if (key.isEmpty())
             key = u'?' + TrimBlank(define.Name);
+        // The same fingering defined again is chosen again, not stored once more: files that
+        // repeat a {define} before every verse would otherwise pile up copies.
+        QString shape = key;
+        for (const int32_t fret : define.Frets)
+            shape += u' ' + QString::number(fret);
+        if (const auto known = FStoredShapes.constFind(shape); known != FStoredShapes.constEnd()) {
+            SetMember(FSong.Diagrams, key.toStdString(), *known);
+            return;
+        }
         const TFingering f = MakeFingering(QLatin1String(kCustomIDPrefix) + NewGuidString(), key,
                                            define.Frets, 0, 0, 5);
         if (f.BassPitch < 0) {
@@ -514,7 +542,12 @@ private:
                               .arg(define.Name));
             return;
         }
-        StoreCustomFingering(FSong.CustomDiagrams, key, f);
+        // Appended directly: the ID is new, so nothing of the song's can carry it already.
+        TJson& list = FSong.CustomDiagrams[key.toStdString()];
+        if (!list.is_array())
+            list = TJson::array();
+        list.push_back(CustomFingeringToJSON(f));
+        FStoredShapes.insert(shape, f.ID);
         // A fingering the file defines is the one it wants drawn.
         SetMember(FSong.Diagrams, key.toStdString(), f.ID);
     }
@@ -533,6 +566,7 @@ private:
     std::vector<TDefine> FDefines;
     /// Where each {transpose} took effect: the index of the next lyric line, and its steps.
     std::vector<std::pair<qsizetype, int>> FTranspositions;
+    QHash<QString, QString> FStoredShapes; ///< key and frets of each stored define → its ID
     bool FVerbatim = false; ///< inside a tab, a grid or an unknown block
 };
 

@@ -4,6 +4,9 @@
 
 // Reading ChordPro: directives in braces, chords inline in brackets, several songs per file.
 
+/// The most {define} lines one file may hold; a file with more is refused.
+inline constexpr int kMaxDefineLines = 10000;
+
 /// The songs of a ChordPro text. Title, artist, lyricist, composer and key fill the song's
 /// members, also when given as {meta: NAME VALUE}; subtitle, capo and comments become lyric
 /// lines; every {start_of_X} section is read as lyrics with chords under a heading line (its
@@ -12,7 +15,8 @@
 /// the older positional form, become the song's own fingerings; annotations ("[*riff]") stay as
 /// written. Directives that are not known are skipped with a note. `{x_notation}` and
 /// `{x_composition_date}`, written by this program, restore the notation and the date.
-/// Throws EAppError only when the text holds more than kMaxImportedSongs songs.
+/// Throws EAppError only when the text holds more than kMaxImportedSongs songs or more than
+/// kMaxDefineLines {define} lines.
 TSongImport ReadChordPro(const QString& text, const QString& fallbackTitle);
 
 /// True when one of the first non-blank lines of the text is a ChordPro directive such as

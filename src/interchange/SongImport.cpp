@@ -9,6 +9,7 @@
 #include "music/Transposition.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "project/FileFailure.h"
 #include "project/SongbookProject.h"
 
 #include <QFileInfo>
@@ -191,7 +192,7 @@ std::vector<TFileImport> ImportSongFiles(const QStringList& paths) {
         try {
             file.Import = ImportSongFile(path);
         } catch (const EAppError& e) {
-            file.Error = e.Message();
+            file.Error = FileFailureText(TFileRole::SongFile, path, FailureReason(e));
         }
         files.push_back(std::move(file));
     }

@@ -81,7 +81,7 @@ TSongImport ImportSongFile(const QString& path);
 struct TFileImport {
     QString Path;
     TSongImport Import; ///< empty when the file failed
-    QString Error;      ///< the reader's message; empty when the file was read
+    QString Error;      ///< the message naming the file and the reason; empty when it was read
 };
 
 /// Reads every file with ImportSongFile, in order, before the caller adds anything: one file

@@ -26,8 +26,10 @@ QString SystemMessage(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString FileErrorText(const QString& path, const QString& reason, bool writing) {
-    const QString name = QFileInfo(path).fileName();
+QString FileErrorText(const QString& path, const QString& reason, bool writing,
+                      bool wholePath = false) {
+    const QString name = wholePath ? QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())
+                                   : QFileInfo(path).fileName();
     if (writing)
         return Tr("Не удалось записать файл «%1»: %2", "Cannot write file \"%1\": %2")
             .arg(name, reason);
@@ -35,11 +37,15 @@ QString FileErrorText(const QString& path, const QString& reason, bool writing) 
 }
 
 [[noreturn]] void RaiseFileError(const QString& path, int error, bool writing) {
-    throw EAppError(FileErrorText(path, SystemMessage(error), writing));
+    // A folder that is not there is only seen in the whole path.
+    const bool wholePath = error == ENOENT || error == ENOTDIR;
+    const QString reason = SystemMessage(error);
+    throw EFileError(FileErrorText(path, reason, writing, wholePath), reason);
 }
 
 [[noreturn]] void RaiseTooLarge(const QString& path) {
-    throw EFileTooLarge(FileErrorText(path, SystemMessage(EFBIG), false));
+    const QString reason = SystemMessage(EFBIG);
+    throw EFileTooLarge(FileErrorText(path, reason, false), reason);
 }
 
 /// Closes a descriptor on scope exit; the write path closes explicitly to see close errors.
@@ -63,6 +69,17 @@ bool WriteAll(int fd, const char* data, qint64 size) {
         size -= n;
     }
     return true;
+}
+
+/// Gives the new file the owner, group and permission bits of the one it replaces, as far as
+/// the system lets us: a file that was private stays private.
+void KeepOwnerAndMode(int fd, const struct stat& existing) {
+    mode_t mode = existing.st_mode & 07777;
+    // Only the owner (or root) may hand a file to another owner or group; without that the
+    // set-id bits must not carry over to a file of ours.
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+        mode &= ~mode_t(S_ISUID | S_ISGID);
+    ::fchmod(fd, mode); // best effort: the content matters more than the bits
 }
 
 void SyncFolderOf(const QString& path) {
@@ -218,8 +235,14 @@ void RemoveTemporariesOnSignals() {
     action.sa_handler = &RemoveTemporariesAndExit;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        // A signal ignored at start stays ignored: a shell starts background jobs with SIGINT
+        // ignored, and a Ctrl+C meant for the foreground must not end them.
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 void ReplaceFile(const QString& temp, const QString& target) {
@@ -235,7 +258,31 @@ void ReplaceFile(const QString& temp, const QString& target) {
     SyncFolderOf(target);
 }
 
-void WriteFileAtomically(const QString& target, const QByteArray& bytes) {
+QString FollowLinks(const QString& path) {
+    QString at = path;
+    // As many hops as the system itself follows before it gives up with ELOOP.
+    for (int hop = 0; hop < 40; ++hop) {
+        const QByteArray name = QFile::encodeName(at);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        char buffer[PATH_MAX + 1];
+        const ssize_t n = ::readlink(name.constData(), buffer, PATH_MAX);
+        if (n <= 0)
+            return at;
+        const QString link = QFile::decodeName(QByteArray(buffer, n));
+        at = QDir::isAbsolutePath(link) ? link : QFileInfo(at).dir().filePath(link);
+    }
+    return at;
+}
+
+void WriteFileAtomically(const QString& requested, const QByteArray& bytes) {
+    // Through a link the file it points to is replaced, so the link keeps working.
+    const QString target = FollowLinks(requested);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat existing {};
+    const bool replacing =
+        ::stat(targetName.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
     const QString temp = TemporaryNameFor(target);
     const QByteArray tempName = QFile::encodeName(temp);
     const TTempRegistration removedOnSignal(tempName);
@@ -244,6 +291,8 @@ void WriteFileAtomically(const QString& target, const QByteArray& bytes) {
         int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
             RaiseFileError(target, errno, true);
+        if (replacing)
+            KeepOwnerAndMode(fd, existing);
         const bool written = WriteAll(fd, bytes.constData(), bytes.size());
         const int writeError = errno;
         const bool synced = written && ::fsync(fd) == 0;
@@ -275,9 +324,10 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
         RaiseFileError(path, errno, false);
     if (S_ISDIR(st.st_mode))
         RaiseFileError(path, EISDIR, false);
-    if (!S_ISREG(st.st_mode))
-        throw EAppError(
-            FileErrorText(path, Tr("это не обычный файл", "not a regular file"), false));
+    if (!S_ISREG(st.st_mode)) {
+        const QString reason = Tr("это не обычный файл", "not a regular file");
+        throw EFileError(FileErrorText(path, reason, false), reason);
+    }
     if (st.st_size > maxBytes)
         RaiseTooLarge(path);
     QByteArray data;

@@ -32,22 +32,44 @@ void RefuseSameFile(const QString& project, const QString& output);
 
 /// Makes SIGINT and SIGTERM remove the temporary file of a write in progress before the process
 /// ends, so that an interrupted command leaves nothing behind. The command line installs it.
+/// A signal that was ignored when the process started stays ignored.
 void RemoveTemporariesOnSignals();
 
 /// Flushes `temp` to disk, renames it over `target` and flushes the folder.
 /// Throws EAppError with the system's message when the rename fails.
 void ReplaceFile(const QString& temp, const QString& target);
 
+/// The file `path` names once symbolic links are followed (relative links from their own folder);
+/// `path` itself when it is no link. A link to a file not there yet gives where it would be.
+QString FollowLinks(const QString& path);
+
 /// Writes `bytes` under a temporary name beside `target`, then replaces `target` in one step.
-/// The temporary file is removed on every path; on failure `target` is left as it was and
-/// EAppError carries the system's message.
+/// When `target` is a symbolic link, the file it points to is replaced and the link stays. A
+/// replaced file's permission bits, owner and group carry over (owner and group where the system
+/// allows). The temporary file is removed on every path; on failure `target` is left as it was
+/// and EFileError carries the system's message. A hard link is not kept: the name written
+/// gets a new file, the other names keep the old content.
 void WriteFileAtomically(const QString& target, const QByteArray& bytes);
+
+/// A file that could not be read or written: the message names the file, Reason() holds only
+/// what went wrong ("No such file or directory"), for callers that name the file themselves.
+class EFileError : public EAppError {
+public:
+    EFileError(const QString& message, const QString& reason)
+        : EAppError(message), FReason(reason) {}
+
+    /// What went wrong, without the file's name.
+    const QString& Reason() const noexcept { return FReason; }
+
+private:
+    QString FReason;
+};
 
 /// Raised by ReadWholeFile for a file above its size limit, so that a caller can word the refusal
 /// in its own terms.
-class EFileTooLarge : public EAppError {
+class EFileTooLarge : public EFileError {
 public:
-    using EAppError::EAppError;
+    using EFileError::EFileError;
 };
 
 /// Reads a whole regular file. Throws EAppError with the system's message when it cannot be read

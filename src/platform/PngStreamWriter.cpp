@@ -1,5 +1,7 @@
 #include "platform/PngStreamWriter.h"
 
+#include "platform/PngChunks.h"
+
 #include "language/AppLanguage.h"
 #include "platform/AppError.h"
 
@@ -130,6 +132,9 @@ TPngStreamWriter::TPngStreamWriter(QByteArray& out, int width, int height, int d
         F->Info = png_create_info_struct(F->Png);
     if (!F->Png || !F->Info)
         RaisePngError("out of memory");
+    // Reading is not done here, but a struct that never allocates more than this for one chunk
+    // is the same everywhere we drive libpng.
+    png_set_chunk_malloc_max(F->Png, png_alloc_size_t(kMaxPngAncillaryBytes));
     png_set_write_fn(F->Png, &out, &AppendBytes, &FlushNothing);
     if (!StepHeader(F->Png, F->Info, width, height, dotsPerMeter, LibpngFilter(filter))) {
         F->Failed = true;

@@ -3,6 +3,10 @@
 #include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "project/FileFailure.h"
+#include "project/JsonParse.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -21,13 +25,27 @@ constexpr int kMaxNesting = 512;
 // memory. Real books hold far fewer values than this (about fifty a song).
 constexpr qint64 kMaxValues = qint64(4) << 20;
 
-[[noreturn]] void RaiseInvalidFile() {
-    throw EAppError(Tr("Некорректный файл проекта.", "Invalid project file."));
+[[noreturn]] void RaiseInvalidFile(TBookProblem problem = TBookProblem::Other) {
+    throw EBookLoadError(Tr("Некорректный файл проекта.", "Invalid project file."), problem);
 }
 
 [[noreturn]] void RaiseMissingCoverOrSongs() {
-    throw EAppError(Tr("В файле отсутствуют обложка или список песен.",
-                       "The file is missing its cover or song list."));
+    throw EBookLoadError(Tr("В файле отсутствуют обложка или список песен.",
+                            "The file is missing its cover or song list."),
+                         TBookProblem::Damaged);
+}
+
+/// Why text that did not parse is not a project: empty, not text, a project cut short (it
+/// starts like one), or something else entirely.
+TBookProblem UnparsedProblem(QByteArrayView text) {
+    const QByteArrayView content = text.trimmed();
+    if (content.isEmpty())
+        return TBookProblem::Empty;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(text);
+    if (utf8.hasError() || content.contains('\0'))
+        return TBookProblem::NotText;
+    return content.startsWith('{') ? TBookProblem::Damaged : TBookProblem::NotSongbook;
 }
 
 /// Scans the text outside strings: false when brackets nest deeper than kMaxNesting or the text
@@ -162,16 +180,14 @@ TJson ParseBookBytes(const QByteArray& bytes) {
         RaiseInvalidFile();
 
     TJson root;
-    try {
-        root = TJson::parse(text.begin(), text.end());
-    } catch (const TJson::exception&) {
-        RaiseInvalidFile();
-    }
+    if (!ParseJsonText(std::string_view(text.data(), size_t(text.size())), root))
+        RaiseInvalidFile(UnparsedProblem(text));
     if (!root.is_object())
-        RaiseInvalidFile();
+        RaiseInvalidFile(TBookProblem::NotSongbook);
 
     if (ReadStr(root, "format") != QLatin1String(kBookFormat))
-        throw EAppError(Tr("Неизвестный формат проекта.", "Unknown project format."));
+        throw EBookLoadError(Tr("Неизвестный формат проекта.", "Unknown project format."),
+                             TBookProblem::NotSongbook);
 
     const int version = ReadInt(root, "version", 0);
     if (version == 1 || version == 2) {
@@ -191,11 +207,13 @@ TJson ParseBookBytes(const QByteArray& bytes) {
             RaiseMissingCoverOrSongs();
         if (std::any_of(songs->begin(), songs->end(),
                         [](const TJson& s) { return !s.is_object(); }))
-            throw EAppError(Tr("Некорректная запись песни.", "Invalid song entry."));
+            throw EBookLoadError(Tr("Некорректная запись песни.", "Invalid song entry."),
+                                 TBookProblem::Damaged);
         SetMember(root, "version", kBookVersion);
         return root;
     }
-    throw EAppError(Tr("Неподдерживаемая версия проекта.", "Unsupported project version."));
+    throw EBookLoadError(Tr("Неподдерживаемая версия проекта.", "Unsupported project version."),
+                         version > kBookVersion ? TBookProblem::Newer : TBookProblem::Other);
 }
 
 TJson LoadBook(const QString& path) {

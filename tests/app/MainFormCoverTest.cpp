@@ -212,7 +212,7 @@ TEST(MainFormCover, DropsTakeExactlyOneSupportedImage) {
 TEST(MainFormCover, BadPicturesAreRefusedAndTheCoverStaysAsItWas) {
     TOpenWindow window(CoverBook());
     TWindowSeams seams;
-    seams.ExpectBoxes(4);
+    seams.ExpectBoxes(5);
     seams.Choose(RedPng(window.PathIn("first.png")));
     window.Find<QPushButton>("ChooseCoverImageButton")->click();
     window.Find<QPushButton>("SaveButton")->click();
@@ -232,26 +232,25 @@ TEST(MainFormCover, BadPicturesAreRefusedAndTheCoverStaysAsItWas) {
         QByteArray Bytes;
         const char* Message;
     };
+    // Each box names the picture and says what is wrong with it.
     const TCase cases[] = {
-        {"bomb.png", bomb, "Invalid image dimensions (maximum 60 megapixels)."},
-        {"cut.png", whole.left(whole.size() / 2), nullptr},
-        {"text.png", "just some text", nullptr},
-        {"missing.jpg", QByteArray(), nullptr},
+        {"bomb.png", bomb, "invalid image dimensions (maximum 60 megapixels)"},
+        {"cut.png", whole.left(whole.size() / 2), "the cover picture is damaged or not an image"},
+        {"text.png", "just some text", "the cover picture is damaged or not an image"},
+        {"empty.png", "", "the file is empty"},
+        {"missing.jpg", QByteArray(), "No such file or directory"},
     };
     for (const TCase& c : cases) {
         const QString path = window.PathIn(QLatin1String(c.Name));
-        if (!c.Bytes.isEmpty()) {
+        if (QLatin1String(c.Name) != QLatin1String("missing.jpg")) {
             ASSERT_TRUE(WriteFileBytes(path, c.Bytes));
         }
         seams.Choose(path);
         window.Find<QPushButton>("ChooseCoverImageButton")->click();
         ASSERT_FALSE(seams.Messages().isEmpty()) << c.Name;
-        EXPECT_TRUE(seams.Messages().back().startsWith("Could not load the image: "))
-            << seams.Messages().back().toStdString();
-        if (c.Message) {
-            EXPECT_EQ(seams.Messages().back(),
-                      QStringLiteral("Could not load the image: ") + c.Message);
-        }
+        EXPECT_EQ(seams.Messages().back(),
+                  QStringLiteral("Could not load the picture \"%1\": %2")
+                      .arg(QLatin1String(c.Name), QLatin1String(c.Message)));
         EXPECT_EQ(seams.Kind(int(seams.Messages().size()) - 1), TMsgKind::Error);
         EXPECT_EQ(EditorImageName(window), "first.png") << c.Name;
         EXPECT_FALSE(window.Form.ItemDirty()) << c.Name;

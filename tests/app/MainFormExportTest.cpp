@@ -126,7 +126,8 @@ TEST(MainFormExport, FailedOrCancelledSongExportChangesNothing) {
         EXPECT_EQ(seams.Kind(i), TMsgKind::Error);
     }
     EXPECT_EQ(seams.Messages()[0],
-              "Could not export the song: The chord name is too long for the line.");
+              "Could not export the song: The chord name is too long for the line in the song "
+              "\"Song\", lyrics line 1");
     EXPECT_EQ(window.StatusText(), status) << "the status line stays";
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
     EXPECT_TRUE(TempFilesIn(window.FDir.path()).isEmpty());
@@ -233,8 +234,8 @@ TEST(MainFormExport, FailedSongbookExportKeepsTheOldFileAndTheStatus) {
     seams.Choose(target);
     window.Find<QPushButton>("ExportBookPDFButton")->click();
     ASSERT_EQ(seams.Messages().size(), 1);
-    EXPECT_TRUE(
-        seams.Messages()[0].startsWith("Could not export the songbook: Cannot read the image"))
+    EXPECT_TRUE(seams.Messages()[0].startsWith(
+        "Could not export the songbook: The cover picture is damaged or not an image."))
         << seams.Messages()[0].toStdString();
     EXPECT_EQ(window.StatusText(), status);
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));

@@ -229,20 +229,14 @@ TEST_F(MainFormTest, AFailedReopenNamesTheLastProjectAndKeepsTheNewBook) {
         path, QByteArray(R"({"format":"Cantiloom","version":99,"cover":{},"songs":[]})")));
     Setting(QStringLiteral("Files/LastProject"), path);
     Setting(QStringLiteral("Interface/Language"), QStringLiteral("en"));
-    QString loaderMessage;
-    try {
-        LoadBook(path);
-    } catch (const EAppError& e) {
-        loaderMessage = e.Message();
-    }
-    ASSERT_FALSE(loaderMessage.isEmpty());
     TScriptedModals modals;
     modals.Then([](QDialog&) { return int(QDialog::Accepted); });
     TScriptedMessageBoxes boxes;
     boxes.Answer(TMsgResult::Ok);
     Show();
     EXPECT_EQ(MessageTexts(boxes),
-              QStringList{QStringLiteral("Could not open the last project: ") + loaderMessage});
+              QStringList{QStringLiteral(
+                  "Could not open the songbook \"future.cbk\": made by a newer version")});
     EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
     EXPECT_TRUE(Form().FileName().isEmpty());
     EXPECT_EQ(List()->count(), 2);

@@ -155,13 +155,16 @@ TEST_F(MainFormTest, AFileThatCannotBeLoadedShowsItsErrorAndChangesNothing) {
     struct TCase {
         const char* Name;
         QByteArray Bytes;
+        const char* Reason;
     };
     const TCase cases[] = {
-        {"garbage.cbk", QByteArray("this is not a songbook")},
-        {"truncated.cbk", ReadFileBytes(path).left(100)},
-        {"binary.cbk", QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 12)},
-        {"newer.cbk", QByteArray(R"({"format":"Cantiloom","version":99,"cover":{},"songs":[]})")},
-        {"empty.cbk", QByteArray()},
+        {"garbage.cbk", QByteArray("this is not a songbook"), "это не песенник Cantiloom"},
+        {"other.cbk", QByteArray(R"({"format":"Other","version":4})"), "это не песенник Cantiloom"},
+        {"truncated.cbk", ReadFileBytes(path).left(100), "файл обрезан или повреждён"},
+        {"binary.cbk", QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 12), "это не текстовый файл"},
+        {"newer.cbk", QByteArray(R"({"format":"Cantiloom","version":99,"cover":{},"songs":[]})"),
+         "песенник более новой версии"},
+        {"empty.cbk", QByteArray(), "файл пуст"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -175,12 +178,68 @@ TEST_F(MainFormTest, AFileThatCannotBeLoadedShowsItsErrorAndChangesNothing) {
             Click(button);
             ASSERT_EQ(boxes.Seen().size(), 1);
             EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
-            EXPECT_FALSE(MessageTexts(boxes)[0].isEmpty());
+            const QString open = QStringLiteral("Не удалось открыть песенник «%1»: %2");
+            const QString import = QStringLiteral("Не удалось импортировать файл «%1»: %2");
+            EXPECT_EQ(MessageTexts(boxes)[0],
+                      (QLatin1String(button) == QLatin1String("OpenButton") ? open : import)
+                          .arg(QLatin1String(c.Name), QString::fromUtf8(c.Reason)));
             EXPECT_EQ(Form().Book(), before);
             EXPECT_EQ(Form().FileName(), path);
             EXPECT_FALSE(Form().BookDirty());
         }
     }
+}
+
+TEST_F(MainFormTest, LoadErrorsNameTheFileInEnglishToo) {
+    Setting(QStringLiteral("Interface/Language"), QStringLiteral("en"));
+    const QString bad = PathIn(QStringLiteral("empty.cbk"));
+    ASSERT_TRUE(WriteFileBytes(bad, QByteArray()));
+    TScriptedFileDialogs dialogs;
+    TScriptedMessageBoxes boxes;
+    dialogs.Choose(bad);
+    boxes.Answer(TMsgResult::Ok);
+    Click("OpenButton");
+    EXPECT_EQ(MessageTexts(boxes),
+              QStringList{QStringLiteral("Could not open the songbook \"empty.cbk\": the file is "
+                                         "empty")});
+}
+
+TEST_F(MainFormTest, SavingOverAFileChangedByAnotherProgramAsksFirst) {
+    const QString path = DemoCopy();
+    ASSERT_TRUE(Form().OpenStartupProject(path));
+    Click("AddSongButton"); // five songs in the window
+    // Another program writes the file meanwhile: one song more than the window read.
+    TJson theirs = LoadBook(path);
+    BookSongs(theirs).push_back(NewSong());
+    BookSongs(theirs).push_back(NewSong());
+    WriteBookFile(path, theirs);
+    const QByteArray changed = ReadFileBytes(path);
+    const QString question =
+        QStringLiteral("Файл «demo.cbk» изменён другой программой. Перезаписать его?");
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(TMsgResult::No);
+        Click("SaveButton");
+        EXPECT_EQ(MessageTexts(boxes), QStringList{question});
+        EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Confirmation);
+    }
+    // No: nothing written, the window keeps its edits.
+    EXPECT_EQ(ReadFileBytes(path), changed);
+    EXPECT_TRUE(Form().BookDirty());
+    EXPECT_EQ(BookSongs(Form().Book()).size(), 5u);
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(TMsgResult::Yes);
+        Click("SaveButton");
+        EXPECT_EQ(MessageTexts(boxes), QStringList{question});
+    }
+    EXPECT_EQ(BookSongs(LoadBook(path)).size(), 5u);
+    EXPECT_FALSE(Form().BookDirty());
+    // After its own save the window knows the file again: no question.
+    Click("AddSongButton");
+    Click("SaveButton");
+    EXPECT_EQ(BookSongs(LoadBook(path)).size(), 6u);
+    EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral(".demo.cbk.lock"))));
 }
 
 TEST_F(MainFormTest, OpeningTheOpenFileAfterSavingReadsTheSavedContent) {

@@ -170,7 +170,7 @@ TEST_F(BookPdfExport, DamagedImageStopsTheExportOnlyWhenTheLayoutUsesIt) {
             EXPECT_TRUE(ReadFileBytes(target).startsWith("%PDF-1.4"));
             ASSERT_TRUE(WriteFileBytes(target, "old"));
         } else {
-            EXPECT_TRUE(error.startsWith("Cannot read the image"))
+            EXPECT_TRUE(error.startsWith("The cover picture is damaged or not an image."))
                 << mode << ": " << error.toStdString();
             EXPECT_EQ(ReadFileBytes(target), QByteArray("old")) << mode;
         }
@@ -276,8 +276,9 @@ TEST_F(BookPdfExport, FailingSongLeavesTheExistingFileUntouched) {
     TJson book = BookOf(2, false);
     // A chord name no lyric column can hold stops the song layout.
     BookSongs(book)[1]["lyrics"] = "[" + std::string(200, 'A') + "]la";
-    EXPECT_EQ(ErrorOf([&] { ExportBookPDF(&book, target, DefaultPageProfile()); }),
-              "The chord name is too long for the line.");
+    EXPECT_TRUE(ErrorOf([&] {
+                    ExportBookPDF(&book, target, DefaultPageProfile());
+                }).startsWith("The chord name is too long for the line in the song "));
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }
@@ -303,8 +304,9 @@ TEST_F(BookPdfExport, FailingSongLeavesNoThreadRunning) {
     TJson book = BookOf(30, false, {3, 60});
     // Songs before it are already being compressed when the layout stops.
     BookSongs(book)[25]["lyrics"] = "[" + std::string(200, 'A') + "]la";
-    EXPECT_EQ(ErrorOf([&] { ExportBookPDF(&book, Path("book.pdf"), DefaultPageProfile()); }),
-              "The chord name is too long for the line.");
+    EXPECT_TRUE(ErrorOf([&] {
+                    ExportBookPDF(&book, Path("book.pdf"), DefaultPageProfile());
+                }).startsWith("The chord name is too long for the line in the song "));
     EXPECT_EQ(PdfCompressThreads(), 0);
     EXPECT_FALSE(QFileInfo::exists(Path("book.pdf")));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());

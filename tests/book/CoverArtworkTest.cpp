@@ -354,3 +354,75 @@ TEST_F(CoverIntake, DecodingRefusesNonPngAndOverlongText) {
     EXPECT_EQ(ErrorOf([&] { DecodeCoverImage(overlong); }),
               QStringLiteral("The cover image is too large."));
 }
+
+namespace {
+
+/// A 1×1 PNG with `extra` chunks placed between the image data and the end chunk.
+QByteArray OnePixelPngWith(const QByteArray& extra) {
+    const QByteArray png = HandMadePng(1, 1, true);
+    const qsizetype end = png.size() - 12; // the end chunk is the last 12 bytes
+    return png.left(end) + extra + png.mid(end);
+}
+
+QByteArray Deflated(const QByteArray& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size,
+             reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()));
+    out.resize(qsizetype(size));
+    return out;
+}
+
+struct TChunkCase {
+    const char* Name;
+    QByteArray Extra;
+    bool Accepted;
+};
+
+} // namespace
+
+TEST_F(CoverIntake, ChunksThatClaimTooMuchAreRefusedBeforeDecoding) {
+    const QByteArray nineMegabytes(9 << 20, 'x');
+    const QByteArray sixteenMegabytesOfZeros(16 << 20, '\0');
+    const TChunkCase cases[] = {
+        {"SmallText", PngChunk("tEXt", QByteArray("Title\0Cover", 11)), true},
+        {"SmallCompressedText",
+         PngChunk("zTXt", QByteArray("Title\0\0", 7) + Deflated(QByteArray(1000, 'a'))), true},
+        // The probe's find: a text chunk after the image data claiming 2 GB it does not hold.
+        {"TextClaimingTwoGigabytes", BigEndian32(0x7FFFFFF0) + QByteArray("tEXtk\0v", 7), false},
+        {"DataClaimingMoreThanRemains", BigEndian32(1 << 20) + QByteArray("IDAT\0\0\0\0", 8),
+         false},
+        {"AncillaryChunkAboveEightMegabytes",
+         PngChunk("tEXt", "k" + QByteArray(1, '\0') + nineMegabytes), false},
+        {"CompressedTextInflatingPastEightMegabytes",
+         PngChunk("zTXt", QByteArray("k\0\0", 3) + Deflated(sixteenMegabytesOfZeros)), false},
+        {"CompressedInternationalText",
+         PngChunk("iTXt", QByteArray("k\0\1\0en\0k\0", 9) + Deflated(sixteenMegabytesOfZeros)),
+         false},
+        {"ManySmallProfilesAddingUp",
+         PngChunk("iCCP", QByteArray("p\0\0", 3) + Deflated(QByteArray(5 << 20, '\0'))).repeated(2),
+         false},
+        {"CutInsideAChunkHeader", QByteArray("\0\0", 2), false},
+    };
+    const QString damaged = QStringLiteral("The cover picture is damaged or not an image.");
+    for (const TChunkCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray png = OnePixelPngWith(c.Extra);
+        const QString fromFile = ErrorOf([&] { EncodeCoverImageFile(Write("c.png", png)); });
+        const QString fromStored = ErrorOf([&] { DecodeCoverImage(EncodeBase64Lines(png)); });
+        EXPECT_EQ(fromFile, c.Accepted ? QString() : damaged);
+        EXPECT_EQ(fromStored, c.Accepted ? QString() : damaged);
+    }
+}
+
+TEST_F(CoverIntake, EmptyAndNonPictureFilesSayWhatIsWrongInEitherLanguage) {
+    const QString empty = Write("empty.png", QByteArray());
+    const QString text = Write("text.jpg", QByteArray("just some text, no picture"));
+    EXPECT_EQ(ErrorOf([&] { EncodeCoverImageFile(empty); }), QStringLiteral("The file is empty."));
+    EXPECT_EQ(ErrorOf([&] { EncodeCoverImageFile(text); }),
+              QStringLiteral("The cover picture is damaged or not an image."));
+    TLanguageScope russian(false);
+    EXPECT_EQ(ErrorOf([&] { EncodeCoverImageFile(empty); }), QStringLiteral("Файл пуст."));
+    EXPECT_EQ(ErrorOf([&] { EncodeCoverImageFile(text); }),
+              QStringLiteral("Файл обложки повреждён или не является изображением."));
+}

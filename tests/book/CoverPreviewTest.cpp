@@ -168,7 +168,8 @@ TEST(CoverPreview, DecodesOnlyChangedDataAndRepeatsItsError) {
             artwork.Decode(damaged);
             ADD_FAILURE() << "damaged data decoded";
         } catch (const EAppError& error) {
-            EXPECT_TRUE(error.Message().startsWith("Cannot read the image")) << i;
+            EXPECT_TRUE(error.Message().startsWith("The cover picture is damaged or not an image."))
+                << i;
         }
         EXPECT_TRUE(artwork.Image().isNull());
     }

@@ -74,13 +74,16 @@ TEST_F(ExportBookCommandTest, FailureIsReportedInTheChosenLanguageAndKeepsTheOld
         const char* Message;
     } cases[] = {
         {{"--lang", "en", "export-book", Path("damaged.cbk"), target},
-         "Could not export the songbook: Cannot read the image: "},
+         "Could not export the songbook: The cover picture is damaged or not an image.\n"},
         {{"--lang", "ru", "export-book", Path("damaged.cbk"), target},
-         "Не удалось экспортировать песенник: Не удалось прочитать изображение: "},
+         "Не удалось экспортировать песенник: Файл обложки повреждён или не является "
+         "изображением.\n"},
+        // A project that cannot be opened is named, with the reason.
         {{"--lang", "en", "export-book", Path("missing.cbk"), target},
-         "Could not export the songbook: "},
+         "Could not open the songbook \"missing.cbk\": No such file or directory\n"},
+        // A missing folder shows in the whole path.
         {{"--lang", "ru", "export-book", Project(), Path("no-such-folder/book.pdf")},
-         "Не удалось экспортировать песенник: "},
+         "Не удалось экспортировать песенник: Не удалось записать файл «"},
     };
     for (const auto& c : cases) {
         const TProcessResult r = RunCantiloom(c.Args);
@@ -88,6 +91,10 @@ TEST_F(ExportBookCommandTest, FailureIsReportedInTheChosenLanguageAndKeepsTheOld
         EXPECT_TRUE(QString::fromUtf8(r.Err).startsWith(QString::fromUtf8(c.Message)))
             << r.Err.toStdString();
     }
+    const TProcessResult r =
+        RunCantiloom({"--lang", "en", "export-book", Project(), Path("no-such-folder/book.pdf")});
+    EXPECT_TRUE(QString::fromUtf8(r.Err).contains(Path("no-such-folder/book.pdf")))
+        << r.Err.toStdString();
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }
@@ -140,7 +147,8 @@ TEST_F(ExportBookCommandTest, BrokenPictureIsReportedByOurMessageOnly) {
     const TProcessResult r =
         RunCantiloom({"--lang", "en", "export-book", Path("cut.cbk"), Path("cut.pdf")});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(r.Err.startsWith("Could not export the songbook: Cannot read the image"))
+    EXPECT_TRUE(r.Err.startsWith("Could not export the songbook: The cover picture is damaged or "
+                                 "not an image."))
         << r.Err.toStdString();
     EXPECT_FALSE(r.Err.contains("libpng")) << r.Err.toStdString();
     EXPECT_EQ(r.Err.count('\n'), 1) << r.Err.toStdString();

@@ -73,7 +73,7 @@ TEST_F(ExportSongCommandTest, FailureIsReportedInTheChosenLanguageAndKeepsTheOld
         {{"--lang", "ru", "export-song", Project(), "2", target},
          "Не удалось экспортировать песню: Песня слишком велика для одного изображения."},
         {{"--lang", "en", "export-song", Path("missing.cbk"), "1", target},
-         "Could not export the song: "},
+         "Could not open the songbook \"missing.cbk\": No such file or directory\n"},
     };
     for (const auto& c : cases) {
         const TProcessResult r = RunCantiloom(c.Args);

@@ -97,8 +97,10 @@ TEST_F(ExportSongPdfCommandTest, FailureIsReportedInTheChosenLanguageAndKeepsThe
         const char* Language;
         const char* Message;
     } cases[] = {
-        {"en", "Could not export the song: The chord name is too long for the line."},
-        {"ru", "Не удалось экспортировать песню: Название аккорда слишком длинное для строки."},
+        {"en", "Could not export the song: The chord name is too long for the line in the song "
+               "\"Новая песня\", lyrics line 1\n"},
+        {"ru", "Не удалось экспортировать песню: Название аккорда слишком длинное для строки в "
+               "песне «Новая песня», строка текста 1\n"},
     };
     for (const auto& c : cases) {
         const TProcessResult r =

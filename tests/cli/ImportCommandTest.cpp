@@ -2,9 +2,14 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,14 +64,14 @@ TEST_F(ImportCommandTest, AFileThatFailsLeavesTheProjectUntouched) {
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(r.Out.isEmpty()) << r.Out.toStdString();
     const QString err = QString::fromUtf8(r.Err);
-    EXPECT_TRUE(err.contains(
-        QStringLiteral("Could not import %1: The file is not a text file.").arg(binary)))
-        << err.toStdString();
-    EXPECT_TRUE(
-        err.contains(QStringLiteral("Could not import %1: The file holds no song.").arg(empty)));
-    EXPECT_TRUE(err.contains(
-        QStringLiteral("Could not import %1: The file is too large").arg(huge.fileName())));
-    EXPECT_TRUE(err.contains(QStringLiteral("Could not import %1: ").arg(Path("none.cho"))));
+    // Each refusal names its file and says what is wrong with it.
+    for (const char* expected :
+         {"Could not import the file \"bad.txt\": the file is not a text file\n",
+          "Could not import the file \"empty.cho\": the file holds no song\n",
+          "Could not import the file \"huge.cho\": the file is too large",
+          "Could not import the file \"none.cho\": No such file or directory\n"})
+        EXPECT_TRUE(err.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                               << err.toStdString();
     EXPECT_TRUE(err.endsWith(QStringLiteral("The project was not changed.\n")));
     EXPECT_EQ(ReadFileBytes(project), before);
 
@@ -74,6 +79,39 @@ TEST_F(ImportCommandTest, AFileThatFailsLeavesTheProjectUntouched) {
     const QString text = Write("notes.txt", "my notes");
     EXPECT_EQ(RunCantiloom({"import", text, good}).ExitCode, 1);
     EXPECT_EQ(ReadFileBytes(text), QByteArray("my notes"));
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(ImportCommandTest, TenImportsAtOnceAllArrive) {
+    // Each command reads, adds and writes back; without taking turns most of them wrote over
+    // the others' songs.
+    const QString project = Path("big.cbk");
+    TJson book = NewBook();
+    TJson& songs = BookSongs(book);
+    for (int i = 1; i < 300; ++i)
+        songs.push_back(NewSong());
+    WriteBookFile(project, book);
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < 10; ++i) {
+        const QString song = Write(QStringLiteral("s%1.cho").arg(i),
+                                   QStringLiteral("{title: Song %1}\n[Am]la\n").arg(i).toUtf8());
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral(CANTILOOM_BINARY), {QStringLiteral("import"), project, song});
+        running.push_back(std::move(process));
+    }
+    for (const auto& process : running) {
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+    const TJson after = LoadBook(project);
+    ASSERT_EQ(BookSongs(after).size(), 310u);
+    QStringList titles;
+    for (std::size_t i = 300; i < 310; ++i)
+        titles << ReadStr(BookSongs(after)[i], "title");
+    titles.sort();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(titles[i], QStringLiteral("Song %1").arg(i));
+    EXPECT_FALSE(QFileInfo::exists(Path(".big.cbk.lock")));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }
 

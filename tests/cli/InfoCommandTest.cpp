@@ -70,12 +70,12 @@ std::vector<TCliCase> Cases() {
          {QStringLiteral("info"), invalid, QStringLiteral("--lang=en")},
          1,
          "",
-         "Invalid project file.\n"},
+         "Could not open the songbook \"invalid.cbk\": the file is truncated or damaged\n"},
         {"InvalidFileRussian",
          {QStringLiteral("--lang"), QStringLiteral("ru"), QStringLiteral("info"), invalid},
          1,
          "",
-         "Некорректный файл проекта.\n"},
+         "Не удалось открыть песенник «invalid.cbk»: файл обрезан или повреждён\n"},
     };
 }
 
@@ -160,10 +160,12 @@ TEST(InfoCommand, JsonAppliesReadDefaultsAndMigratesOldFiles) {
     const TProcessResult r = RunCantiloom({QStringLiteral("info"), QStringLiteral("--json"), path,
                                            QStringLiteral("--lang"), QStringLiteral("en")});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-    EXPECT_EQ(r.Out, QByteArray(R"({"version":4,"cover":{"title":"My songbook"},)"
-                                R"("songs":[{"title":"Old","notation":"B/Bb","keyIndex":21,"keyName":"Am",)"
-                                R"("chords":[]}]})"
-                                "\n"));
+    EXPECT_EQ(
+        r.Out,
+        QByteArray(R"({"version":4,"cover":{"title":"My songbook"},)"
+                   R"("songs":[{"title":"Old","notation":"B/Bb","keyIndex":21,"keyName":"Am",)"
+                   R"("chords":[]}]})"
+                   "\n"));
 }
 
 TEST(InfoCommand, MessagesFollowTheLanguageSettingUnlessLangIsGiven) {
@@ -177,11 +179,11 @@ TEST(InfoCommand, MessagesFollowTheLanguageSettingUnlessLangIsGiven) {
         {QStringLiteral("info"), missing, QStringLiteral("--lang"), QStringLiteral("ru")});
     QFile::remove(settings);
     EXPECT_EQ(english.ExitCode, 1);
-    EXPECT_TRUE(english.Err.startsWith("Cannot open file \"absent.cbk\": "))
+    EXPECT_TRUE(english.Err.startsWith("Could not open the songbook \"absent.cbk\": "))
         << english.Err.toStdString();
     EXPECT_EQ(russian.ExitCode, 1);
-    EXPECT_TRUE(
-        QString::fromUtf8(russian.Err).startsWith(QStringLiteral("Не удалось открыть файл")));
+    EXPECT_TRUE(QString::fromUtf8(russian.Err)
+                    .startsWith(QStringLiteral("Не удалось открыть песенник «absent.cbk»: ")));
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "project/SongbookProject.h"
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -72,7 +76,10 @@ TEST_F(TransposeCommandTest, WrongUsageLeavesTheProjectAlone) {
     const TProcessResult r =
         RunCantiloom({"--lang", "en", "transpose", FDir.filePath("missing.cbk"), "1", "1"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(r.Err.startsWith("Could not transpose the song: ")) << r.Err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.Err),
+              QStringLiteral("Could not open the songbook \"missing.cbk\": %1\n")
+                  .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    EXPECT_FALSE(QFileInfo::exists(FDir.filePath(".missing.cbk.lock")));
 }
 
 } // namespace

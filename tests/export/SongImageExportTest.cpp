@@ -388,8 +388,12 @@ TEST_F(SongImageExportTest, ChordWiderThanTheColumnIsRefused) {
     const QString besideOnly = "[A" + QString(1300 / ChordWidth("7"), QChar('7')) + "]x";
     for (const bool english : {true, false}) {
         TLanguageScope language(english);
-        const QString expected = english ? "The chord name is too long for the line."
-                                         : "Название аккорда слишком длинное для строки.";
+        // The message leads to the song and the line.
+        const QString expected =
+            english ? "The chord name is too long for the line in the song \"Untitled\", lyrics "
+                      "line 1"
+                    : "Название аккорда слишком длинное для строки в песне «Без названия», "
+                      "строка текста 1";
         EXPECT_EQ(ErrorOf([&] {
                       LayoutSongImage(Song({{"lyrics", tooWide.toStdString()}}));
                   }),

@@ -218,8 +218,10 @@ TEST(SongPdfChords, ChordWiderThanTheColumnIsRefusedInTheInterfaceLanguage) {
         TA5 a5;
         TPdfDocument doc(a5.Width, a5.Height);
         EXPECT_EQ(ErrorOf([&] { AddSongPages(&doc, song, a5.Profile, 1); }),
-                  english ? QString("The chord name is too long for the line.")
-                          : QString("Название аккорда слишком длинное для строки."));
+                  english ? QString("The chord name is too long for the line in the song "
+                                    "\"Song\", lyrics line 1")
+                          : QString("Название аккорда слишком длинное для строки в песне «Song», "
+                                    "строка текста 1"));
     }
 }
 

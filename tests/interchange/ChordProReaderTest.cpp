@@ -331,3 +331,40 @@ TEST(LooksLikeChordPro, RecognisesDirectivesAtTheTop) {
     EXPECT_FALSE(LooksLikeChordPro(QStringLiteral("{not a directive}\nla")));
     EXPECT_FALSE(LooksLikeChordPro(QStringLiteral("{new_page}\nla")));
 }
+
+TEST(ReadChordPro, DefineLinesAreBounded) {
+    const auto defines = [](int count) {
+        QString text = QStringLiteral("{title: S}\n[Am]la\n");
+        for (int i = 0; i < count; ++i)
+            text += QLatin1String("{define: Am base-fret 1 frets x 0 2 2 1 0}\n");
+        return text;
+    };
+    // Repeats of one fingering are stored once.
+    const TSongImport r = ReadChordPro(defines(kMaxDefineLines), QStringLiteral("f"));
+    ASSERT_EQ(r.Songs.size(), 1u);
+    ASSERT_TRUE(SongCustomDiagrams(r.Songs[0]).contains("Am"));
+    EXPECT_EQ(SongCustomDiagrams(r.Songs[0])["Am"].size(), 1u);
+    TLanguageScope english(true);
+    try {
+        ReadChordPro(defines(kMaxDefineLines + 1), QStringLiteral("f"));
+        ADD_FAILURE() << "a file of too many {define} lines was read";
+    } catch (const EAppError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The file holds more than 10000 {define} lines."));
+    }
+}
+
+TEST(ReadChordPro, ARepeatedDefineIsChosenAgainNotStoredTwice) {
+    const TSongImport r = Read("{title: S}\n"
+                               "{define: Am base-fret 1 frets x 0 2 2 1 0}\n"
+                               "{define: Am base-fret 5 frets 1 3 3 1 1 1}\n"
+                               "{define: Am base-fret 1 frets x 0 2 2 1 0}\n"
+                               "[Am]a\n");
+    ASSERT_EQ(r.Songs.size(), 1u);
+    const TJson& song = r.Songs[0];
+    const TJson& custom = SongCustomDiagrams(song);
+    ASSERT_EQ(custom["Am"].size(), 2u);
+    TFingering f;
+    ASSERT_TRUE(ResolveFingering(QStringLiteral("Am"),
+                                 SongDiagramChoice(song, QStringLiteral("Am")), &custom, f));
+    EXPECT_EQ(f.Frets, (TFretArray{-1, 0, 2, 2, 1, 0})); // the last define is the one drawn
+}

@@ -290,3 +290,111 @@ TEST(ReadWholeFile, RefusesMissingFilesFoldersPipesAndFilesAboveTheLimit) {
     EXPECT_EQ(ReadWholeFile(file, 5), QByteArray("12345"));
     EXPECT_THROW(ReadWholeFile(file, 4), EFileTooLarge);
 }
+
+TEST_F(AtomicWrite, ThroughALinkTheLinkedFileIsReplacedAndTheLinkStays) {
+    // Absolute and relative links, and a link to a link in another folder.
+    ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("elsewhere")));
+    const QString absolute = FDir.filePath(QStringLiteral("absolute.cbk"));
+    const QString relative = FDir.filePath(QStringLiteral("elsewhere/relative.cbk"));
+    const QString chained = FDir.filePath(QStringLiteral("chained.cbk"));
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(FTarget).constData(), QFile::encodeName(absolute).constData()),
+        0);
+    ASSERT_EQ(::symlink("../book.cbk", QFile::encodeName(relative).constData()), 0);
+    ASSERT_EQ(::symlink("elsewhere/relative.cbk", QFile::encodeName(chained).constData()), 0);
+    int round = 0;
+    for (const QString& link : {absolute, relative, chained}) {
+        SCOPED_TRACE(link.toStdString());
+        const QByteArray content = "round " + QByteArray::number(++round);
+        WriteFileAtomically(link, content);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(ReadFileBytes(FTarget), content);
+        EXPECT_EQ(ReadFileBytes(link), content);
+    }
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+    EXPECT_TRUE(TempFilesIn(FDir.filePath(QStringLiteral("elsewhere"))).isEmpty());
+
+    // A link to a file not there yet makes that file.
+    const QString dangling = FDir.filePath(QStringLiteral("new-link.cbk"));
+    ASSERT_EQ(::symlink("made-through-link.cbk", QFile::encodeName(dangling).constData()), 0);
+    WriteFileAtomically(dangling, "new");
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(ReadFileBytes(FDir.filePath(QStringLiteral("made-through-link.cbk"))), "new");
+}
+
+TEST_F(AtomicWrite, ReplacedFileKeepsItsPermissionBits) {
+    const QByteArray name = QFile::encodeName(FTarget);
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664), mode_t(0755)}) {
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        WriteFileAtomically(FTarget, "content");
+        struct stat st {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+    // A new file gets the usual bits for the user's umask.
+    const mode_t mask = ::umask(022);
+    const QString fresh = FDir.filePath(QStringLiteral("fresh.pdf"));
+    WriteFileAtomically(fresh, "x");
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0644));
+}
+
+TEST_F(AtomicWrite, HardLinksSplitAsTheReadmeSays) {
+    // An atomic replace gives the name a new file; the other name keeps the old content.
+    const QString other = FDir.filePath(QStringLiteral("hard.cbk"));
+    ASSERT_EQ(::link(QFile::encodeName(FTarget).constData(), QFile::encodeName(other).constData()),
+              0);
+    WriteFileAtomically(FTarget, "new");
+    EXPECT_EQ(ReadFileBytes(FTarget), "new");
+    EXPECT_EQ(ReadFileBytes(other), FOld);
+}
+
+TEST_F(AtomicWrite, MissingFolderIsNamedWithTheWholePath) {
+    TLanguageScope english(true);
+    const QString target = FDir.filePath(QStringLiteral("no-such-folder/book.pdf"));
+    try {
+        WriteFileAtomically(target, "x");
+        FAIL() << "wrote into a missing folder";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot write file \"%1\": %2")
+                                   .arg(QDir::toNativeSeparators(target), SystemMessage(ENOENT)));
+        EXPECT_EQ(e.Reason(), SystemMessage(ENOENT));
+    }
+}
+
+TEST(FileIdentity, SignalIgnoredAtStartStaysIgnored) {
+    // Shells start background jobs with SIGINT ignored; installing the clean-up must not undo
+    // that. The child ignores SIGINT, installs the clean-up, and must survive a SIGINT; SIGTERM,
+    // not ignored, still ends it.
+    const int threads = int(QDir(QStringLiteral("/proc/self/task"))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                .size());
+    if (threads != 1)
+        GTEST_SKIP() << "fork needs a single-threaded test process, this one has " << threads;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGINT, SIG_IGN);
+        RemoveTemporariesOnSignals();
+        ::raise(SIGINT);
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(3);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1); // the child lived through its own SIGINT
+    ::close(ready[0]);
+    ::kill(child, SIGINT);
+    ::usleep(100000);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}

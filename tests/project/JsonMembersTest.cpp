@@ -1,4 +1,5 @@
 #include "project/JsonMembers.h"
+#include "project/JsonParse.h"
 #include "project/SongbookProject.h"
 
 #include <gtest/gtest.h>
@@ -211,4 +212,42 @@ TEST(MemberWriting, ReplacedMemberMovesToTheEndAndNewOneIsAppended) {
     EXPECT_EQ(JsonText(obj), R"({"a":9,"d":"x","b":"\u0401"})");
     EXPECT_TRUE(HasMember(obj, "b"));
     EXPECT_FALSE(HasMember(obj, "c"));
+}
+
+TEST(JsonParsing, GivesTheSameTreeAsTheLibraryParser) {
+    // Small objects, one past the size where names get an index, repeated names in both, and
+    // every kind of value.
+    std::string wide = "{";
+    for (int i = 0; i < 40; ++i)
+        wide += "\"k" + std::to_string(i % 35) + "\":" + std::to_string(i) + ",";
+    wide += "\"last\":[1,-2,3.5,\"s\",true,false,null,{},[]]}";
+    for (const std::string& text :
+         {std::string(R"({"a":1,"b":{"c":[1,{"d":"x"}]},"a":2})"), std::string("[]"),
+          std::string(R"("text")"), std::string("18446744073709551615"), wide}) {
+        SCOPED_TRACE(text);
+        TJson ours;
+        ASSERT_TRUE(ParseJsonText(text, ours));
+        const TJson library = TJson::parse(text);
+        EXPECT_EQ(JsonText(ours), JsonText(library));
+    }
+}
+
+TEST(JsonParsing, RefusesWhatIsNotOneJsonValue) {
+    TJson out;
+    for (const char* text : {"", "{", R"({"a":1}})", R"({"a" 1})", "[1,]", "nul", "\"\xC3\x28\""})
+        EXPECT_FALSE(ParseJsonText(text, out)) << text;
+}
+
+TEST(JsonParsing, ObjectOfHundredsOfThousandsOfMembersLoads) {
+    // Name lookups one by one made this take minutes.
+    constexpr int kMembers = 300000;
+    std::string text = R"({"format":"Cantiloom","version":4,"cover":{},"songs":[{"diagrams":{)";
+    for (int i = 0; i < kMembers; ++i)
+        text += (i ? ",\"c" : "\"c") + std::to_string(i) + "\":\"x\"";
+    text += "}}]}";
+    const TJson book = ParseBookBytes(QByteArray::fromStdString(text));
+    const TJson& diagrams = SongDiagrams(BookSongs(book)[0]);
+    ASSERT_EQ(diagrams.size(), size_t(kMembers));
+    EXPECT_EQ(ReadStr(diagrams, "c299999"), QStringLiteral("x"));
+    EXPECT_EQ(diagrams.begin().key(), "c0");
 }
