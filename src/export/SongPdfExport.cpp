@@ -257,6 +257,7 @@ void ExportSongPDF(const TJson& Song, const QString& FileName, const TPdfPagePro
     CheckPageProfile(Profile);
     TPdfDocument document(MMToPoints(Profile.WidthMM), MMToPoints(Profile.HeightMM));
     AddSongPages(&document, Song, Profile, 1);
+    document.SetTitle(TrimBlank(ReadStr(Song, "title")));
     document.Save(FileName);
 }
 

@@ -20,7 +20,7 @@ void AddSongPages(TPdfDocument* Document, const TJson& Song, const TPdfPageProfi
                   int FirstPageNumber);
 
 /// Lays out the song on a new document of the profile's page size and saves it as FileName,
-/// numbering from 1. On any error (EAppError) nothing is written and an existing file stays.
+/// numbering from 1; viewers show the song's title as the document's. On any error (EAppError) nothing is written and an existing file stays.
 void ExportSongPDF(const TJson& Song, const QString& FileName, const TPdfPageProfile& Profile);
 
 /// Draws one chord diagram with vector operations on the selected page, into the box with its
