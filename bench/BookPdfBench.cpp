@@ -36,7 +36,7 @@ void ExportBench(benchmark::State& state, int songs, bool booklet = false) {
     QTemporaryDir dir;
     const QString target = dir.filePath("book.pdf");
     for (auto _ : state)
-        ExportBookPDF(&book, target, DefaultPageProfile(), booklet);
+        ExportBookPDF(&book, target, DefaultPageProfile(), {.Booklet = booklet});
     state.counters["fileMB"] = double(QFile(target).size()) / 1e6;
     state.counters["peakRssMB"] = PeakRssMB();
 }

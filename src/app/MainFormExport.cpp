@@ -110,8 +110,9 @@ void TSongbookForm::ExportBookPDFClick() {
         return;
     try {
         RefuseSameFile(FFileName, fileName);
-        RunCommandWork(Tr("Экспорт песенника…", "Exporting the songbook…"),
-                       [&] { ExportBookPDF(&book, fileName, DefaultPageProfile()); });
+        RunCommandWork(Tr("Экспорт песенника…", "Exporting the songbook…"), [&] {
+            ExportBookPDF(&book, fileName, DefaultPageProfile(), {}, FFileName);
+        });
     } catch (const std::exception& e) {
         ShowExportError(SongbookExportFailed(), e);
         return;

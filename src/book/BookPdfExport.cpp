@@ -1,6 +1,8 @@
 // The songbook PDF: cover picture, blank pages for double-sided printing, contents and songs.
 #include "book/BookPdfExport.h"
 
+#include "book/BookPdfIndex.h"
+#include "book/BookPdfNavigation.h"
 #include "book/BookletImposition.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
@@ -53,7 +55,12 @@ void AddCoverPage(TPdfDocument& Document, const TJson& Cover, const TPdfPageProf
 } // namespace
 
 void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile,
-                   bool Booklet) {
+                   const TBookExportOptions& Options) {
+    ExportBookPDF(Book, FileName, Profile, Options, QString());
+}
+
+void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile,
+                   const TBookExportOptions& Options, const QString& ProjectFile) {
     CheckBookProfile(Profile);
     if (!Book || !Book->is_object())
         throw EAppError(QStringLiteral("Songbook is missing"));
@@ -91,9 +98,18 @@ void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPagePro
             document.FinishPage(p);
     }
 
+    // The index and the links and bookmarks only need the start pages computed above.
+    const TBookIndexPages index = Options.Index || CoverAlphabeticalIndex(cover)
+                                      ? AddAlphabeticalIndex(document, *Book, Profile, startPages)
+                                      : TBookIndexPages();
     DrawContents(document, Profile, lines, startPages, firstContentsPage, contentsPages);
+    LinkContentsLines(document, Profile, lines, startPages, firstContentsPage);
+    LinkContentsLines(document, Profile, index.Lines, startPages, index.FirstPage);
+    AddBookBookmarks(document, *Book, {firstContentsPage, startPages, index.FirstPage});
+    document.SetTitle(BookDocumentTitle(*Book, ProjectFile));
+
     // The cover carries the option like the double-sided one, so every caller obeys the project.
-    if (Booklet || CoverBookletPrint(cover))
+    if (Options.Booklet || CoverBookletPrint(cover))
         document.Save(FileName, BookletImposition(document.PageCount(), pageWidth, pageHeight));
     else
         document.Save(FileName);

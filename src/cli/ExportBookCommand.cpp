@@ -1,5 +1,6 @@
-// cantiloom export-book [--booklet] PROJECT.cbk OUT.pdf — the whole songbook as one print-ready
-// PDF (or imposed as an A4 booklet for folding), or as one ChordPro file (OUT.cho).
+// cantiloom export-book [--booklet] [--index] PROJECT.cbk OUT.pdf — the whole songbook as one
+// print-ready PDF (or imposed as an A4 booklet for folding, with or without an alphabetical
+// index), or as one ChordPro file (OUT.cho).
 #include "cli/CommandLine.h"
 
 #include "book/BookPdfExport.h"
@@ -28,6 +29,9 @@ int RunExportBook(const TCommandArgs& args) {
     if (chordPro && args.Has(QStringLiteral("booklet")))
         return CommandUsageError(
             args, Tr("Брошюра записывается только в PDF.", "A booklet is written as PDF only."));
+    if (chordPro && args.Has(QStringLiteral("index")))
+        return CommandUsageError(args, Tr("Алфавитный указатель записывается только в PDF.",
+                                          "The alphabetical index is written as PDF only."));
     const QString failurePrefix =
         Tr("Не удалось экспортировать песенник: ", "Could not export the songbook: ");
     return RunReportingErrors(
@@ -37,9 +41,13 @@ int RunExportBook(const TCommandArgs& args) {
             const TJson book = LoadBook(project);
             if (chordPro)
                 ExportBookChordPro(book, target);
-            else // a project whose cover asks for a booklet gets one without the option too
-                ExportBookPDF(&book, target, DefaultPageProfile(),
-                              args.Has(QStringLiteral("booklet")));
+            else { // a project whose cover asks for a booklet or an index gets it without the
+                   // option
+                TBookExportOptions options;
+                options.Booklet = args.Has(QStringLiteral("booklet"));
+                options.Index = args.Has(QStringLiteral("index"));
+                ExportBookPDF(&book, target, DefaultPageProfile(), options, project);
+            }
             return int(ExitOk);
         },
         failurePrefix);
@@ -47,8 +55,8 @@ int RunExportBook(const TCommandArgs& args) {
 
 const TCommandRegistration registration({
     QStringLiteral("export-book"),
-    {QStringLiteral("booklet")},
-    QStringLiteral("export-book [--booklet] PROJECT.cbk OUT.pdf|OUT.cho"),
+    {QStringLiteral("booklet"), QStringLiteral("index")},
+    QStringLiteral("export-book [--booklet] [--index] PROJECT.cbk OUT.pdf|OUT.cho"),
     20,
     &RunExportBook,
     [] {

@@ -259,18 +259,42 @@ bool CoverDuplexPrint(const TJson& cover) {
     return ReadBool(cover, "duplexPrint", false);
 }
 
-bool CoverBookletPrint(const TJson& cover) {
+namespace {
+
+/// A print option of the cover added after the first file version: only a JSON true turns it
+/// on, so that a hand-edited or damaged value never switches it on by surprise.
+bool CoverOption(const TJson& cover, const char* name) {
     if (!cover.is_object())
         return false;
-    const auto it = cover.find("bookletPrint");
+    const auto it = cover.find(name);
     return it != cover.end() && it->is_boolean() && it->get<bool>();
 }
 
-void SetCoverBookletPrint(TJson& cover, bool On) {
+/// Writes such an option only when it is on, so that books which never use it keep exactly the
+/// members older versions wrote.
+void SetCoverOption(TJson& cover, const char* name, bool On) {
     if (On)
-        SetMember(cover, "bookletPrint", TJson(true));
+        SetMember(cover, name, TJson(true));
     else
-        RemoveMember(cover, "bookletPrint");
+        RemoveMember(cover, name);
+}
+
+} // namespace
+
+bool CoverBookletPrint(const TJson& cover) {
+    return CoverOption(cover, "bookletPrint");
+}
+
+void SetCoverBookletPrint(TJson& cover, bool On) {
+    SetCoverOption(cover, "bookletPrint", On);
+}
+
+bool CoverAlphabeticalIndex(const TJson& cover) {
+    return CoverOption(cover, "alphabeticalIndex");
+}
+
+void SetCoverAlphabeticalIndex(TJson& cover, bool On) {
+    SetCoverOption(cover, "alphabeticalIndex", On);
 }
 
 int SongKeyIndex(const TJson& song) {

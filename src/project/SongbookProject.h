@@ -69,6 +69,11 @@ bool CoverBookletPrint(const TJson& cover);
 /// Sets the cover's "bookletPrint" when On and removes it otherwise, so that books which never
 /// use the booklet keep exactly the members older versions wrote.
 void SetCoverBookletPrint(TJson& cover, bool On);
+/// Cover "alphabeticalIndex": the songbook ends with an index of titles and first lines. Read
+/// like "bookletPrint": only a JSON true turns it on.
+bool CoverAlphabeticalIndex(const TJson& cover);
+/// Sets "alphabeticalIndex" when On and removes it otherwise, like SetCoverBookletPrint.
+void SetCoverAlphabeticalIndex(TJson& cover, bool On);
 
 /// Song "keyIndex": 0..23; anything else reads as 21 (A minor).
 int SongKeyIndex(const TJson& song);

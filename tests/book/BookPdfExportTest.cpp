@@ -289,8 +289,8 @@ TEST_F(BookPdfExport, ExportingTwiceGivesTheSameFile) {
         SCOPED_TRACE(booklet ? "booklet" : "pages");
         const QString first = Path("first.pdf");
         const QString second = Path("second.pdf");
-        ExportBookPDF(&book, first, DefaultPageProfile(), booklet);
-        ExportBookPDF(&book, second, DefaultPageProfile(), booklet);
+        ExportBookPDF(&book, first, DefaultPageProfile(), {.Booklet = booklet});
+        ExportBookPDF(&book, second, DefaultPageProfile(), {.Booklet = booklet});
         const QByteArray bytes = ReadFileBytes(first);
         EXPECT_EQ(ReadFileBytes(second), bytes);
         const TProcessResult check = RunProcess("qpdf", {"--check", second});

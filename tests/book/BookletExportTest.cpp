@@ -111,7 +111,7 @@ TEST_F(BookletExport, EveryHalfSheetIsTheA5PageThatFoldsThere) {
             SCOPED_TRACE(testing::Message() << songs << " songs, duplex " << duplex);
             const TJson book = BookOf(songs, duplex);
             ExportBookPDF(&book, a5, DefaultPageProfile());
-            ExportBookPDF(&book, booklet, DefaultPageProfile(), true);
+            ExportBookPDF(&book, booklet, DefaultPageProfile(), {.Booklet = true});
 
             const QStringList pages = PageTexts(a5);
             const int n = int(pages.size());
@@ -165,7 +165,7 @@ TEST_F(BookletExport, CoverOptionMakesTheBookletWhateverTheCallerAsks) {
         TJson book = BookOf(2, false);
         if (c.Member)
             BookCover(book)["bookletPrint"] = TJson::parse(c.Member);
-        ExportBookPDF(&book, target, DefaultPageProfile(), c.Asked);
+        ExportBookPDF(&book, target, DefaultPageProfile(), {.Booklet = c.Asked});
         const QStringList sizes = PageSizes(target);
         EXPECT_EQ(sizes.size(), c.Pages) << (c.Member ? c.Member : "-") << ' ' << c.Asked;
         EXPECT_EQ(sizes.value(0), QString::fromLatin1(c.Size));
@@ -185,7 +185,7 @@ TEST_F(BookletExport, PassesTheCheckerAndSharesFontsAndImages) {
     const QString a5 = Path("book.pdf");
     const QString booklet = Path("booklet.pdf");
     ExportBookPDF(&book, a5, DefaultPageProfile());
-    ExportBookPDF(&book, booklet, DefaultPageProfile(), true);
+    ExportBookPDF(&book, booklet, DefaultPageProfile(), {.Booklet = true});
 
     const TProcessResult check = RunProcess(QStringLiteral("qpdf"), {"--check", booklet});
     EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString();
@@ -206,8 +206,9 @@ TEST_F(BookletExport, BookOverThePageLimitFailsAndWritesNothing) {
     BookSongs(book)[0]["lyrics"] = lyrics;
     const QString target = Path("keep.pdf");
     ASSERT_TRUE(WriteFileBytes(target, "old"));
-    EXPECT_EQ(ErrorOf([&] { ExportBookPDF(&book, target, DefaultPageProfile(), true); }),
-              QStringLiteral("Too many PDF pages"));
+    EXPECT_EQ(
+        ErrorOf([&] { ExportBookPDF(&book, target, DefaultPageProfile(), {.Booklet = true}); }),
+        QStringLiteral("Too many PDF pages"));
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }
