@@ -23,6 +23,12 @@ constexpr TCaptionPair kPairs[] = {
     {"Брошюра на A4 (сложить пополам)", "Booklet for A4 (fold in half)"},
     {"Две страницы A5 на листе A4: печать с двух сторон, переворот по короткому краю.",
      "Two A5 pages per A4 sheet: print on both sides, flip on the short edge."},
+    {"Алфавитный указатель", "Alphabetical index"},
+    {"Список названий и первых строк песен по алфавиту в конце песенника.",
+     "Titles and first lines in alphabetical order at the end of the songbook."},
+    {"Найти песню", "Find a song"},
+    {"Название, автор или строка из текста песни (Ctrl+F); Esc — очистить",
+     "Title, author or a line of the lyrics (Ctrl+F); Esc clears"},
     // Song editor
     {"Название песни", "Song title"},
     {"Текст: [Am] перед буквой или пробелом", "Lyrics: [Am] before a letter or space"},

@@ -124,6 +124,7 @@ TCoverWorkingCopies LoadCoverIntoEditor(TCoverEditorPanel& editor, const TJson& 
     editor.CoverAlignment->setCurrentIndex(CoverAlignment(cover));
     copies.DuplexPrint = CoverDuplexPrint(cover);
     copies.BookletPrint = CoverBookletPrint(cover);
+    copies.AlphabeticalIndex = CoverAlphabeticalIndex(cover);
     const QString mode = CoverImageMode(cover);
     const auto* modeIt =
         std::find_if(std::begin(kCoverModes), std::end(kCoverModes),
@@ -149,6 +150,7 @@ TJson CoverFromEditor(const TCoverEditorPanel& editor, const TCoverWorkingCopies
     SetMember(cover, "alignment", TJson(editor.CoverAlignment->currentIndex()));
     SetMember(cover, "duplexPrint", TJson(copies.DuplexPrint));
     SetCoverBookletPrint(cover, copies.BookletPrint);
+    SetCoverAlphabeticalIndex(cover, copies.AlphabeticalIndex);
     const int mode = editor.CoverModeCombo->currentIndex();
     SetMember(cover, "imageMode", mode >= 1 && mode <= 3 ? kCoverModes[mode] : kCoverModes[0]);
     SetMember(cover, "imageFit", editor.CoverFitCombo->currentIndex() == 1 ? "fill" : "fit");

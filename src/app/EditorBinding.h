@@ -30,6 +30,8 @@ struct TCoverWorkingCopies {
     bool DuplexPrint = false;
     /// The A4 booklet option beside it; stored only when on.
     bool BookletPrint = false;
+    /// The alphabetical index option under it; stored only when on.
+    bool AlphabeticalIndex = false;
 };
 
 /// Fills the song controls from a stored song and returns the working copies. The notation is

@@ -124,6 +124,7 @@ void TSongbookForm::ConnectShell() {
     connect(UpSongButton, &QPushButton::clicked, this, [this] { MoveSong(-1); });
     connect(DownSongButton, &QPushButton::clicked, this, [this] { MoveSong(+1); });
     connect(BookList, &QListWidget::itemSelectionChanged, this, &TSongbookForm::BookListClick);
+    connect(SongFilterEdit, &QLineEdit::textChanged, this, &TSongbookForm::SongFilterChange);
     connect(PreviewButton, &QPushButton::clicked, this, &TSongbookForm::RefreshPreview);
     connect(RussianRadio, &QRadioButton::clicked, this, [this] { LanguageClick(RussianRadio); });
     connect(EnglishRadio, &QRadioButton::clicked, this, [this] { LanguageClick(EnglishRadio); });
@@ -318,7 +319,7 @@ bool TSongbookForm::FormKey(QKeyEvent* event) {
         RefreshPreview();
         return true;
     }
-    return false;
+    return SongFilterKey(event);
 }
 
 void TSongbookForm::SiteClick() {
@@ -353,27 +354,12 @@ void TSongbookForm::UpdateCaption() {
 }
 
 void TSongbookForm::RebuildBookList() {
-    const bool wasLoading = FLoading;
-    FLoading = true;
-    BookList->setUpdatesEnabled(false);
-    BookList->clear();
-    const QSize rowSize(0, Scaled(17));
-    auto* cover = new QListWidgetItem(Tr("Обложка", "Cover"), BookList);
-    cover->setSizeHint(rowSize);
-    const TJson& songs = BookSongs(FBook);
-    for (std::size_t i = 0; i < songs.size(); ++i) {
-        QString title = ReadStr(songs[i], "title");
-        if (title.trimmed().isEmpty())
-            title = Tr("Без названия", "Untitled");
-        auto* item =
-            new QListWidgetItem(QString::number(i + 1) + QStringLiteral(". ") + title, BookList);
-        item->setSizeHint(rowSize);
-    }
-    BookList->setCurrentRow(FCurrent + 1);
-    BookList->setUpdatesEnabled(true);
-    FLoading = wasLoading;
+    // The book may have changed: the filter's texts are made again when it next needs them.
+    FSearchTextsValid = false;
+    FSearchTexts.clear();
+    FillBookList();
 
-    const int count = int(songs.size());
+    const int count = int(BookSongs(FBook).size());
     CopySongButton->setEnabled(FCurrent >= 0);
     DeleteSongButton->setEnabled(FCurrent >= 0);
     UpSongButton->setEnabled(FCurrent > 0);
@@ -472,6 +458,7 @@ bool TSongbookForm::SaveBook() {
 }
 
 void TSongbookForm::TakeLoadedBook(TJson book, const QString& path) {
+    ClearSongFilter();
     FBook = std::move(book);
     FFileName = path;
     FBookDirty = false;
@@ -487,6 +474,7 @@ void TSongbookForm::SaveProject() {
 void TSongbookForm::NewProject() {
     if (!ConfirmCloseBook())
         return;
+    ClearSongFilter();
     FBook = NewBook();
     FFileName.clear();
     FBookDirty = true;
@@ -515,6 +503,7 @@ void TSongbookForm::OpenProject() {
         ShowError(ErrorMessage(e));
         return;
     }
+    ClearSongFilter();
     FBook = std::move(book);
     FFileName = path;
     RememberLastProject();
@@ -545,6 +534,7 @@ void TSongbookForm::ImportSongs() {
         songs.push_back(std::move(song));
     if (int(songs.size()) == first)
         return;
+    ClearSongFilter(); // the songs just added are seen
     FCurrent = first;
     FBookDirty = true;
     LoadCurrentItem();
@@ -560,6 +550,7 @@ void TSongbookForm::AddSong() {
         return;
     TJson& songs = BookSongs(FBook);
     songs.push_back(NewSong());
+    ClearSongFilter();
     FCurrent = int(songs.size()) - 1;
     FBookDirty = true;
     LoadCurrentItem();
@@ -576,6 +567,7 @@ void TSongbookForm::CopySong() {
     TJson copy = CloneJSON(songs.at(std::size_t(FCurrent)));
     SetMember(copy, "title", ReadStr(copy, "title") + Tr(" (копия)", " (copy)"));
     songs.push_back(std::move(copy));
+    ClearSongFilter();
     FCurrent = int(songs.size()) - 1;
     FBookDirty = true;
     LoadCurrentItem();
@@ -618,21 +610,15 @@ void TSongbookForm::MoveSong(int step) {
 void TSongbookForm::BookListClick() {
     if (FLoading)
         return;
-    const int row = BookList->currentRow();
-    const int index = row - 1;
-    if (row < 0 || index == FCurrent)
+    // The line carries its item: with the filter on, line and position in the book differ.
+    const int index = BookListItemAt(BookList->currentRow());
+    if (index < -1 || index == FCurrent)
         return;
     if (!ConfirmLeaveItem()) {
-        const bool wasLoading = FLoading;
-        FLoading = true;
-        BookList->setCurrentRow(FCurrent + 1);
-        FLoading = wasLoading;
+        SelectBookListItem(FCurrent);
         return;
     }
     FCurrent = index;
     LoadCurrentItem();
-    const bool wasLoading = FLoading;
-    FLoading = true;
-    BookList->setCurrentRow(FCurrent + 1);
-    FLoading = wasLoading;
+    SelectBookListItem(FCurrent);
 }

@@ -89,6 +89,8 @@ void TSongbookForm::BuildCoverEditor() {
     CoverPreviewScroll->setWidget(CoverPaint);
     connect(DuplexPrintCheck, &QCheckBox::clicked, this, &TSongbookForm::DuplexPrintClick);
     connect(BookletPrintCheck, &QCheckBox::clicked, this, &TSongbookForm::BookletPrintClick);
+    connect(AlphabeticalIndexCheck, &QCheckBox::clicked, this,
+            &TSongbookForm::AlphabeticalIndexClick);
 
     TCoverEditorPanel* panel = CoverPanel;
     if (!panel)
@@ -295,6 +297,12 @@ void TSongbookForm::DuplexPrintClick() {
 void TSongbookForm::BookletPrintClick() {
     StoreCoverPrintOption(
         [on = BookletPrintCheck->isChecked()](TJson& cover) { SetCoverBookletPrint(cover, on); });
+}
+
+void TSongbookForm::AlphabeticalIndexClick() {
+    StoreCoverPrintOption([on = AlphabeticalIndexCheck->isChecked()](TJson& cover) {
+        SetCoverAlphabeticalIndex(cover, on);
+    });
 }
 
 void TSongbookForm::StoreCoverPrintOption(const std::function<void(TJson& cover)>& store) {

@@ -97,6 +97,7 @@ void TSongbookForm::LoadCurrentItem() {
         const TJson& item = CurrentItemObject();
         DuplexPrintCheck->setChecked(CoverDuplexPrint(BookCover(FBook)));
         BookletPrintCheck->setChecked(CoverBookletPrint(BookCover(FBook)));
+        AlphabeticalIndexCheck->setChecked(CoverAlphabeticalIndex(BookCover(FBook)));
         SongPanel->setVisible(FCurrent >= 0);
         CoverPanel->setVisible(FCurrent < 0);
         if (FCurrent < 0) {
@@ -138,7 +139,7 @@ void TSongbookForm::Changed() {
 
 TCoverWorkingCopies TSongbookForm::CoverCopies(const QString& imageData) const {
     return {imageData, FCoverImageName, DuplexPrintCheck->isChecked(),
-            BookletPrintCheck->isChecked()};
+            BookletPrintCheck->isChecked(), AlphabeticalIndexCheck->isChecked()};
 }
 
 QString TSongbookForm::EditorItemText() {

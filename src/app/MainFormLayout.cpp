@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -151,6 +152,18 @@ void TSongbookForm::BuildLibraryPanel() {
     BookletPrintCheck->setToolTip(
         QStringLiteral("Две страницы A5 на листе A4: печать с двух сторон, переворот по короткому "
                        "краю."));
+    AlphabeticalIndexCheck =
+        new TWrappingCheckBox(QStringLiteral("Алфавитный указатель"), LibraryPanel);
+    AlphabeticalIndexCheck->setObjectName(QStringLiteral("AlphabeticalIndexCheck"));
+    AlphabeticalIndexCheck->setToolTip(
+        QStringLiteral("Список названий и первых строк песен по алфавиту в конце песенника."));
+
+    SongFilterEdit = new QLineEdit(LibraryPanel);
+    SongFilterEdit->setObjectName(QStringLiteral("SongFilterEdit"));
+    SongFilterEdit->setPlaceholderText(QStringLiteral("Найти песню"));
+    SongFilterEdit->setToolTip(
+        QStringLiteral("Название, автор или строка из текста песни (Ctrl+F); Esc — очистить"));
+    SongFilterEdit->setClearButtonEnabled(true);
 
     BookList = new QListWidget(LibraryPanel);
     BookList->setObjectName(QStringLiteral("BookList"));
@@ -244,7 +257,9 @@ void TSongbookForm::LayoutLibraryPanel() {
     place(ExportBookPDFButton, 8, 188, 204, 28);
     place(DuplexPrintCheck, 8, 220, 204, 36);
     place(BookletPrintCheck, 8, 256, 204, 36);
-    const int listTop = Scaled(296);
+    place(AlphabeticalIndexCheck, 8, 292, 204, 36);
+    place(SongFilterEdit, 8, 366, 204, 24);
+    const int listTop = Scaled(394);
     BookList->setGeometry(Scaled(8), listTop, Scaled(204),
                           qMax(0, LibraryPanel->height() - listTop - Scaled(8)));
 }

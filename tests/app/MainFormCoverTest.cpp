@@ -297,6 +297,7 @@ TEST(MainFormCover, PrintOptionsWhileASongIsOpenMarkOnlyTheBook) {
     const TCase cases[] = {
         {"DuplexPrintCheck", "duplexPrint", CoverDuplexPrint},
         {"BookletPrintCheck", "bookletPrint", CoverBookletPrint},
+        {"AlphabeticalIndexCheck", "alphabeticalIndex", CoverAlphabeticalIndex},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Check);

@@ -26,6 +26,8 @@ TEST(MainFormLayout, EveryShellControlExistsUnderItsName) {
                              "ExportBookPDFButton",
                              "DuplexPrintCheck",
                              "BookletPrintCheck",
+                             "AlphabeticalIndexCheck",
+                             "SongFilterEdit",
                              "BookList",
                              "EditorHost",
                              "Editor",
