@@ -170,7 +170,7 @@ TEST_F(BookNavigation, IndexNumbersAndLinksAgreeWithTheContents) {
     const QStringList texts = PageTexts(pdf);
     EXPECT_EQ(PagesHeaded(texts, QStringLiteral("Contents")).size(), contentsPages);
     const QList<int> index = PagesHeaded(texts, QStringLiteral("Index"));
-    ASSERT_EQ(index, QList<int>{texts.size() - 1});
+    ASSERT_EQ(index, QList<int>{int(texts.size()) - 1});
 
     const QMap<QString, int> contents =
         NumberedEntries(texts, PagesHeaded(texts, QStringLiteral("Contents")));

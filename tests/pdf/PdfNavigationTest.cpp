@@ -138,7 +138,7 @@ TEST(PdfNavigation, AnImposedFileCarriesTheInformationOnly) {
     EXPECT_FALSE(file.contains("/Outlines"));
     EXPECT_FALSE(file.contains("/Link"));
     EXPECT_EQ(ReadPdfObjects(file).rbegin()->second.Dictionary,
-              QByteArray("<< /Title <FEFF041F0435044104350020043D0438043A> /Creator "
+              QByteArray("<< /Title <FEFF041F043504410435043D043D0438043A> /Creator "
                          "(Cantiloom " CANTILOOM_VERSION ") /Producer (Cantiloom " CANTILOOM_VERSION
                          ") >>"));
 }

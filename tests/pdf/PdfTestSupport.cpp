@@ -66,7 +66,7 @@ std::map<int, TPdfObject> ReadPdfObjects(const QByteArray& file) {
 QJsonObject QpdfJson(const QString& path) {
     const TProcessResult r =
         RunProcess(QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", "--json-key=pages",
-                                            "--json-key=objects", path});
+                                            "--json-key=qpdf", path});
     EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     return QJsonDocument::fromJson(r.Out).object();
 }
