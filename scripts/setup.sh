@@ -9,7 +9,7 @@ packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins nlohmann-json3-dev zlib1g-dev libdeflate-dev libpng-dev
   libfontconfig-dev libfreetype-dev
-  fonts-open-sans fonts-jetbrains-mono fonts-dejavu-core
+  fonts-open-sans fonts-jetbrains-mono fonts-dejavu-core fonts-symbola
   googletest libgtest-dev libbenchmark-dev
   qpdf poppler-utils
   desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db

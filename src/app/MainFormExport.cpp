@@ -25,6 +25,12 @@ void ShowExportError(const QString& prefix, const std::exception& e) {
     ShowMessageBox(prefix + ErrorMessage(e), TMsgKind::Error, mbOK);
 }
 
+/// The one information box of an export that printed characters as "□"; nothing without them.
+void ShowExportWarnings(const QStringList& warnings) {
+    if (!warnings.isEmpty())
+        ShowMessageBox(ExportWarningsText(warnings), TMsgKind::Information, mbOK);
+}
+
 QString SongbookExportFailed() {
     return Tr("Не удалось экспортировать песенник: ", "Could not export the songbook: ");
 }
@@ -71,12 +77,13 @@ void TSongbookForm::ExportCurrentSong(bool pdf) {
                        SongExportFileName(title ? title->text() : QString(), extension));
     if (fileName.isEmpty())
         return;
+    QStringList warnings;
     try {
         RefuseSameFile(FFileName, fileName); // a typed "book.cbk" must not replace the project
         const TJson song = ItemFromEditor();
         RunCommandWork(Tr("Экспорт песни…", "Exporting the song…"), [&] {
             if (pdf)
-                ExportSongPDF(song, fileName, DefaultPageProfile());
+                warnings = ExportSongPDF(song, fileName, DefaultPageProfile());
             else
                 ExportSongPNG(song, fileName);
         });
@@ -87,6 +94,7 @@ void TSongbookForm::ExportCurrentSong(bool pdf) {
     RememberLastDirectory(fileName);
     SetStatus(Tr("Песня экспортирована в ", "Song exported as ") + kind + QStringLiteral(": ") +
               fileName);
+    ShowExportWarnings(warnings);
 }
 
 TJson TSongbookForm::BookForExport() {
@@ -108,10 +116,11 @@ void TSongbookForm::ExportBookPDFClick() {
                                           CoverBookletPrint(BookCover(book))));
     if (fileName.isEmpty())
         return;
+    QStringList warnings;
     try {
         RefuseSameFile(FFileName, fileName);
         RunCommandWork(Tr("Экспорт песенника…", "Exporting the songbook…"), [&] {
-            ExportBookPDF(&book, fileName, DefaultPageProfile(), {}, FFileName);
+            warnings = ExportBookPDF(&book, fileName, DefaultPageProfile(), {}, FFileName);
         });
     } catch (const std::exception& e) {
         ShowExportError(SongbookExportFailed(), e);
@@ -119,4 +128,5 @@ void TSongbookForm::ExportBookPDFClick() {
     }
     RememberLastDirectory(fileName);
     SetStatus(Tr("Песенник экспортирован в PDF: ", "Songbook exported to PDF: ") + fileName);
+    ShowExportWarnings(warnings);
 }

@@ -70,7 +70,7 @@ int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProf
     std::vector<TContentsEntry> entries;
     entries.reserve(songs.size());
     for (size_t i = 0; i < songs.size(); ++i)
-        entries.push_back({ContentsTitle(songs[i]), int(i), false});
+        entries.push_back({ContentsTitle(songs[i]), int(i), false, ReadStr(songs[i], "title")});
     return LayoutContentsEntries(Document, Profile, entries, Lines);
 }
 
@@ -93,13 +93,12 @@ int LayoutContentsEntries(TPdfDocument& Document, const TPdfPageProfile& Profile
     int page = 0;
     double y = top;
     for (const TContentsEntry& entry : Entries) {
-        QStringList pieces;
-        try {
-            pieces = WrapContentsCaption(Document, entry.Caption, captionWidth, entry.Italic);
-        } catch (const EUnsupportedCharacter& e) {
-            throw EAppError(
-                UnsupportedCharacterInSong(e.Code(), entry.Caption, TSongTextPart::Title));
-        }
+        // Named as the song's own pages name it, so that the title is reported once.
+        const TMissingCharacterPlace place(Document, [&entry](char32_t code) {
+            return UnsupportedCharacterInSong(code, entry.Title, TSongTextPart::Title);
+        });
+        const QStringList pieces =
+            WrapContentsCaption(Document, entry.Caption, captionWidth, entry.Italic);
         const double blockHeight = kLineStep * double(pieces.size());
         // An entry that fits on one page is never split across two.
         if (bottom - top >= blockHeight && y + blockHeight > bottom) {

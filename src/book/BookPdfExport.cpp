@@ -54,13 +54,14 @@ void AddCoverPage(TPdfDocument& Document, const TJson& Cover, const TPdfPageProf
 
 } // namespace
 
-void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile,
-                   const TBookExportOptions& Options) {
-    ExportBookPDF(Book, FileName, Profile, Options, QString());
+QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
+                          const TPdfPageProfile& Profile, const TBookExportOptions& Options) {
+    return ExportBookPDF(Book, FileName, Profile, Options, QString());
 }
 
-void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile,
-                   const TBookExportOptions& Options, const QString& ProjectFile) {
+QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
+                          const TPdfPageProfile& Profile, const TBookExportOptions& Options,
+                          const QString& ProjectFile) {
     CheckBookProfile(Profile);
     if (!Book || !Book->is_object())
         throw EAppError(QStringLiteral("Songbook is missing"));
@@ -68,6 +69,9 @@ void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPagePro
     const double pageWidth = MMToPoints(Profile.WidthMM);
     const double pageHeight = MMToPoints(Profile.HeightMM);
     TPdfDocument document(pageWidth, pageHeight);
+    // Every text of the book beyond the songs' own pages repeats a song's title, whose
+    // characters the song and the contents report with the song's name.
+    const TMissingCharacterPlace repeated(document, [](char32_t) { return QString(); });
     const TJson& cover = BookCover(*Book);
     const TJson& songs = BookSongs(*Book);
     const bool duplex = CoverDuplexPrint(cover);
@@ -113,4 +117,5 @@ void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPagePro
         document.Save(FileName, BookletImposition(document.PageCount(), pageWidth, pageHeight));
     else
         document.Save(FileName);
+    return document.MissingCharacterWarnings();
 }

@@ -30,6 +30,7 @@ struct TContentsEntry {
     QString Caption;
     int SongIndex = -1;
     bool Italic = false;
+    QString Title; ///< the song's stored title, naming it in warnings of missing characters
 };
 
 /// Options of the songbook export that a command may ask for beyond the cover's own; each is
@@ -47,19 +48,22 @@ struct TBookExportOptions {
 /// index of titles and first lines follows the last song (BookPdfIndex). The file opens with
 /// bookmarks of the contents, every song and the index, its contents and index lines link to the
 /// songs, and viewers show the cover title; a booklet carries the title only.
-/// Throws EAppError: "The current book cover renderer requires an A5 page profile", "Invalid PDF
-/// page profile", "Songbook is missing" (a null or non-object Book), and the errors of the cover
-/// image, the song layout, the PDF writer and the file system.
-void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile,
-                   const TBookExportOptions& Options = {});
+/// Returns the warnings of characters no face has, printed as "□", each place once in book
+/// order. Throws EAppError: "The current book cover renderer requires an A5 page profile",
+/// "Invalid PDF page profile", "Songbook is missing" (a null or non-object Book), and the errors
+/// of the cover image, the song layout, the PDF writer and the file system.
+QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
+                          const TPdfPageProfile& Profile, const TBookExportOptions& Options = {});
 
 /// ExportBookPDF for a book read from ProjectFile: without a cover title, viewers show the
 /// project file's name without its extension as the document's title.
-void ExportBookPDF(const TJson* Book, const QString& FileName, const TPdfPageProfile& Profile,
-                   const TBookExportOptions& Options, const QString& ProjectFile);
+QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
+                          const TPdfPageProfile& Profile, const TBookExportOptions& Options,
+                          const QString& ProjectFile);
 
 /// Lays out the table of contents of Book into Lines (cleared first) and returns the number of
-/// contents pages, at least 1. A title is kept on one page unless it is taller than a page.
+/// contents pages, at least 1. A title is kept on one page unless it is taller than a page. A
+/// character of a title that no face has is reported as the song's own title reports it.
 int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProfile& Profile,
                    std::vector<TContentsLine>& Lines);
 

@@ -92,11 +92,12 @@ std::vector<TContentsEntry> AlphabeticalIndexEntries(const TJson& Book) {
     entries.reserve(songs.size() * 2);
     for (size_t i = 0; i < songs.size(); ++i) {
         const QString title = ContentsTitle(songs[i]);
-        entries.push_back({title, int(i), false});
+        const QString stored = ReadStr(songs[i], "title");
+        entries.push_back({title, int(i), false, stored});
         const QString line = IndexFirstLine(ReadStr(songs[i], "lyrics"));
         // A first line that only repeats the title would list the song twice in one place.
         if (!line.isEmpty() && SortText(line) != SortText(title))
-            entries.push_back({line, int(i), true});
+            entries.push_back({line, int(i), true, stored});
     }
     // The sort texts are made once, not at every comparison.
     struct TKeyed {

@@ -1,5 +1,6 @@
 #include "chords/GuitarChords.h"
 
+#include "music/ChordMarks.h"
 #include "music/MusicTheory.h"
 #include "platform/AppError.h"
 
@@ -139,9 +140,11 @@ void CollectSongChords(const QString& lyrics, bool useH, QStringList& names, QSt
     QSet<QString> seen;
     const QStringView text(lyrics);
     ForEachChordMark(text, [&](qsizetype open, qsizetype close) {
-        const QString chord = TrimBlank(text.sliced(open + 1, close - open - 1)).toString();
-        if (chord.isEmpty())
+        // Annotations and marks that are no chords get no diagram.
+        const QStringView mark = text.sliced(open + 1, close - open - 1);
+        if (ChordMarkKind(mark, useH) != TMarkKind::Chord)
             return;
+        const QString chord = MarkChordSymbol(mark);
         QString key = ChordKey(chord, useH);
         if (key.isEmpty())
             key = u'?' + chord;

@@ -65,8 +65,9 @@ QString ChordKey(const QString& symbol, bool useH);
 QString DisplayChordName(const QString& key, bool useH);
 
 /// Fills the song chord list from lyrics: one entry per distinct chord key, in order of first
-/// appearance; `names` gets each chord as first written (trimmed), `keys` its key ("?" + the
-/// text for a chord that cannot be analysed). Both lists are cleared first.
+/// appearance; `names` gets each chord as first written (trimmed, an optional chord without its
+/// parentheses), `keys` its key ("?" + the text for a chord that cannot be analysed). Only marks
+/// of the kind TMarkKind::Chord count. Both lists are cleared first.
 void CollectSongChords(const QString& lyrics, bool useH, QStringList& names, QStringList& keys);
 
 // ---- The built-in library ----

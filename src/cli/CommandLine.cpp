@@ -87,6 +87,11 @@ bool CheckSongNumber(const TCommandArgs& args, qsizetype songCount, int number) 
     return false;
 }
 
+void PrintWarnings(const TCommandArgs& args, const QStringList& warnings) {
+    for (const QString& warning : warnings)
+        *args.Err << warning << '\n';
+}
+
 int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& body,
                        const QString& failurePrefix) {
     QString message;

@@ -61,6 +61,10 @@ bool ReadSongNumber(const TCommandArgs& args, const QString& text, int& number);
 /// naming how many songs there are, so the caller returns ExitUsage.
 bool CheckSongNumber(const TCommandArgs& args, qsizetype songCount, int number);
 
+/// Prints each warning of a command that succeeded (such as a character printed as "□") as one
+/// line on the error stream.
+void PrintWarnings(const TCommandArgs& args, const QStringList& warnings);
+
 /// Runs `body` and returns what it returns. An error it raises is printed on the error stream as
 /// `failurePrefix` (in the interface language, such as "Could not export the song: ") followed
 /// by its message, and gives ExitFailure.

@@ -46,7 +46,8 @@ int RunExportBook(const TCommandArgs& args) {
                 TBookExportOptions options;
                 options.Booklet = args.Has(QStringLiteral("booklet"));
                 options.Index = args.Has(QStringLiteral("index"));
-                ExportBookPDF(&book, target, DefaultPageProfile(), options, project);
+                PrintWarnings(args,
+                              ExportBookPDF(&book, target, DefaultPageProfile(), options, project));
             }
             return int(ExitOk);
         },

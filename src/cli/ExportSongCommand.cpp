@@ -29,19 +29,19 @@ std::optional<TSongExportKind> SongExportKindOf(const QString& target) {
     return std::nullopt;
 }
 
-// The one place that hands a song to the exporter of its kind.
-void ExportSong(const TJson& song, const QString& target, TSongExportKind kind) {
+// The one place that hands a song to the exporter of its kind; returns its warnings.
+QStringList ExportSong(const TJson& song, const QString& target, TSongExportKind kind) {
     switch (kind) {
     case TSongExportKind::Png:
         ExportSongPNG(song, target);
-        return;
+        return {};
     case TSongExportKind::Pdf:
-        ExportSongPDF(song, target, DefaultPageProfile());
-        return;
+        return ExportSongPDF(song, target, DefaultPageProfile());
     case TSongExportKind::ChordPro:
         ExportSongChordPro(song, target);
-        return;
+        return {};
     }
+    return {};
 }
 
 int RunExportSong(const TCommandArgs& args) {
@@ -70,7 +70,7 @@ int RunExportSong(const TCommandArgs& args) {
             const TJson& songs = BookSongs(book);
             if (!CheckSongNumber(args, qsizetype(songs.size()), number))
                 return int(ExitUsage);
-            ExportSong(songs[size_t(number - 1)], target, *kind);
+            PrintWarnings(args, ExportSong(songs[size_t(number - 1)], target, *kind));
             return int(ExitOk);
         },
         failurePrefix);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace {
@@ -160,7 +161,8 @@ public:
 private:
     void AddText(const QString& text, const TMeasureFont& font, int x, int y);
     void LayoutHeadingLine(const QString& text, const TMeasureFont& font);
-    void LayoutLyricLine(const QString& line);
+    void LayoutLyricLine(const QString& line, int size);
+    const TMeasureFont& LyricFontOfSize(int size);
     void PlaceCharacter(QStringView c, const QString& chord);
     void NewRow();
     void AdvanceTo(int y);
@@ -172,6 +174,8 @@ private:
     QImage FMeasure;
     TMeasureFont FTitleFont, FAuthorFont, FLyricFont, FChordFont, FDateFont;
     QHash<char32_t, int> FLyricWidths;
+    std::map<int, TMeasureFont> FTabFonts;       // the smaller faces of tab staves, by size
+    const TMeasureFont* FCellFont = &FLyricFont; // the face of the current line's characters
     TSongImageLayout FLayout;
 
     int FY = 0;         // top of the current row
@@ -221,6 +225,9 @@ void TSongImageLayouter::LayoutHeadingLine(const QString& text, const TMeasureFo
 int TSongImageLayouter::LyricWidth(QStringView c) {
     if (c.isEmpty())
         return 0;
+    if (FCellFont != &FLyricFont)
+        return FCellFont->Width(c.toString()); // tab staves are few and short
+
     const char32_t code = c.size() == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : c[0].unicode();
     auto found = FLyricWidths.constFind(code);
     if (found == FLyricWidths.constEnd())
@@ -265,16 +272,29 @@ void TSongImageLayouter::PlaceCharacter(QStringView c, const QString& chord) {
         AddText(chord, FChordFont, FTextX, FY);
         FChordX = FTextX + kw + kChordSpacing;
     }
-    AddText(c.toString(), FLyricFont, FTextX, lyricY);
+    AddText(c.toString(), *FCellFont, FTextX, lyricY);
     FTextX += cw;
     if (FChordLine)
         FRowHeight = kChordRow;
 }
 
-void TSongImageLayouter::LayoutLyricLine(const QString& line) {
+const TMeasureFont& TSongImageLayouter::LyricFontOfSize(int size) {
+    if (size == SongLyricSize)
+        return FLyricFont;
+    auto found = FTabFonts.find(size);
+    if (found == FTabFonts.end())
+        found = FTabFonts.try_emplace(size, SongMonoFamily, size, 0, FMeasure).first;
+    return found->second;
+}
+
+void TSongImageLayouter::LayoutLyricLine(const QString& line, int size) {
     const TLyricChordMarks marks(line);
+    FCellFont = &LyricFontOfSize(size);
     FTextX = FChordX = FLeft;
-    FLineRowHeight = TrimBlank(line).isEmpty() ? kBlankRow : kTextRow;
+    // A tab staff printed smaller keeps its lines as close as its size.
+    FLineRowHeight = TrimBlank(line).isEmpty()
+                         ? kBlankRow
+                         : (kTextRow * size + SongLyricSize / 2) / SongLyricSize;
     FRowHeight = FLineRowHeight;
     FChordLine = marks.Any;
     ForEachLyricCell(
@@ -358,8 +378,19 @@ TSongImageLayout TSongImageLayouter::Run() {
     QStringList lines = SplitLyricLines(ReadStr(FSong, "lyrics"));
     if (lines.last().isEmpty())
         lines.removeLast();
-    for (const QString& line : lines)
-        LayoutLyricLine(ExpandLyricTabs(line));
+    for (QString& line : lines)
+        line = ExpandLyricTabs(line);
+    // A staff fits when its characters, placed one by one, fit the column.
+    const std::vector<int> sizes = LyricLineSizes(lines, [&](const QString& line, int size) {
+        const TMeasureFont& font = LyricFontOfSize(size);
+        int width = 0;
+        for (qsizetype p = 0; p < line.size(); p += CharLengthAt(line, p))
+            width += font.Width(line.mid(p, CharLengthAt(line, p)));
+        return width <= FRight - FLeft;
+    });
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        LayoutLyricLine(lines[i], sizes[size_t(i)]);
+    FCellFont = &FLyricFont;
 
     // 5. Date and place, right-aligned in the text column.
     const QString date = ExpandTabs(TrimBlank(ReadStr(FSong, "compositionDate")));

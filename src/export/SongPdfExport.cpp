@@ -33,7 +33,7 @@ private:
     void SetUp();
     void TitleBlock();
     void Lyrics();
-    void LyricLine(const QString& line, bool last, double dateHeight);
+    void LyricLine(const QString& line, int size, bool last, double dateHeight);
     void DateBlock();
     void Diagrams();
     void PageNumbers(int firstPageNumber);
@@ -51,17 +51,16 @@ private:
 };
 
 void TSongComposer::Run(int firstPageNumber) {
-    try {
-        SetUp();
-        TitleBlock();
-        Lyrics();
-        DateBlock();
-        Diagrams();
-        PageNumbers(firstPageNumber);
-    } catch (const EUnsupportedCharacter& e) {
-        throw EAppError(
-            UnsupportedCharacterInSong(e.Code(), ReadStr(FSong, "title"), FPart, FLine));
-    }
+    const QString title = ReadStr(FSong, "title");
+    const TMissingCharacterPlace place(FDocument, [this, title](char32_t code) {
+        return UnsupportedCharacterInSong(code, title, FPart, FLine);
+    });
+    SetUp();
+    TitleBlock();
+    Lyrics();
+    DateBlock();
+    Diagrams();
+    PageNumbers(firstPageNumber);
 }
 
 void TSongComposer::SetUp() {
@@ -121,23 +120,40 @@ void TSongComposer::Lyrics() {
     FPart = TSongTextPart::Date; // measured before the lyrics, to keep its last row with it
     const double dateHeight =
         FLayout.DateBlockHeight(ExpandTabs(TrimBlank(ReadStr(FSong, "compositionDate"))));
-    const QStringList lines = SplitLyricLines(ReadStr(FSong, "lyrics"));
+    QStringList lines = SplitLyricLines(ReadStr(FSong, "lyrics"));
     qsizetype last = lines.size() - 1;
     while (last >= 0 && TrimBlank(lines[last]).isEmpty())
         --last;
+    for (QString& line : lines)
+        line = ExpandLyricTabs(line);
     FPart = TSongTextPart::Lyrics;
+    const double column = FLayout.TextRight - FLayout.TextLeft;
+    const std::vector<int> sizes = LyricLineSizes(lines, [&](const QString& line, int size) {
+        return FDocument.TextWidth(line, SongMonoFamily, size, false, false) <= column + 0.001;
+    });
     for (qsizetype i = 0; i <= last; ++i) {
         FLine = int(i) + 1;
-        LyricLine(ExpandLyricTabs(lines[i]), i == last, dateHeight);
+        // A tab staff that fits on a page is not split over two.
+        if (IsTabStaffLine(lines[i]) && (i == 0 || !IsTabStaffLine(lines[i - 1]))) {
+            qsizetype end = i;
+            while (end <= last && IsTabStaffLine(lines[end]))
+                ++end;
+            const double staffHeight =
+                kTextRowHeight * sizes[size_t(i)] / SongLyricSize * (end - i);
+            if (staffHeight < FLayout.BottomY - FLayout.TopY - 50)
+                FLayout.EnsureSpace(staffHeight);
+        }
+        LyricLine(lines[i], sizes[size_t(i)], i == last, dateHeight);
     }
 }
 
-void TSongComposer::LyricLine(const QString& line, bool last, double dateHeight) {
+void TSongComposer::LyricLine(const QString& line, int size, bool last, double dateHeight) {
     TSongPdfLayout& l = FLayout;
     const TLyricChordMarks marks(line);
     const bool hasChords = marks.Any;
     l.CurrentLine = line;
     l.LineHasChords = hasChords;
+    l.LyricSize = size;
     l.X = l.TextLeft;
     l.ChordX = l.TextLeft;
     ForEachLyricCell(
@@ -149,7 +165,7 @@ void TSongComposer::LyricLine(const QString& line, bool last, double dateHeight)
             while (end < line.size() && line[end] != u' ' && line[end] != u'[')
                 ++end;
             const double width =
-                std::max(FDocument.TextWidth(line.mid(p, end - p), SongMonoFamily, SongLyricSize,
+                std::max(FDocument.TextWidth(line.mid(p, end - p), SongMonoFamily, l.LyricSize,
                                              false, false),
                          FDocument.TextWidth(pending, SongMonoFamily, SongChordSize, false, false));
             if (!l.Row.empty() && width <= l.TextRight - l.TextLeft && l.X + width > l.TextRight)
@@ -253,12 +269,14 @@ void AddSongPages(TPdfDocument* Document, const TJson& Song, const TPdfPageProfi
     TSongComposer(*Document, Song, Profile).Run(FirstPageNumber);
 }
 
-void ExportSongPDF(const TJson& Song, const QString& FileName, const TPdfPageProfile& Profile) {
+QStringList ExportSongPDF(const TJson& Song, const QString& FileName,
+                          const TPdfPageProfile& Profile) {
     CheckPageProfile(Profile);
     TPdfDocument document(MMToPoints(Profile.WidthMM), MMToPoints(Profile.HeightMM));
     AddSongPages(&document, Song, Profile, 1);
     document.SetTitle(TrimBlank(ReadStr(Song, "title")));
     document.Save(FileName);
+    return document.MissingCharacterWarnings();
 }
 
 void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Width,

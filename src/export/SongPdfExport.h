@@ -5,6 +5,7 @@
 #include "project/JsonMembers.h"
 
 #include <QString>
+#include <QStringList>
 
 class TPdfDocument;
 
@@ -14,14 +15,19 @@ class TPdfDocument;
 
 /// Lays the song object (only read) onto new pages appended to Document; the song's k-th page
 /// carries the number FirstPageNumber + k when the profile asks for page numbers. Earlier pages
-/// are never touched. Throws EAppError ("Invalid PDF page profile", "PDF document is missing",
-/// the page-flow errors, the font errors) with the document partly filled.
+/// are never touched. A character no face has is printed as "□", and the document's
+/// MissingCharacterWarnings name the song and the place (UnsupportedCharacterInSong). Throws
+/// EAppError ("Invalid PDF page profile", "PDF document is missing", the page-flow errors, the
+/// font errors) with the document partly filled.
 void AddSongPages(TPdfDocument* Document, const TJson& Song, const TPdfPageProfile& Profile,
                   int FirstPageNumber);
 
 /// Lays out the song on a new document of the profile's page size and saves it as FileName,
-/// numbering from 1; viewers show the song's title as the document's. On any error (EAppError) nothing is written and an existing file stays.
-void ExportSongPDF(const TJson& Song, const QString& FileName, const TPdfPageProfile& Profile);
+/// numbering from 1; viewers show the song's title as the document's. Returns the warnings of
+/// characters printed as "□". On any error (EAppError) nothing is written and an existing file
+/// stays.
+QStringList ExportSongPDF(const TJson& Song, const QString& FileName,
+                          const TPdfPageProfile& Profile);
 
 /// Draws one chord diagram with vector operations on the selected page, into the box with its
 /// top-left corner at (X, Y), Width wide and Width × 205 / 160 high. Missing draws the caption

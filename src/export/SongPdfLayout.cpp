@@ -149,7 +149,7 @@ double TSongPdfLayout::DateBlockHeight(const QString& S) {
 }
 
 void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
-    const double tw = Document.TextWidth(Text, SongMonoFamily, SongLyricSize, false, false);
+    const double tw = Document.TextWidth(Text, SongMonoFamily, LyricSize, false, false);
     const double cw = Document.TextWidth(Chord, SongMonoFamily, SongChordSize, false, false);
     const double w = std::max(tw, cw);
     if (!Chord.isEmpty())
@@ -166,7 +166,8 @@ void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
 }
 
 void TSongPdfLayout::FlushRow() {
-    double rowHeight = 16;
+    // A tab staff printed smaller keeps its lines as close as its size.
+    double rowHeight = 16 * LyricSize / SongLyricSize;
     double chordOffset = 0;
     if (Row.empty() || TrimBlank(CurrentLine).isEmpty())
         rowHeight = 12;
@@ -179,11 +180,9 @@ void TSongPdfLayout::FlushRow() {
         Document.Text(cell.X, Y, cell.Chord, SongMonoFamily, SongChordSize, false, false);
     double right = TextLeft;
     for (const TRowCell& cell : Row) {
-        Document.Text(cell.X, Y + chordOffset, cell.Text, SongMonoFamily, SongLyricSize, false,
-                      false);
+        Document.Text(cell.X, Y + chordOffset, cell.Text, SongMonoFamily, LyricSize, false, false);
         right = std::max(
-            {right,
-             cell.X + Document.TextWidth(cell.Text, SongMonoFamily, SongLyricSize, false, false),
+            {right, cell.X + Document.TextWidth(cell.Text, SongMonoFamily, LyricSize, false, false),
              cell.X + Document.TextWidth(cell.Chord, SongMonoFamily, SongChordSize, false, false)});
     }
     if (right > TextLeft)

@@ -104,6 +104,8 @@ public:
     std::vector<TRowCell> Row;
     QString CurrentLine;
     bool LineHasChords = false;
+    /// The size of the current line's characters: smaller for a tab staff that must fit a row.
+    double LyricSize = 11;
     QString Title;
     bool HeaderPhase = false;
     std::vector<double> PageTops;

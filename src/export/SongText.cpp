@@ -28,6 +28,6 @@ QString UnsupportedCharacterInSong(char32_t Code, const QString& Title, TSongTex
         where = Tr("в аккордовой диаграмме песни ", "in a chord diagram of the song ") + Tr(ru, en);
         break;
     }
-    return Tr("Неподдерживаемый символ: ", "Unsupported character: ") + CodePointText(Code) +
-           QLatin1Char(' ') + where;
+    return Tr("Нет знака для символа ", "No glyph for ") + CodePointText(Code) + QLatin1Char(' ') +
+           where + Tr(": напечатан □.", ": printed as □.");
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "music/ChordMarks.h"
 #include "music/LyricText.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 // What the song exports share beyond the lyric-text rules: the faces and sizes of a song, the
 // message for a character no face can print, and the walk that places a lyric line's cells.
@@ -21,21 +25,24 @@ constexpr int SongAuthorSize = 11;
 constexpr int SongLyricSize = 11;
 constexpr int SongChordSize = 10;
 constexpr int SongDateSize = 10;
+/// The smallest size a tab staff is printed at to keep it on one row; below it the staff wraps.
+constexpr int SongTabMinSize = 6;
 
 /// The parts of a song a printed character can come from.
 enum class TSongTextPart { Title, Credits, Lyrics, Date, Diagrams };
 
-/// The message for a character no face can print, naming the song by its title and the place
-/// in it (for the lyrics the 1-based line number), in the interface language, so that the user
-/// can find it among hundreds of songs.
+/// The warning for a character no face can print (it is printed as "□"), naming the song by its
+/// title and the place in it (for the lyrics the 1-based line number), in the interface
+/// language, so that the user can find it among hundreds of songs.
 QString UnsupportedCharacterInSong(char32_t Code, const QString& Title, TSongTextPart Part,
                                    int Line = 0);
 
 /// Walks a lyric line as both exports place it, left to right. `cell(text, chords)` gets each
-/// character (one code point; "[" for the escape "\[") with the chords written just before it,
-/// several joined by spaces; chords after the last character come last with an empty text.
-/// `wordStart(p, chords)` comes first for a character at p that starts a word: not a space, and
-/// at the line start, after a space or under a chord. `marks` are the line's own.
+/// character (one code point; "[" for the escape "\[") with the chords written just before it
+/// as they are printed (MarkShownText), several joined by spaces; chords after the last character
+/// come last with an empty text. `wordStart(p, chords)` comes first for a character at p that
+/// starts a word: not a space, and at the line start, after a space or under a chord. `marks` are
+/// the line's own.
 template <typename TWordStart, typename TCell>
 void ForEachLyricCell(const QString& line, const TLyricChordMarks& marks, TWordStart&& wordStart,
                       TCell&& cell) {
@@ -53,7 +60,7 @@ void ForEachLyricCell(const QString& line, const TLyricChordMarks& marks, TWordS
             // Chords written one after another stand above the same character.
             if (!pending.isEmpty())
                 pending += u' ';
-            pending += QStringView(line).sliced(p + 1, q - p - 1);
+            pending += MarkShownText(QStringView(line).sliced(p + 1, q - p - 1));
             p = q + 1;
             continue;
         }
@@ -66,4 +73,33 @@ void ForEachLyricCell(const QString& line, const TLyricChordMarks& marks, TWordS
     }
     if (!pending.isEmpty())
         cell(QStringView(), std::as_const(pending));
+}
+
+/// The font size of each lyric line in points: SongLyricSize for a line that is no tab staff;
+/// for the lines of a tab staff (IsTabStaffLine, the staff's lines next to each other) the
+/// largest whole size from SongLyricSize down to SongTabMinSize at which `fits(line, size)` holds
+/// for all of them, so that its strings stay aligned; SongTabMinSize when none fits.
+template <typename TFits> std::vector<int> LyricLineSizes(const QStringList& lines, TFits&& fits) {
+    std::vector<int> sizes(size_t(lines.size()), SongLyricSize);
+    for (qsizetype first = 0; first < lines.size();) {
+        qsizetype end = first;
+        while (end < lines.size() && IsTabStaffLine(lines[end]))
+            ++end;
+        if (end == first) {
+            ++first;
+            continue;
+        }
+        int size = SongLyricSize;
+        const auto staffFits = [&](int at) {
+            for (qsizetype i = first; i < end; ++i)
+                if (!fits(lines[i], at))
+                    return false;
+            return true;
+        };
+        while (size > SongTabMinSize && !staffFits(size))
+            --size;
+        std::fill(sizes.begin() + first, sizes.begin() + end, size);
+        first = end;
+    }
+    return sizes;
 }

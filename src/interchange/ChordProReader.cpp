@@ -4,10 +4,13 @@
 #include "language/AppLanguage.h"
 #include "music/LyricText.h"
 #include "music/MusicTheory.h"
+#include "music/Transposition.h"
 #include "platform/FileSystem.h"
 
 #include <QHash>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +38,7 @@ enum class TDirectiveKind {
     CompositionDate,
     Year,
     Meta,
+    Transpose,
     Ignored, ///< layout and print settings that have no place in a songbook song
 };
 
@@ -53,7 +57,9 @@ const QHash<QString, TDirectiveKind>& DirectiveKinds() {
         add({"composer"}, K::Composer);
         add({"key"}, K::Key);
         add({"capo"}, K::Capo);
-        add({"comment", "c", "comment_italic", "ci", "comment_box", "cb", "highlight"}, K::Comment);
+        add({"comment", "c", "comment_italic", "ci", "comment_box", "cb", "highlight", "gc",
+             "guitar_comment"},
+            K::Comment);
         add({"chorus"}, K::ChorusRecall);
         add({"start_of_chorus", "soc"}, K::StartChorus);
         add({"start_of_verse", "sov"}, K::StartVerse);
@@ -69,6 +75,7 @@ const QHash<QString, TDirectiveKind>& DirectiveKinds() {
         add({"x_composition_date"}, K::CompositionDate);
         add({"year"}, K::Year);
         add({"meta"}, K::Meta);
+        add({"transpose"}, K::Transpose);
         add({"chord",       "new_page",
              "np",          "new_physical_page",
              "npp",         "column_break",
@@ -133,13 +140,54 @@ QString EscapeBrackets(const QString& line) {
     return escaped;
 }
 
-// Annotations ("[*Rit.]") are shown above the text like chords, without their star.
-QString LyricLine(const QString& line) {
-    if (!line.contains(QLatin1String("[*")))
-        return line;
-    return MapChordMarks(
-        line, [](const QString& mark) { return mark.startsWith(u'*') ? mark.mid(1) : mark; });
+// The kinds of block whose lines are kept as written: drawings and notations, not lyrics.
+bool IsVerbatimSection(const QString& kind) {
+    static const QStringList kinds = {QStringLiteral("tab"), QStringLiteral("grid"),
+                                      QStringLiteral("abc"), QStringLiteral("ly"),
+                                      QStringLiteral("svg"), QStringLiteral("textblock")};
+    return kinds.contains(kind);
 }
+
+// The heading of a {start_of_X} section without a label: the usual kinds in the interface
+// language, any other kind as the file names it, with a capital.
+QString SectionHeading(const QString& kind) {
+    if (kind == QLatin1String("intro"))
+        return Tr("Вступление", "Intro");
+    if (kind == QLatin1String("outro"))
+        return Tr("Концовка", "Outro");
+    if (kind == QLatin1String("solo"))
+        return Tr("Соло", "Solo");
+    if (kind == QLatin1String("interlude"))
+        return Tr("Проигрыш", "Interlude");
+    if (kind == QLatin1String("intermezzo"))
+        return Tr("Интермеццо", "Intermezzo");
+    QString heading = kind;
+    heading.replace(u'_', u' ');
+    if (!heading.isEmpty())
+        heading[0] = heading[0].toUpper();
+    return heading;
+}
+
+// The directives {meta: NAME VALUE} may stand for: the song's own members.
+bool IsMetaKind(TDirectiveKind kind) {
+    using K = TDirectiveKind;
+    switch (kind) {
+    case K::Title:
+    case K::Subtitle:
+    case K::Artist:
+    case K::Lyricist:
+    case K::Composer:
+    case K::Key:
+    case K::Capo:
+    case K::Year:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The largest transposition a file may ask for, in semitones either way.
+constexpr int kMaxTransposeSteps = 96;
 
 /// A {define} as read, resolved against the song's chord spelling when the song ends.
 struct TDefine {
@@ -148,7 +196,35 @@ struct TDefine {
     qsizetype Line = 0;
 };
 
-// {define: Am base-fret 1 frets x 0 2 2 1 0 [fingers ...]}; frets count from the base fret.
+// One string of a {define}: a fret from the base fret, 0 open, or -1 muted ("x", "-1", and
+// "N" or "-" for a string the file gives no data for). False for anything else.
+bool ReadDefineFret(const QString& word, int32_t& fret) {
+    const QString text = word.toLower();
+    bool isNumber = false;
+    const int value = text.toInt(&isNumber);
+    if (text == QLatin1String("x") || text == QLatin1String("n") || text == QLatin1String("-") ||
+        (isNumber && value == -1)) {
+        fret = -1;
+        return true;
+    }
+    if (!isNumber || value < 0)
+        return false;
+    fret = value;
+    return true;
+}
+
+// Six strings from words[from] on.
+bool ReadDefineFrets(const QStringList& words, qsizetype from, TDefine& define) {
+    if (from + 6 > words.size())
+        return false;
+    for (int s = 0; s < 6; ++s)
+        if (!ReadDefineFret(words[from + s], define.Frets[size_t(s)]))
+            return false;
+    return true;
+}
+
+// {define: Am base-fret 1 frets x 0 2 2 1 0 [fingers ...]}, or the older positional form
+// {define: Am 1 x 0 2 2 1 0}; frets count from the base fret, and a base of 0 means 1.
 bool ReadDefine(const QString& value, TDefine& define) {
     const QStringList words = value.split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
@@ -158,25 +234,26 @@ bool ReadDefine(const QString& value, TDefine& define) {
         define.Name.chop(1);
     int base = 1;
     bool haveFrets = false;
-    for (qsizetype i = 1; i < words.size(); ++i) {
-        const QString word = words[i].toLower();
-        if (word == QLatin1String("base-fret") && i + 1 < words.size()) {
-            base = words[++i].toInt();
-        } else if (word == QLatin1String("frets") && i + 6 < words.size()) {
-            for (int s = 0; s < 6; ++s) {
-                const QString fret = words[++i].toLower();
-                bool isNumber = false;
-                const int value = fret.toInt(&isNumber);
-                if (fret == QLatin1String("x") || fret == QLatin1String("n") || value == -1)
-                    define.Frets[size_t(s)] = -1;
-                else if (isNumber && value >= 0)
-                    define.Frets[size_t(s)] = value;
-                else
+    bool positional = false;
+    if (words.size() > 1)
+        base = words[1].toInt(&positional);
+    if (positional) {
+        haveFrets = ReadDefineFrets(words, 2, define);
+    } else {
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const QString word = words[i].toLower();
+            if (word == QLatin1String("base-fret") && i + 1 < words.size()) {
+                base = words[++i].toInt();
+            } else if (word == QLatin1String("frets")) {
+                if (!ReadDefineFrets(words, i + 1, define))
                     return false;
+                haveFrets = true;
+                i += 6;
             }
-            haveFrets = true;
         }
     }
+    if (base == 0)
+        base = 1;
     if (!haveFrets || base < 1 || base > 24)
         return false;
     for (int32_t& fret : define.Frets) {
@@ -214,14 +291,20 @@ private:
         }
         if (line.startsWith(u'#'))
             return; // a comment of the file, not of the song
-        FSong.Lines << LyricLine(line);
+        FSong.Lines << line;
     }
 
     void Directive(const TDirective& d, qsizetype number) {
         const auto found = DirectiveKinds().constFind(d.Name);
         if (found == DirectiveKinds().constEnd()) {
             if (d.Name.startsWith(QLatin1String("start_of_"))) {
-                FVerbatim = true; // an unknown kind of block: keep its lines as written
+                // Intro, solo, outro and the like are lyrics with chords under a heading;
+                // drawings and notations are kept as written.
+                const QString kind = d.Name.mid(9);
+                FVerbatim = IsVerbatimSection(kind);
+                if (!FVerbatim)
+                    FSong.Lines << (d.Value.isEmpty() ? SectionHeading(kind)
+                                                      : SectionLabel(d.Value));
                 return;
             }
             if (d.Name.startsWith(QLatin1String("end_of_"))) {
@@ -307,12 +390,26 @@ private:
                 FSong.Date = d.Value;
             break;
         case K::Meta: {
-            // {meta: artist Someone} means {artist: Someone}; only one level deep.
+            // {meta: artist Someone} means {artist: Someone}; other data (album, tempo, tags of
+            // other programs) has no place in the song and is passed over quietly.
             const qsizetype blank = d.Value.indexOf(u' ');
             TDirective inner{d.Value.left(blank).toLower(),
                              blank < 0 ? QString() : TrimBlank(d.Value.mid(blank))};
-            if (!inner.Name.isEmpty() && inner.Name != QLatin1String("meta"))
+            const auto kind = DirectiveKinds().constFind(inner.Name);
+            if (kind != DirectiveKinds().constEnd() && IsMetaKind(*kind))
                 Directive(inner, number);
+            break;
+        }
+        case K::Transpose: {
+            bool isNumber = d.Value.isEmpty();
+            const int steps = isNumber ? 0 : d.Value.toInt(&isNumber);
+            if (isNumber && steps >= -kMaxTransposeSteps && steps <= kMaxTransposeSteps)
+                FTranspositions.push_back({FSong.Lines.size(), steps});
+            else
+                AddImportNote(FResult, number,
+                              Tr("транспонирование {transpose: %1} не прочитано",
+                                 "transposition {transpose: %1} could not be read")
+                                  .arg(d.Value));
             break;
         }
         case K::Ignored:
@@ -339,21 +436,13 @@ private:
             s.Authors = artist;
             s.SameAuthor = s.Composer.isEmpty();
         }
-        if (!FHeader.isEmpty()) {
-            FHeader << QString();
-            s.Lines = FHeader + s.Lines;
-        }
 
         // This program writes chords in B/Bb and names the song's own notation; other files
         // are taken in the spelling they use.
         const bool stated = !FNotation.isEmpty();
         const bool songUseH = stated ? FNotation.trimmed().toUpper() == QLatin1String("H/B")
-                                     : GuessUseH(s.Lines.join(u'\n'));
+                                     : GuessUseH((FHeader + s.Lines).join(u'\n'));
         const bool fileUseH = stated ? false : songUseH;
-        if (songUseH != fileUseH)
-            for (QString& line : s.Lines)
-                line = ConvertLyricsNotation(line, fileUseH, songUseH);
-        s.UseH = songUseH;
         if (!FKey.isEmpty()) {
             s.KeyIndex = ParseKeyName(FKey, fileUseH);
             if (!s.KeyIndex)
@@ -361,11 +450,45 @@ private:
                     FResult, FKeyLine,
                     Tr("тональность «%1» не распознана", "key \"%1\" not recognised").arg(FKey));
         }
+        Transpose(fileUseH);
+
+        if (!FHeader.isEmpty()) {
+            FHeader << QString();
+            s.Lines = FHeader + s.Lines;
+        }
+        if (songUseH != fileUseH)
+            for (QString& line : s.Lines)
+                line = ConvertLyricsNotation(line, fileUseH, songUseH);
+        s.UseH = songUseH;
         for (const TDefine& define : FDefines)
             StoreDefine(define, fileUseH);
 
         AddImportedSong(FResult, s, FFallbackTitle);
         *this = TChordProReader(FFallbackTitle, std::move(FResult));
+    }
+
+    // Moves the chords after each {transpose} by its steps, spelled as the key they land in
+    // wants. The song's key follows the transposition of its first chord.
+    void Transpose(bool fileUseH) {
+        if (FTranspositions.empty())
+            return;
+        QStringList& lines = FSong.Lines;
+        const int key =
+            FSong.KeyIndex.value_or(GuessKeyIndex(lines.join(u'\n'), fileUseH).value_or(21));
+        std::optional<int> firstChordSteps;
+        size_t next = 0;
+        int steps = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            while (next < FTranspositions.size() && FTranspositions[next].first <= i)
+                steps = FTranspositions[next++].second;
+            if (!firstChordSteps && TLyricChordMarks(lines[i]).Any)
+                firstChordSteps = steps;
+            if (steps % 12 != 0)
+                lines[i] = TransposeLyrics(lines[i], steps, fileUseH,
+                                           KeyPrefersFlats(TransposeKeyIndex(key, steps)));
+        }
+        if (FSong.KeyIndex)
+            FSong.KeyIndex = TransposeKeyIndex(key, firstChordSteps.value_or(steps));
     }
 
     void StoreDefine(const TDefine& define, bool fileUseH) {
@@ -398,6 +521,8 @@ private:
     qsizetype FKeyLine = 0;
     QString FNotation;
     std::vector<TDefine> FDefines;
+    /// Where each {transpose} took effect: the index of the next lyric line, and its steps.
+    std::vector<std::pair<qsizetype, int>> FTranspositions;
     bool FVerbatim = false; ///< inside a tab, a grid or an unknown block
 };
 

@@ -19,10 +19,7 @@ struct TChordAtColumn {
 
 // Signs chord lines carry besides chords: kept as marks (repeats, no chord) or dropped (bars).
 bool IsRepeatMark(const QString& word) {
-    static const QRegularExpression repeat(QStringLiteral("^\\(?(x\\d+|\\d+x)\\)?$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return word == QLatin1String("N.C.") || word == QLatin1String("NC") ||
-           repeat.match(word).hasMatch();
+    return word == QLatin1String("N.C.") || word == QLatin1String("NC") || IsRepeatSign(word);
 }
 
 bool IsBarSign(const QString& word) {
@@ -66,6 +63,13 @@ bool ChordLineWords(const QString& line, std::vector<TChordAtColumn>& words) {
     return anyChord;
 }
 
+// Brackets of a lyric line that chords are put into are text: no chord may land inside them.
+QString EscapeBrackets(QStringView text) {
+    QString escaped = text.toString();
+    escaped.replace(QStringLiteral("["), QStringLiteral("\\["));
+    return escaped;
+}
+
 // The lyric line with each chord written as a mark before the character under it; a line too
 // short for the last chords is filled with spaces up to them. Repeat marks (x2, N.C.) are no
 // chords: on a line of their own they stand at their columns as text, after lyrics at the end.
@@ -97,11 +101,11 @@ QString MergeChords(const std::vector<TChordAtColumn>& words, const QString& lyr
     TColumnWalker columns(padded); // the chords come from left to right
     for (const TChordAtColumn& chord : chords) {
         const qsizetype at = columns.IndexAt(chord.Column);
-        result += QStringView(padded).sliced(copied, at - copied);
+        result += EscapeBrackets(QStringView(padded).sliced(copied, at - copied));
         result += u'[' + chord.Text + u']';
         copied = at;
     }
-    result += QStringView(padded).sliced(copied);
+    result += EscapeBrackets(QStringView(padded).sliced(copied));
     if (!repeats.isEmpty())
         result = TrimBlankRight(result) + u' ' + repeats.join(u' ');
     return result;
@@ -114,6 +118,43 @@ bool SectionLabel(const QString& line, QString& label) {
         return false;
     label = trimmed.mid(1, trimmed.size() - 2);
     return !label.contains(u'[') && !label.contains(u']') && !IsChordWord(TrimBlank(label));
+}
+
+// "Припев:", "Verse 2", "Intro: Am C G": a section label of its own words, with or without a
+// number and a colon, and the chords after it when there are any (`chords` gets them, at their
+// columns in the line; the label text ends at `labelEnd`).
+bool SectionLabelLine(const QString& line, std::vector<TChordAtColumn>& chords,
+                      qsizetype& labelEnd) {
+    static const QRegularExpression label(
+        QStringLiteral("^\\s*(вступление|припев|куплет|проигрыш|кода|концовка|бридж|соло|"
+                       "intro|verse|chorus|bridge|solo|outro|interlude|coda|refrain|pre-chorus)"
+                       "(\\s*\\d+)?\\s*[:.]?(?=\\s|$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = label.match(line);
+    if (!match.hasMatch())
+        return false;
+    labelEnd = match.capturedEnd();
+    chords.clear();
+    if (TrimBlank(line.mid(labelEnd)).isEmpty())
+        return true;
+    // Only chords may follow the label; their columns stay those of the whole line.
+    const QString rest = QString(labelEnd, u' ') + line.mid(labelEnd);
+    return ChordLineWords(rest, chords);
+}
+
+bool IsSectionLabelLine(const QString& line) {
+    std::vector<TChordAtColumn> chords;
+    qsizetype labelEnd = 0;
+    return SectionLabelLine(line, chords, labelEnd);
+}
+
+// Whether the first line of a sheet names the song: a plain heading, not a label, a remark in
+// parentheses, a line of chords or a tab staff.
+bool IsHeading(const QString& line) {
+    const QString trimmed = TrimBlank(line);
+    return !trimmed.isEmpty() && trimmed.size() <= kMaxHeadingLength && !IsChordLine(line) &&
+           !trimmed.contains(u'[') && !IsSectionLabelLine(line) && !IsTabStaffLine(line) &&
+           !(trimmed.startsWith(u'(') && trimmed.endsWith(u')'));
 }
 
 } // namespace
@@ -130,9 +171,7 @@ TSongImport ReadChordSheet(const QString& text, const QString& fallbackTitle) {
 
     TImportedSong song;
     qsizetype i = 0;
-    if (lines.size() >= 2 && !TrimBlank(lines[0]).isEmpty() && TrimBlank(lines[1]).isEmpty() &&
-        lines[0].size() <= kMaxHeadingLength && !IsChordLine(lines[0]) &&
-        !lines[0].contains(u'[')) {
+    if (lines.size() >= 2 && TrimBlank(lines[1]).isEmpty() && IsHeading(lines[0])) {
         song.Title = TrimBlank(lines[0]);
         i = 2;
     }
@@ -140,19 +179,26 @@ TSongImport ReadChordSheet(const QString& text, const QString& fallbackTitle) {
     std::vector<TChordAtColumn> chords;
     std::vector<TChordAtColumn> next;
     QString label;
+    qsizetype labelEnd = 0;
+    // A chord line goes into the line under it only when that is a lyric line: not another
+    // chord line, not a label, not a tab staff.
+    const auto lyricAt = [&](qsizetype k) {
+        return k < lines.size() && !TrimBlank(lines[k]).isEmpty() &&
+               !ChordLineWords(lines[k], next) && !SectionLabel(lines[k], label) &&
+               !SectionLabelLine(lines[k], next, labelEnd) && !IsTabStaffLine(lines[k]);
+    };
     for (; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (ChordLineWords(line, chords)) {
-            const bool lyricBelow = i + 1 < lines.size() && !TrimBlank(lines[i + 1]).isEmpty() &&
-                                    !ChordLineWords(lines[i + 1], next) &&
-                                    !SectionLabel(lines[i + 1], label);
-            if (lyricBelow)
-                song.Lines << MergeChords(chords, lines[++i]);
-            else
-                song.Lines << MergeChords(chords, QString());
+            song.Lines << MergeChords(chords, lyricAt(i + 1) ? lines[++i] : QString());
         } else if (SectionLabel(line, label)) {
             song.Lines << label;
+        } else if (SectionLabelLine(line, chords, labelEnd) && !chords.empty()) {
+            // "Intro: Am C G": the chords become marks over the space after the label.
+            song.Lines << MergeChords(chords, line.left(labelEnd));
         } else {
+            // Brackets of a line that gets no chords stay as written: a sheet may already
+            // hold inline chords.
             song.Lines << line;
         }
     }

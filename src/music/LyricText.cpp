@@ -3,18 +3,24 @@
 #include "music/MusicTheory.h"
 #include "pdf/PdfDocument.h"
 
+#include <QRegularExpression>
+
 bool IsBlankChar(QChar ch) {
     return ch.unicode() <= 0x20;
 }
 
-QString TrimBlank(const QString& s) {
+QStringView TrimBlankView(QStringView s) {
     qsizetype from = 0;
     qsizetype to = s.size();
     while (from < to && IsBlankChar(s[from]))
         ++from;
     while (to > from && IsBlankChar(s[to - 1]))
         --to;
-    return s.mid(from, to - from);
+    return s.sliced(from, to - from);
+}
+
+QString TrimBlank(const QString& s) {
+    return TrimBlankView(s).toString();
 }
 
 QString TrimBlankRight(const QString& s) {
@@ -130,4 +136,36 @@ TLyricChordMarks::TLyricChordMarks(QStringView line) : CloseAt(size_t(line.size(
         CloseAt[size_t(open)] = close;
         Any = true;
     });
+}
+
+bool IsRepeatSign(QStringView word) {
+    static const QRegularExpression repeat(QStringLiteral("^\\(?(x\\d+|\\d+x)\\)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return repeat.match(word.toString()).hasMatch();
+}
+
+bool IsTabStaffLine(const QString& line) {
+    QStringView text = TrimBlankView(line);
+    // A repeat written after the staff: "|--0--|  x2".
+    if (const qsizetype blank = text.lastIndexOf(u' '); blank > 0) {
+        if (!IsRepeatSign(text.sliced(blank + 1)))
+            return false;
+        text = TrimBlankView(text.sliced(0, blank));
+    }
+    // The string's name: "e|", "B|", "h|", "D#|"; the letter must be followed by the staff.
+    if (text.size() > 1 && QStringLiteral("ABCDEFGHabcdefgh").contains(text.front()) &&
+        QStringLiteral("|:-#").contains(text[1])) {
+        text = text.sliced(1);
+        if (text.front() == u'#')
+            text = text.sliced(1);
+    }
+    static const QString kStaffSigns = QStringLiteral("-|0123456789hpbrst/\\~x()<>*.:^=");
+    qsizetype dashes = 0;
+    for (const QChar ch : text) {
+        if (!kStaffSigns.contains(ch))
+            return false;
+        if (ch == u'-')
+            ++dashes;
+    }
+    return dashes >= 3 && dashes * 4 >= text.size();
 }

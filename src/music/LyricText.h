@@ -15,6 +15,9 @@ bool IsBlankChar(QChar ch);
 /// The text without spaces and control characters at both ends.
 QString TrimBlank(const QString& s);
 
+/// TrimBlank without a copy: the part of `s` between its blanks at both ends.
+QStringView TrimBlankView(QStringView s);
+
 /// The text without spaces and control characters at its end; leading ones stay.
 QString TrimBlankRight(const QString& s);
 
@@ -72,3 +75,13 @@ struct TLyricChordMarks {
     /// Whether the line has a chord mark at all (its rows are then chord rows).
     bool Any = false;
 };
+
+/// True for a repeat written beside lyrics, chords or a staff: "x2", "3x", "(x4)".
+bool IsRepeatSign(QStringView word);
+
+/// True when the line is one line of a guitar tab staff, such as "e|--0--3--|", "|---0--2---|"
+/// or "-----5-----": an optional string name (a note letter) and then only dashes, fret digits,
+/// bars and the signs of playing (h p b r s t / \ ~ x ( ) < > * . : ^ =), at least three dashes
+/// and a dash for every four characters; a repeat such as "x2" may follow after blanks. Such a
+/// line is kept and printed as written, on one row.
+bool IsTabStaffLine(const QString& line);

@@ -285,45 +285,87 @@ TPdfDocument::TFontRoute& TPdfDocument::Route(const QString& Family, bool Bold, 
     route->Faces.push_back({Family, index, nullptr, true});
     for (const QString& fallback : FontFallbackChain(Family))
         route->Faces.push_back({fallback, -1, nullptr, false});
+    route->Placeholder = {QStringLiteral("DejaVu Sans"), -1, nullptr, false};
     route->Bmp.assign(0x10000, 0);
     FRoutes.push_back(std::move(route));
     return *FRoutes.back();
+}
+
+TPdfFont* TPdfDocument::FaceFont(TFontRoute& Route, TRouteFace& Face) {
+    if (!Face.Tried) {
+        Face.Tried = true;
+        Face.Waiting = TPdfFont::OpenFallback(Face.Family, Route.Bold, Route.Italic);
+        // The chosen face may itself be a member of the chain on this machine: it serves there.
+        const int chosen = Route.Faces.front().Index;
+        if (Face.Waiting && Face.Waiting->FilePath() == FFonts[size_t(chosen)]->FilePath()) {
+            Face.Waiting.reset();
+            Face.Index = chosen;
+        }
+    }
+    return Face.Index >= 0 ? FFonts[size_t(Face.Index)].get() : Face.Waiting.get();
+}
+
+quint32 TPdfDocument::FaceEntry(TFontRoute& Route, TRouteFace& Face, char32_t Code) {
+    TPdfFont* font = FaceFont(Route, Face);
+    if (font == nullptr || !font->Covers(Code))
+        return 0;
+    // The face may already be in the document through another route: the glyph is recorded in
+    // the font the file carries.
+    if (Face.Index < 0)
+        Face.Index = RegisterFont(std::move(Face.Waiting));
+    const int glyph = FFonts[size_t(Face.Index)]->Glyph(Code);
+    return (quint32(Face.Index + 1) << 16) | quint32(glyph);
+}
+
+quint32 TPdfDocument::PlaceholderEntry(TFontRoute& Route, char32_t Code) {
+    constexpr char32_t Box = 0x25A1;
+    // "□" looks the same wherever it stands: from DejaVu Sans, also when the chain of the route
+    // does not name it; from any face of the route on a machine without it.
+    TRouteFace* dejaVu = &Route.Placeholder;
+    for (TRouteFace& face : Route.Faces)
+        if (face.Family.compare(Route.Placeholder.Family, Qt::CaseInsensitive) == 0)
+            dejaVu = &face;
+    quint32 entry = FaceEntry(Route, *dejaVu, Box);
+    for (size_t i = 0; entry == 0 && i < Route.Faces.size(); ++i)
+        entry = FaceEntry(Route, Route.Faces[i], Box);
+    if (entry == 0)
+        throw EUnsupportedCharacter(Code);
+    return entry | RouteMissing;
 }
 
 quint32 TPdfDocument::ResolveEntry(TFontRoute& Route, char32_t Code) {
     quint32 entry = RouteInvisible;
     if (!IsInvisibleCharacter(Code)) {
         entry = 0;
-        const QString chosenPath = FFonts[size_t(Route.Faces.front().Index)]->FilePath();
-        for (TRouteFace& face : Route.Faces) {
-            if (!face.Tried) {
-                face.Tried = true;
-                face.Waiting = TPdfFont::OpenFallback(face.Family, Route.Bold, Route.Italic);
-                // The chosen face may itself be a member of the chain on this machine.
-                if (face.Waiting && face.Waiting->FilePath() == chosenPath)
-                    face.Waiting.reset();
-            }
-            TPdfFont* font =
-                face.Index >= 0 ? FFonts[size_t(face.Index)].get() : face.Waiting.get();
-            if (font == nullptr || !font->Covers(Code))
-                continue;
-            // The face may already be in the document through another route: the glyph is
-            // recorded in the font the file carries.
-            if (face.Index < 0)
-                face.Index = RegisterFont(std::move(face.Waiting));
-            const int glyph = FFonts[size_t(face.Index)]->Glyph(Code);
-            entry = (quint32(face.Index + 1) << 16) | quint32(glyph);
-            break;
-        }
-        // Nothing is remembered for a character no face has: the export stops here anyway.
-        if (entry == 0)
+        for (size_t i = 0; entry == 0 && i < Route.Faces.size(); ++i)
+            entry = FaceEntry(Route, Route.Faces[i], Code);
+        // Without a describer the character is an error, and nothing is remembered for it.
+        if (entry == 0 && !FDescribeMissing)
             throw EUnsupportedCharacter(Code);
+        if (entry == 0)
+            entry = PlaceholderEntry(Route, Code);
     }
     if (Code < 0x10000)
         Route.Bmp[Code] = entry;
     else
         Route.Astral.emplace(Code, entry);
     return entry;
+}
+
+TMissingCharacterDescriber
+TPdfDocument::SetMissingCharacterDescriber(TMissingCharacterDescriber Describer) {
+    std::swap(FDescribeMissing, Describer);
+    return Describer;
+}
+
+void TPdfDocument::ReportMissing(char32_t Code) {
+    if (!FDescribeMissing)
+        throw EUnsupportedCharacter(Code);
+    const QString message = FDescribeMissing(Code);
+    if (!message.isEmpty() && !FMissingSeen.contains(message)) {
+        FMissingSeen.insert(message);
+        FMissingWarnings << message;
+    }
 }
 
 namespace {
@@ -346,10 +388,16 @@ void TPdfDocument::ForEachGlyph(TFontRoute& Route, const QString& S, TUse&& Use)
     const qsizetype n = S.size();
     for (qsizetype i = 0; i < n;) {
         qsizetype length = 1;
-        const quint32 entry = RouteEntry(Route, CodeAt(S, i, length));
+        const char32_t code = CodeAt(S, i, length);
+        quint32 entry = RouteEntry(Route, code);
         i += length;
-        if (entry != RouteInvisible)
-            Use(entry >> 16, entry & 0xFFFF);
+        if (entry == RouteInvisible)
+            continue;
+        if (entry & RouteMissing) {
+            ReportMissing(code);
+            entry &= ~RouteMissing;
+        }
+        Use(entry >> 16, entry & 0xFFFF);
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "platform/AppError.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -84,7 +87,8 @@ public:
     char* EncodeTo(char* Out, const QString& S);
 
     /// Opens an installed face of exactly this family to stand in for characters another face
-    /// lacks; null when the family is not installed or forbids embedding.
+    /// lacks, embedded as a subset of the glyphs used; null when the family is not installed or
+    /// forbids embedding.
     static std::unique_ptr<TPdfFont> OpenFallback(const QString& Family, bool Bold, bool Italic);
 
     /// Whether the face has a glyph for a character (a code point); records nothing.
@@ -95,8 +99,18 @@ public:
     /// The advance width in 1/1000 em of a glyph handed out by Glyph, Width or Encode.
     int GlyphWidth(int Glyph) const { return FWidths[size_t(Glyph)]; }
 
-    /// The complete font file that is embedded.
+    /// The complete font file of the face.
     const QByteArray& Data() const;
+    /// Whether the file carries only the glyphs used (a fallback face) rather than the whole face.
+    bool IsSubset() const { return FSubset; }
+    /// How many glyphs have been handed out so far; a subset changes whenever this does.
+    int UsedGlyphCount() const { return FUsedCount; }
+    /// The font file as it goes into the PDF: the whole face, or for a fallback face a subset of
+    /// the glyphs used so far, built again only when more glyphs have been used.
+    QByteArray EmbeddedData() const;
+    /// The font's name in the file: Name, for a subset behind a six-letter tag and "+" that
+    /// stands for the glyphs it holds.
+    QString EmbeddedName() const;
     /// Every glyph used so far, ordered by glyph id.
     std::vector<TPdfGlyph> UsedGlyphs() const;
     /// The file the face was read from.
@@ -120,7 +134,16 @@ private:
     std::vector<char32_t> FUnicode;
     // Characters outside the Basic Multilingual Plane → glyph, rare enough for a map.
     std::unordered_map<char32_t, int> FAstralGlyph;
+    bool FSubset = false;
+    int FUsedCount = 0;
+    // The last subset built and the glyph count it was built for.
+    mutable QByteArray FSubsetData;
+    mutable int FSubsetCount = -1;
 };
+
+/// Gives the finished message for a character no face has, naming where the text comes from;
+/// an empty message reports nothing (the place is reported where the same text is printed too).
+using TMissingCharacterDescriber = std::function<QString(char32_t Code)>;
 
 /// One placed image in the form it is embedded: 8-bit RGB samples, top row first, no padding.
 struct TPdfBitmap {
@@ -192,8 +215,10 @@ public:
 
     /// The advance width of S in points in the given face; creates the font on first use. A
     /// character the face lacks is measured in the first face of its fallback chain that has it
-    /// (a surrogate pair counts as one character); invisible characters measure nothing. Throws
-    /// EUnsupportedCharacter when no face has the character.
+    /// (a surrogate pair counts as one character); invisible characters measure nothing. A
+    /// character no face has stands as "□" from DejaVu Sans and is reported through the
+    /// describer; without one (or without any face that has "□") it throws
+    /// EUnsupportedCharacter.
     double TextWidth(const QString& S, const QString& Family, double Size, bool Bold, bool Italic);
     /// Draws S with the top of a box one font size tall at Y and its left edge at X, each
     /// character from the face TextWidth measures it in; invisible characters are not drawn.
@@ -238,6 +263,13 @@ public:
     /// The complete file image that Save(FileName, Imposition) writes.
     QByteArray FileImage(const TPdfImposition& Imposition) const;
 
+    /// Sets what names the place of a character no face has (see MissingCharacterWarnings) and
+    /// returns the describer it replaces; an empty one makes such a character an error again.
+    TMissingCharacterDescriber SetMissingCharacterDescriber(TMissingCharacterDescriber Describer);
+    /// The messages of the describer for every character printed as "□", each message once, in
+    /// the order they were first met.
+    const QStringList& MissingCharacterWarnings() const { return FMissingWarnings; }
+
     /// The content stream of a page as drawn so far.
     const QByteArray& PageContent(int Index) const;
     /// The fonts created so far, in order of first use (index i is resource /Fi); a fallback
@@ -265,12 +297,15 @@ private:
         bool Bold;
         bool Italic;
         std::vector<TRouteFace> Faces; // the chosen face first, then its fallback chain
+        TRouteFace Placeholder;        // the face of "□" when the chain has no DejaVu Sans
         // Per BMP code unit: 0 = not looked up, RouteInvisible, else (font index + 1) << 16 |
         // glyph.
         std::vector<quint32> Bmp;
         std::unordered_map<char32_t, quint32> Astral;
     };
     static constexpr quint32 RouteInvisible = 0xFFFFFFFFu;
+    /// Marks the entry of a character no face has: its glyph is the placeholder "□".
+    static constexpr quint32 RouteMissing = 0x80000000u;
 
     TFontRoute& Route(const QString& Family, bool Bold, bool Italic);
     /// The cached entry of a character in a route, looked up on first use.
@@ -283,6 +318,16 @@ private:
         return it != Route.Astral.end() ? it->second : ResolveEntry(Route, Code);
     }
     quint32 ResolveEntry(TFontRoute& Route, char32_t Code);
+    /// The font of a face of a route, opened on first use; null when it is not installed.
+    TPdfFont* FaceFont(TFontRoute& Route, TRouteFace& Face);
+    /// The entry of a character in one face of a route (registering the face in the document
+    /// on its first character), or 0 when the face lacks it.
+    quint32 FaceEntry(TFontRoute& Route, TRouteFace& Face, char32_t Code);
+    /// The entry of "□" standing for a character no face has; throws EUnsupportedCharacter
+    /// for Code when no face has "□" either.
+    quint32 PlaceholderEntry(TFontRoute& Route, char32_t Code);
+    /// Reports a character printed as "□"; throws EUnsupportedCharacter without a describer.
+    void ReportMissing(char32_t Code);
     /// Calls Use(font index + 1, glyph) for each visible character of S, a surrogate pair being
     /// one character.
     template <typename TUse> void ForEachGlyph(TFontRoute& Route, const QString& S, TUse&& Use);
@@ -310,10 +355,30 @@ private:
     mutable std::unique_ptr<TPdfStreamPool> FPool;
     mutable std::vector<std::shared_ptr<TPdfStreamJob>> FPageJobs;
     mutable std::vector<std::shared_ptr<TPdfStreamJob>> FFontJobs;
+    mutable std::vector<int> FFontJobGlyphs; // the glyph count a font's job was built for
     mutable std::vector<std::shared_ptr<TPdfStreamJob>> FImageJobs;
     QString FTitle;
     std::vector<TPdfBookmark> FBookmarks;
     std::vector<TPdfLink> FLinks;
+    TMissingCharacterDescriber FDescribeMissing;
+    QStringList FMissingWarnings;
+    QSet<QString> FMissingSeen;
     double FWidth;
     double FHeight;
+};
+
+/// Names the place of the text drawn while it lives: sets a describer on the document and puts
+/// the previous one back when it ends.
+class TMissingCharacterPlace {
+public:
+    TMissingCharacterPlace(TPdfDocument& Document, TMissingCharacterDescriber Describer)
+        : FDocument(Document),
+          FPrevious(Document.SetMissingCharacterDescriber(std::move(Describer))) {}
+    ~TMissingCharacterPlace() { FDocument.SetMissingCharacterDescriber(std::move(FPrevious)); }
+    TMissingCharacterPlace(const TMissingCharacterPlace&) = delete;
+    TMissingCharacterPlace& operator=(const TMissingCharacterPlace&) = delete;
+
+private:
+    TPdfDocument& FDocument;
+    TMissingCharacterDescriber FPrevious;
 };

@@ -21,9 +21,9 @@ QString PdfFontName(const QString& Family, bool Bold, bool Italic) {
 }
 
 QString CodePointText(char32_t Code) {
-    return QStringLiteral("U+") + QString::fromLatin1(QByteArray::number(qulonglong(Code), 16)
-                                                          .toUpper()
-                                                          .rightJustified(4, '0'));
+    return QStringLiteral("U+") +
+           QString::fromLatin1(
+               QByteArray::number(qulonglong(Code), 16).toUpper().rightJustified(4, '0'));
 }
 
 QString UnsupportedCharacterText(char32_t Code) {
@@ -50,7 +50,10 @@ std::unique_ptr<TPdfFont> TPdfFont::OpenFallback(const QString& Family, bool Bol
     const std::optional<quint16> fsType = face->FsType();
     if (fsType && (*fsType & EmbeddingForbiddenBits) != 0)
         return nullptr;
-    return std::unique_ptr<TPdfFont>(new TPdfFont(std::move(face), Family, Bold, Italic));
+    std::unique_ptr<TPdfFont> font(new TPdfFont(std::move(face), Family, Bold, Italic));
+    // A symbol face is megabytes for the few characters a song borrows from it.
+    font->FSubset = true;
+    return font;
 }
 
 TPdfFont::~TPdfFont() = default;
@@ -68,6 +71,7 @@ void TPdfFont::Register(int Glyph, char32_t Code) {
     if (FWidths[size_t(Glyph)] < 0) {
         FWidths[size_t(Glyph)] = FFace->AdvanceWidth(Glyph);
         FUnicode[size_t(Glyph)] = Code;
+        ++FUsedCount;
     }
 }
 
@@ -126,6 +130,38 @@ char* TPdfFont::EncodeTo(char* Out, const QString& S) {
 
 const QByteArray& TPdfFont::Data() const {
     return FFace->Data();
+}
+
+QByteArray TPdfFont::EmbeddedData() const {
+    if (!FSubset)
+        return FFace->Data();
+    if (FSubsetCount != FUsedCount) {
+        std::vector<int> glyphs;
+        glyphs.reserve(size_t(FUsedCount));
+        for (size_t g = 0; g < FWidths.size(); ++g)
+            if (FWidths[g] >= 0)
+                glyphs.push_back(int(g));
+        FSubsetData = SubsetTrueTypeFace(FFace->Data(), glyphs);
+        FSubsetCount = FUsedCount;
+    }
+    return FSubsetData;
+}
+
+QString TPdfFont::EmbeddedName() const {
+    if (!FSubset)
+        return Name;
+    // The tag stands for the set of glyphs, so that two different subsets of one face never
+    // share a name and the same document always gives the same file.
+    quint32 hash = 2166136261u;
+    for (size_t g = 0; g < FWidths.size(); ++g)
+        if (FWidths[g] >= 0)
+            hash = (hash ^ quint32(g)) * 16777619u;
+    QString tag;
+    for (int i = 0; i < 6; ++i) {
+        tag += QChar(u'A' + char16_t(hash % 26));
+        hash /= 26;
+    }
+    return tag + QLatin1Char('+') + Name;
 }
 
 QString TPdfFont::FilePath() const {

@@ -107,10 +107,9 @@ QByteArray WidthsText(const std::vector<TPdfGlyph>& glyphs) {
 /// The five objects of one font, from its compressed file and ToUnicode map; returns the number
 /// of the Type0 font object.
 int AddFont(TObjectList& objects, const TPdfFont& font, const std::vector<TPdfGlyph>& glyphs,
-            const QByteArray& fontFile, const QByteArray& toUnicodeMap) {
-    const QByteArray name = PdfName(font.Name);
-    const int file =
-        objects.AddStream(fontFile, "/Length1 " + QByteArray::number(font.Data().size()));
+            const QByteArray& fontFile, qsizetype fileLength, const QByteArray& toUnicodeMap) {
+    const QByteArray name = PdfName(font.EmbeddedName());
+    const int file = objects.AddStream(fontFile, "/Length1 " + QByteArray::number(fileLength));
     const int descriptor = objects.AddObject(
         "<< /Type /FontDescriptor /FontName /" + name +
         " /Flags 32 /FontBBox [-1000 -400 2000 1400] /ItalicAngle 0 /Ascent 1000 /Descent -300 "
@@ -198,10 +197,18 @@ TPdfStreamJob& TPdfDocument::StreamJob(std::shared_ptr<TPdfStreamJob>& Job,
 }
 
 void TPdfDocument::SubmitFontsAndImages() const {
-    // A font file and an image never change once they are in the document.
+    // An image never changes once it is in the document, nor does a whole font file; a subset
+    // grows with every glyph used, and its job is then done again.
     FFontJobs.resize(FFonts.size());
-    for (size_t i = 0; i < FFonts.size(); ++i)
-        StreamJob(FFontJobs[i], FFonts[i]->Data());
+    FFontJobGlyphs.resize(FFonts.size(), -1);
+    for (size_t i = 0; i < FFonts.size(); ++i) {
+        const TPdfFont& font = *FFonts[i];
+        if (font.IsSubset() && FFontJobGlyphs[i] != font.UsedGlyphCount())
+            FFontJobs[i].reset();
+        FFontJobGlyphs[i] = font.UsedGlyphCount();
+        if (!FFontJobs[i])
+            StreamJob(FFontJobs[i], font.EmbeddedData());
+    }
     FImageJobs.resize(FImages.size());
     for (size_t j = 0; j < FImages.size(); ++j)
         StreamJob(FImageJobs[j], FImages[j]->Pixels);
@@ -334,7 +341,8 @@ QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
     const int objectCount = firstContent - 1 + 2 * leaves;
     qsizetype size = 256 + kids.size() + streamBytes + objectCount * ObjectText;
     for (size_t i = 0; i < FFonts.size(); ++i)
-        size += 800 + 3 * PdfName(FFonts[i]->Name).size() + qsizetype(glyphs[i].size()) * 24;
+        size +=
+            800 + 3 * PdfName(FFonts[i]->EmbeddedName()).size() + qsizetype(glyphs[i].size()) * 24;
     size += ImageCount() * 120 + forms * formHead.size();
     size += qsizetype(linkOrder.size()) * 160 + 512;
     for (const QByteArray& item : outline)
@@ -356,8 +364,9 @@ QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
     objects.AddObject("<< /Type /Pages /Count " + QByteArray::number(leaves) + " /Kids [" + kids +
                       "] >>");
     for (size_t i = 0; i < FFonts.size(); ++i)
-        if (AddFont(objects, *FFonts[i], glyphs[i], FFontJobs[i]->Output, maps[i]->Output) !=
-            3 + 5 * int(i) + 4) // the number the resources name
+        if (AddFont(objects, *FFonts[i], glyphs[i], FFontJobs[i]->Output,
+                    FFonts[i]->EmbeddedData().size(),
+                    maps[i]->Output) != 3 + 5 * int(i) + 4) // the number the resources name
             throw EAppError(QStringLiteral("Cannot write the PDF page tree"));
     for (size_t j = 0; j < FImages.size(); ++j) {
         const TPdfBitmap& image = *FImages[j];

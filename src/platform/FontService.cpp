@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "platform/SfntBytes.h"
 
 #include <QFile>
 #include <QFont>
@@ -30,34 +31,6 @@ FT_Library FreeType() {
         return lib;
     }();
     return library;
-}
-
-quint32 ReadU32(const QByteArray& d, qsizetype at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(d.constData()) + at;
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
-
-quint16 ReadU16(const QByteArray& d, qsizetype at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(d.constData()) + at;
-    return quint16((p[0] << 8) | p[1]);
-}
-
-void WriteU32(QByteArray& d, qsizetype at, quint32 v) {
-    d[at] = char(v >> 24);
-    d[at + 1] = char(v >> 16);
-    d[at + 2] = char(v >> 8);
-    d[at + 3] = char(v);
-}
-
-quint32 SfntChecksum(const QByteArray& d) {
-    quint32 sum = 0;
-    qsizetype i = 0;
-    for (; i + 4 <= d.size(); i += 4)
-        sum += ReadU32(d, i);
-    quint32 last = 0;
-    for (int k = 0; i + k < d.size(); ++k)
-        last |= quint32(quint8(d[i + k])) << (24 - 8 * k);
-    return sum + last;
 }
 
 QString PatternString(FcPattern* pattern, const char* object, int n = 0) {
@@ -157,9 +130,10 @@ const std::vector<TFontSubstitution>& FontSubstitutions() {
 
 const std::vector<TFontFallback>& FontFallbacks() {
     static const std::vector<TFontFallback> table = {
-        {QStringLiteral("Open Sans"), {QStringLiteral("DejaVu Sans")}},
+        {QStringLiteral("Open Sans"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Symbola")}},
         {QStringLiteral("JetBrains Mono"),
-         {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans")}},
+         {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans"),
+          QStringLiteral("Symbola")}},
     };
     return table;
 }
@@ -198,13 +172,13 @@ QByteArray ExtractCollectionFace(const QByteArray& collection, int index) {
     const qsizetype size = collection.size();
     if (size < 12 || !collection.startsWith("ttcf") || index < 0)
         return {};
-    const quint32 count = ReadU32(collection, 8);
+    const quint32 count = SfntU32(collection, 8);
     if (quint32(index) >= count || 12 + qsizetype(count) * 4 > size)
         return {};
-    const qsizetype dir = ReadU32(collection, 12 + qsizetype(index) * 4);
+    const qsizetype dir = SfntU32(collection, 12 + qsizetype(index) * 4);
     if (dir + 12 > size)
         return {};
-    const int tables = ReadU16(collection, dir + 4);
+    const int tables = SfntU16(collection, dir + 4);
     if (dir + 12 + qsizetype(tables) * 16 > size)
         return {};
 
@@ -212,23 +186,23 @@ QByteArray ExtractCollectionFace(const QByteArray& collection, int index) {
     qsizetype headAt = -1;
     for (int t = 0; t < tables; ++t) {
         const qsizetype record = dir + 12 + qsizetype(t) * 16;
-        const qsizetype offset = ReadU32(collection, record + 8);
-        const qsizetype length = ReadU32(collection, record + 12);
+        const qsizetype offset = SfntU32(collection, record + 8);
+        const qsizetype length = SfntU32(collection, record + 12);
         if (offset + length > size)
             return {};
         while (out.size() % 4 != 0)
             out.append('\0');
-        if (ReadU32(collection, record) == TTAG_head && length >= 12)
+        if (SfntU32(collection, record) == TTAG_head && length >= 12)
             headAt = out.size();
-        WriteU32(out, 12 + qsizetype(t) * 16 + 8, quint32(out.size()));
+        SetSfntU32(out, 12 + qsizetype(t) * 16 + 8, quint32(out.size()));
         out.append(collection.constData() + offset, length);
     }
     while (out.size() % 4 != 0)
         out.append('\0');
     // The whole-file checksum changes with the new layout; readers that verify it expect it fixed.
     if (headAt >= 0) {
-        WriteU32(out, headAt + 8, 0);
-        WriteU32(out, headAt + 8, 0xB1B0AFBAu - SfntChecksum(out));
+        SetSfntU32(out, headAt + 8, 0);
+        SetSfntU32(out, headAt + 8, SfntFileChecksum - SfntChecksum(out));
     }
     return out;
 }

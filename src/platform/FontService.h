@@ -52,6 +52,12 @@ bool AddApplicationFontFile(const QString& path);
 /// data is not a collection, the index does not exist or a table lies outside the data.
 QByteArray ExtractCollectionFace(const QByteArray& collection, int index);
 
+/// A standalone TrueType file cut down to the glyphs with the given ids (with glyph 0 and the
+/// components of composite glyphs): every glyph keeps its id, the outlines and metrics of all
+/// others are emptied, glyph names and layout tables are left out. Data that cannot be read as
+/// a TrueType file comes back unchanged.
+QByteArray SubsetTrueTypeFace(const QByteArray& Face, const std::vector<int>& Glyphs);
+
 /// One installed TrueType-outline face opened for measuring and embedding.
 class TFontFace {
 public:

@@ -2,6 +2,7 @@
 
 #include "export/SongText.h"
 #include "language/AppLanguage.h"
+#include "music/ChordMarks.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -25,7 +26,7 @@ TDraftLyricLine SplitDraftLyricLine(const QString& typed) {
             continue;
         }
         if (const qsizetype q = marks.CloseAt[size_t(p)]; q >= 0) {
-            const QStringView chord = QStringView(line).sliced(p + 1, q - p - 1);
+            const QString chord = MarkShownText(QStringView(line).sliced(p + 1, q - p - 1));
             const qsizetype column = textColumns;
             if (result.Chords.size() < column)
                 result.Chords += QString(column - result.Chords.size(), u' ');

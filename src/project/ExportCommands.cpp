@@ -64,6 +64,13 @@ QString BookExportFileName(const QString& coverTitle, const QString& projectFile
     return name + QStringLiteral(".pdf");
 }
 
+QString ExportWarningsText(const QStringList& warnings, int shown) {
+    QStringList lines = warnings.mid(0, shown);
+    if (warnings.size() > lines.size())
+        lines << Tr("…и ещё %1", "…and %1 more").arg(warnings.size() - lines.size());
+    return lines.join(QLatin1Char('\n'));
+}
+
 TJson BookForExport(const TJson& book, int current, TJson editorItem) {
     const TJson& songs = BookSongs(book); // throws on a book without a song list
     TJson copy = TJson::object();

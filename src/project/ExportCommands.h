@@ -3,6 +3,7 @@
 #include "project/JsonMembers.h"
 
 #include <QString>
+#include <QStringList>
 
 // The parts of the window's export commands that need no window: the file names they propose
 // and the book they export, with the editor's unsaved edits in place of the stored item.
@@ -25,6 +26,10 @@ QString SongExportFileName(const QString& title, const QString& extension);
 /// for the A5 file when both are printed from the same folder.
 QString BookExportFileName(const QString& coverTitle, const QString& projectFileName,
                            bool booklet = false);
+
+/// The text of the one information box after an export that printed characters as "□": the
+/// first `shown` warnings, one a line, then "…и ещё N" / "…and N more" for the rest.
+QString ExportWarningsText(const QStringList& warnings, int shown = 10);
 
 /// A new book for export: a deep copy of `book` in which the item open in the editor is
 /// `editorItem` — the cover when `current` is negative, else the song at index `current`. The

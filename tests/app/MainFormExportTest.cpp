@@ -263,3 +263,39 @@ TEST(MainFormExport, ExportsNeverReplaceTheOpenProjectFile) {
     }
     EXPECT_TRUE(TempFilesIn(window.FDir.path()).isEmpty());
 }
+
+TEST(MainFormExport, CharactersNoFaceHasAreListedInOneInformationBoxAfterTheExport) {
+    TJson book = TwoSongBook();
+    std::string lyrics;
+    for (int i = 1; i <= 12; ++i)
+        lyrics += "la \uE000\n";
+    BookSongs(book)[0]["lyrics"] = lyrics;
+    TOpenWindow window(book);
+    TWindowSeams seams;
+    seams.ExpectBoxes(1);
+    const QString target = window.PathIn("book.pdf");
+    seams.Choose(target);
+    window.Find<QPushButton>("ExportBookPDFButton")->click();
+    ASSERT_EQ(seams.Messages().size(), 1);
+    EXPECT_EQ(seams.Kind(0), TMsgKind::Information);
+    const QStringList lines = seams.Messages()[0].split('\n');
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0], "No glyph for U+E000 in the song \"Первая\", lyrics line 1: printed as □.");
+    EXPECT_EQ(lines[9],
+              "No glyph for U+E000 in the song \"Первая\", lyrics line 10: printed as □.");
+    EXPECT_EQ(lines[10], "…and 2 more");
+    EXPECT_EQ(window.StatusText(), "Songbook exported to PDF: " + target);
+    EXPECT_TRUE(PdfText(target).contains("la □"));
+
+    // The song's own PDF export tells the same; a clean song shows no box.
+    window.SelectRow(1);
+    seams.ExpectBoxes(1);
+    seams.Choose(window.PathIn("song.pdf"));
+    window.Find<QPushButton>("ExportPDFButton")->click();
+    ASSERT_EQ(seams.Messages().size(), 2);
+    EXPECT_TRUE(seams.Messages()[1].endsWith("…and 2 more"));
+    window.SelectRow(2);
+    seams.Choose(window.PathIn("clean.pdf"));
+    window.Find<QPushButton>("ExportPDFButton")->click();
+    EXPECT_EQ(seams.Messages().size(), 2);
+}

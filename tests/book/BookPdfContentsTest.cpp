@@ -236,7 +236,7 @@ TEST_F(BookContents, CaptionReachingTheNumberGetsNoLeaders) {
 
 } // namespace
 
-TEST_F(BookContents, TitleCharactersBeyondTheFaceAreMeasuredWholeOrNamedWithTheSong) {
+TEST_F(BookContents, TitleCharactersBeyondTheFaceAreMeasuredWholeAndNamedWithTheSong) {
     // A character beyond the BMP is one character: never cut between its two halves.
     const QString butterfly = QStringLiteral("\U0001F600");
     const QStringList pieces = WrapContentsCaption(FDoc, butterfly.repeated(3), 1);
@@ -244,9 +244,10 @@ TEST_F(BookContents, TitleCharactersBeyondTheFaceAreMeasuredWholeOrNamedWithTheS
 
     const TLanguageScope language(true);
     std::vector<TContentsLine> lines;
-    EXPECT_EQ(
-        ErrorOf([&] {
-            LayoutContents(FDoc, BookOfTitles({"F♯ blues", "Bad \uE000"}), FProfile, lines);
-        }),
-        QString::fromUtf8("Unsupported character: U+E000 in the title of the song \"Bad \uE000\""));
+    LayoutContents(FDoc, BookOfTitles({"F♯ blues", " Bad \uE000"}), FProfile, lines);
+    EXPECT_EQ(FDoc.MissingCharacterWarnings(),
+              QStringList{QString::fromUtf8(
+                  "No glyph for U+E000 in the title of the song \" Bad \uE000\": printed as □.")});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].Caption, QString::fromUtf8("Bad \uE000"));
 }

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -307,6 +308,37 @@ TEST_F(BookPdfExport, FailingSongLeavesNoThreadRunning) {
     EXPECT_EQ(PdfCompressThreads(), 0);
     EXPECT_FALSE(QFileInfo::exists(Path("book.pdf")));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(BookPdfExport, EmojiPrintsAndACharacterNoFaceHasIsABoxWithAWarning) {
+    // A strumming line with a pictograph and a private-use character, as real song files have.
+    TJson book = BookOf(2, false);
+    SetMember(BookSongs(book)[0], "title", "Strum \U0001F53B");
+    BookSongs(book)[0]["lyrics"] = "[Am]Down \U0001F53B up\n[Dm]la \uE000 la";
+    BookSongs(book)[1]["lyrics"] = "x\uE000\uE001";
+    const QString target = Path("book.pdf");
+    const TLanguageScope english(true);
+    EXPECT_EQ(
+        ExportBookPDF(&book, target, DefaultPageProfile()),
+        (QStringList{"No glyph for U+E000 in the song \"Strum \U0001F53B\", lyrics line 2: "
+                     "printed as □.",
+                     "No glyph for U+E000 in the song \"Song 2\", lyrics line 1: printed as □.",
+                     "No glyph for U+E001 in the song \"Song 2\", lyrics line 1: printed as □."}));
+    const TProcessResult check = RunProcess("qpdf", {"--check", target});
+    EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString() << check.Err.toStdString();
+    const QStringList pages = PageTexts(target);
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_TRUE(pages[1].contains("Strum \U0001F53B")) << pages[1].toStdString();
+    const QString song = QString(pages[2]).remove(' ');
+    for (const char* expected : {"Down\U0001F53Bup", "la□la"})
+        EXPECT_TRUE(song.contains(QString::fromUtf8(expected))) << song.toStdString();
+    EXPECT_TRUE(QString(pages[3]).remove(' ').contains("x□□")) << pages[3].toStdString();
+
+    // Symbola is megabytes; the book carries only its one glyph.
+    const QString plain = Path("plain.pdf");
+    const TJson plainBook = BookOf(2, false);
+    EXPECT_TRUE(ExportBookPDF(&plainBook, plain, DefaultPageProfile()).isEmpty());
+    EXPECT_LT(QFileInfo(target).size() - QFileInfo(plain).size(), 24 * 1024);
 }
 
 } // namespace

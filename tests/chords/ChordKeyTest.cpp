@@ -141,8 +141,32 @@ TEST(CollectSongChords, KeepsOneEntryPerKeyInOrderOfFirstAppearance) {
 
 TEST(CollectSongChords, GivesUnanalysableChordsAQuestionMarkKey) {
     const TChordList list = Collect(QStringLiteral("[h7]a [N.C.]b [ C/G7 ]c [h7]"), false);
-    EXPECT_EQ(list.Names, QStringList({"h7", "N.C.", "C/G7"}));
-    EXPECT_EQ(list.Keys, QStringList({"?h7", "?N.C.", "?C/G7"}));
+    EXPECT_EQ(list.Names, QStringList({"C/G7"}));
+    EXPECT_EQ(list.Keys, QStringList({"?C/G7"}));
+}
+
+// Only marks that begin with a note name are chords; annotations and signs get no entry, and an
+// optional chord shares the entry of its chord.
+TEST(CollectSongChords, LeavesOutAnnotationsAndMarksThatAreNoChords) {
+    struct TCase {
+        const char* Lyrics;
+        bool UseH;
+        QStringList Names;
+        QStringList Keys;
+    };
+    const TCase cases[] = {
+        {"[*riff]a [* Rit. ]b [Am]c", false, {"Am"}, {"Am"}},
+        {"[N.C.] [NC] [x2] [x3] [|] [-] [/] [%] [2x] [riff] [am]", false, {}, {}},
+        {"[(E7)]a [E7]b", false, {"E7"}, {"E7"}},
+        {"[( Dm )]a [(x2)]b [()]c", false, {"Dm"}, {"Dm"}},
+        {"[H7]a [B]b", false, {"B"}, {"B"}},
+        {"[H7]a [B]b", true, {"H7", "B"}, {"B7", "Bb"}},
+    };
+    for (const TCase& c : cases) {
+        const TChordList list = Collect(QString::fromUtf8(c.Lyrics), c.UseH);
+        EXPECT_EQ(list.Names, c.Names) << c.Lyrics;
+        EXPECT_EQ(list.Keys, c.Keys) << c.Lyrics;
+    }
 }
 
 TEST(CollectSongChords, MergesEnharmonicSpellingsOfAnHSong) {
@@ -163,8 +187,8 @@ TEST(CollectSongChords, IgnoresEmptyEscapedAndUnclosedMarks) {
 
 TEST(CollectSongChords, HandlesBracketsInsideAndAroundMarks) {
     const TChordList list = Collect(QStringLiteral("\\[x] [[C] \\][D\\] [E\n[F]"), false);
-    EXPECT_EQ(list.Names, QStringList({"[C", "D\\", "F"}));
-    EXPECT_EQ(list.Keys, QStringList({"?[C", "D\\", "F"}));
+    EXPECT_EQ(list.Names, QStringList({"D\\", "F"}));
+    EXPECT_EQ(list.Keys, QStringList({"D\\", "F"}));
 }
 
 TEST(CollectSongChords, SurvivesVeryLongChordTexts) {

@@ -224,4 +224,25 @@ TEST_F(ExportBookCommandTest, IndexComesFromTheOptionWithOrWithoutTheBooklet) {
     EXPECT_FALSE(QFile::exists(Path("book.cho")));
 }
 
+TEST_F(ExportBookCommandTest, CharacterNoFaceHasIsPrintedAsABoxWithAWarningOnTheErrorStream) {
+    TJson book = LoadBook(Project());
+    BookSongs(book)[0]["lyrics"] = "[Am]Down \U0001F53B\n\uE000 up";
+    WriteBookFile(Path("odd.cbk"), book);
+    for (const bool english : {true, false}) {
+        const QString pdf = Path("odd.pdf");
+        const TProcessResult r = RunCantiloom(
+            {"--lang", english ? "en" : "ru", "export-book", Path("odd.cbk"), pdf, "--booklet"});
+        EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(r.Err),
+                  english ? "No glyph for U+E000 in the song \"Осенняя дорога\", lyrics line 2: "
+                            "printed as □.\n"
+                          : "Нет знака для символа U+E000 в песне «Осенняя дорога», строка текста "
+                            "2: напечатан □.\n");
+        EXPECT_TRUE(r.Out.isEmpty());
+        const TProcessResult text = RunProcess("pdftotext", {pdf, "-"});
+        EXPECT_TRUE(QString::fromUtf8(text.Out).remove(' ').contains("□up"))
+            << text.Out.toStdString();
+    }
+}
+
 } // namespace

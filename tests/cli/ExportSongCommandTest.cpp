@@ -85,4 +85,16 @@ TEST_F(ExportSongCommandTest, FailureIsReportedInTheChosenLanguageAndKeepsTheOld
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }
 
+TEST_F(ExportSongCommandTest, CharacterNoFaceHasIsPrintedAsABoxWithAWarningOnTheErrorStream) {
+    TJson book = LoadBook(Project());
+    BookSongs(book)[0]["lyrics"] = "la \uE000";
+    WriteBookFile(Path("odd.cbk"), book);
+    const TProcessResult r =
+        RunCantiloom({"--lang", "en", "export-song", Path("odd.cbk"), "1", Path("odd.pdf")});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.Err),
+              "No glyph for U+E000 in the song \"First\", lyrics line 1: printed as □.\n");
+    EXPECT_TRUE(QFile::exists(Path("odd.pdf")));
+}
+
 } // namespace

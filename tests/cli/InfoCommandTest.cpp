@@ -134,14 +134,15 @@ TEST(InfoCommand, SummaryNamesTheKeyAndEveryChordWithItsFingering) {
     const QString path = dir.filePath(QStringLiteral("song.cbk"));
     ASSERT_TRUE(WriteFileBytes(
         path, R"({"format":"Cantiloom","version":4,"cover":{},"songs":[)"
-              R"({"title":"T","keyIndex":2,"lyrics":"[Am]la [Xq7]la"}]})"));
+              R"({"title":"T","keyIndex":2,"lyrics":"[Am]la [C/X]la [*riff]"}]})"));
     const TProcessResult r =
         RunCantiloom({QStringLiteral("info"), path, QStringLiteral("--lang"), QStringLiteral("en")});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     const QString out = QString::fromUtf8(r.Out);
     EXPECT_TRUE(out.contains(QStringLiteral("1. T  (key D, H/B)"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Am  [Am]  am-open"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("Xq7  [?Xq7]  missing"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("C/X  [?C/X]  missing"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("riff"))) << out.toStdString(); // an annotation
 }
 
 TEST(InfoCommand, JsonAppliesReadDefaultsAndMigratesOldFiles) {

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -286,6 +288,58 @@ TEST_F(SongImageExportTest, TabsAdvanceToTheNextEighthColumnWithTheirChords) {
         EXPECT_FALSE(item->Text.contains(QLatin1Char('\t')));
 }
 
+// A tab staff too wide for the column at 11 pt prints smaller, every string on one row and all six
+// at one size; a staff too wide even at 6 pt wraps at 6 pt.
+TEST_F(SongImageExportTest, TabStaffPrintsUnwrappedAtOneSizeThatFits) {
+    const QString strings = QStringLiteral("eBGDAE");
+    struct TCase {
+        int Bars; // how often "--0--3--5--" repeats in each line
+        bool Fits;
+    };
+    for (const TCase c : {TCase{7, true}, TCase{16, false}}) {
+        QString lyrics = QStringLiteral("[Am]la la\n");
+        for (const QChar name : strings)
+            lyrics += name + (u'|' + QStringLiteral("--0--3--5--").repeated(c.Bars) + u'|') + u'\n';
+        lyrics += QStringLiteral("after");
+        const TSongImageLayout layout =
+            LayoutSongImage(Song({{"lyrics", JsonString(lyrics)}, {"diagramPlacement", "hidden"}}));
+        std::map<int, std::vector<const TPrintItem*>> rows; // staff characters by row top
+        std::set<int> sizes;
+        for (const TPrintItem* item : Texts(layout))
+            if (item->FontName == QLatin1String("Consolas") && item->Size < 10) {
+                rows[item->Bounds.Top].push_back(item);
+                sizes.insert(item->Size);
+            }
+        ASSERT_EQ(sizes.size(), 1u) << c.Bars;
+        const int size = *sizes.begin();
+        const int pixels = (size * 300 + 36) / 72;
+        if (c.Fits) {
+            EXPECT_GT(size, 6);
+            ASSERT_EQ(rows.size(), 6u);
+            for (const auto& [top, cells] : rows) {
+                const TPrintItem* last = cells.back();
+                EXPECT_LE(last->Bounds.Left +
+                              Metrics("Consolas", pixels).horizontalAdvance(last->Text),
+                          kRight);
+                EXPECT_EQ(cells.size(), size_t(2 + 11 * c.Bars + 1));
+            }
+            // One size larger would not have fitted.
+            const int larger = ((size + 1) * 300 + 36) / 72;
+            int width = 0;
+            for (const QChar ch :
+                 QStringLiteral("e|") + QStringLiteral("--0--3--5--").repeated(c.Bars) + u'|')
+                width += Metrics("Consolas", larger).horizontalAdvance(ch);
+            EXPECT_GT(width, kRight - kM);
+        } else {
+            EXPECT_EQ(size, 6);
+            EXPECT_GT(rows.size(), 6u);
+        }
+        // The lyrics around the staff keep their size.
+        ASSERT_TRUE(Find(layout, "a"));
+        EXPECT_EQ(Find(layout, "a")->Size, 11);
+    }
+}
+
 TEST_F(SongImageExportTest, WordWithItsChordMovesToTheNextRowAsAWhole) {
     const int cw = LyricWidth("a");
     const int perRow = 1512 / cw;
@@ -446,7 +500,7 @@ TEST_F(SongImageExportTest, DiagramsResolveChoicesCustomFingeringsAndCaptions) {
     TJson custom = TJson::object();
     custom["Cdim"] = TJson::array({TJson{{"id", "custom-1"}, {"frets", {-1, 3, 4, 2, 4, -1}}}});
     const TSongImageLayout layout = LayoutSongImage(Song({
-        {"lyrics", "[Am][C][Cdim][Xyz]"},
+        {"lyrics", "[Am][C][Cdim][Cxyz]"},
         {"notation", "B/Bb"},
         {"showBassNote", true},
         {"diagrams", {{"C", "c-g-bass"}}},
@@ -461,13 +515,13 @@ TEST_F(SongImageExportTest, DiagramsResolveChoicesCustomFingeringsAndCaptions) {
     EXPECT_FALSE(diagrams[2]->Missing);
     EXPECT_EQ(diagrams[2]->Fingering.ID, QString("custom-1"));
     EXPECT_TRUE(diagrams[3]->Missing);
-    EXPECT_EQ(diagrams[3]->Text, QString("Xyz"));
+    EXPECT_EQ(diagrams[3]->Text, QString("Cxyz"));
 }
 
 // ---- Image and file ----
 
 TEST_F(SongImageExportTest, PaintedImageShowsDiagramsAndTextWhereLaidOut) {
-    const TJson song = Song({{"title", "Title"}, {"lyrics", "[Am]text\n[Xyz]more"}});
+    const TJson song = Song({{"title", "Title"}, {"lyrics", "[Am]text\n[Cxyz]more"}});
     const TSongImageLayout layout = LayoutSongImage(song);
     ExportSongPNG(song, Path("song.png"));
     const QImage image = QImage(Path("song.png")).convertToFormat(QImage::Format_RGB888);

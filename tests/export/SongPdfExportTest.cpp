@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -265,6 +266,52 @@ TEST(SongPdfRows, RowsAre26PointsWithChords16WithoutAnd12WhenBlank) {
     EXPECT_NEAR(tops[1] - tops[0], 26, kEps); // every wrapped row of a chord line is 26 high
     EXPECT_NEAR(tops[2] - (tops[1] - 10), 26, kEps);
     EXPECT_NEAR(tops[3] - tops[2], 16 + 12, kEps); // "plain" 16, then the blank row 12
+}
+
+// A tab staff too wide for the column at 11 pt prints smaller, each string on one row and all
+// six at one size; one too wide even at 6 pt wraps at 6 pt.
+TEST(SongPdfRows, TabStaffPrintsUnwrappedAtOneSizeThatFits) {
+    for (const int bars : {7, 16}) {
+        std::string lyrics = "[Am]la la\n";
+        std::string staff;
+        for (int i = 0; i < bars; ++i)
+            staff += "--0--3--5--";
+        for (const char name : std::string("eBGDAE"))
+            lyrics += std::string(1, name) + "|" + staff + "|\n";
+        lyrics += "after";
+        TJson song = SongWith(lyrics.c_str());
+        song["diagramPlacement"] = "bottom"; // the whole width for the staff
+        TLaidOut laid(song);
+        const auto cells = laid.Content.Where([](const TPlacedText& t) {
+            return t.Font == QLatin1String("Consolas") && t.Size < 10 - kEps;
+        });
+        std::set<double> sizes;
+        std::map<long long, QString> rows;
+        for (const TPlacedText& t : cells) {
+            sizes.insert(t.Size);
+            rows[std::llround(t.Top * 100)] += t.Text;
+            EXPECT_LE(t.X + laid.Doc.TextWidth(t.Text, "Consolas", t.Size, false, false),
+                      laid.A5.Right + 0.001);
+        }
+        ASSERT_EQ(sizes.size(), 1u) << bars;
+        const double size = *sizes.begin();
+        const QString line = QStringLiteral("e|") + QString::fromStdString(staff) + u'|';
+        const double column = laid.A5.Right - laid.A5.Left;
+        if (bars == 7) {
+            ASSERT_EQ(rows.size(), 6u);
+            EXPECT_EQ(rows.begin()->second, line);
+            EXPECT_LE(laid.Doc.TextWidth(line, "Consolas", size, false, false), column + 0.001);
+            EXPECT_GT(laid.Doc.TextWidth(line, "Consolas", size + 1, false, false), column);
+            // The strings stand as close as their size: 16 points at 11.
+            const double first = rows.begin()->first / 100.0;
+            const double second = std::next(rows.begin())->first / 100.0;
+            EXPECT_NEAR(second - first, 16 * size / 11, 0.02);
+        } else {
+            EXPECT_NEAR(size, 6, kEps);
+            EXPECT_GT(rows.size(), 6u);
+        }
+        EXPECT_EQ(LyricRows(laid.Content).back(), QStringLiteral("after"));
+    }
 }
 
 TEST(SongPdfRows, TrailingBlankLinesProduceNothing) {
@@ -635,16 +682,29 @@ TEST(SongPdfDiagrams, DiagramWidthIsClampedTo14To30Millimetres) {
 }
 
 TEST(SongPdfDiagrams, MissingFingeringDrawsCaptionAndQuestionMark) {
-    TLaidOut laid(SongWith("[Xq]la [Am]la"));
+    TLaidOut laid(SongWith("[Cq]la [Am]la"));
     const auto captions = DiagramBoxes(laid.Content, MMToPoints(20));
     ASSERT_EQ(captions.size(), 2u);
-    EXPECT_EQ(captions[0].Caption, "Xq");
+    EXPECT_EQ(captions[0].Caption, "Cq");
     const auto marks = laid.Content.Where([](auto& t) { return t.Text == "?" && t.Size == 18; });
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_NEAR(marks[0].X, captions[0].X + captions[0].W / 2 - 6, kEps);
     EXPECT_NEAR(marks[0].Top, captions[0].Y + captions[0].W / 2, kEps);
     // Only the found chord has a grid: six strings and six fret lines.
     EXPECT_EQ(laid.Content.Lines.size(), 12u);
+}
+
+TEST(SongPdfDiagrams, AnnotationsAndOtherMarksPrintAboveTheLyricsWithoutADiagram) {
+    TLaidOut laid(SongWith("[*riff]la [N.C.]la [x2]la [(E7)]la [Am]la [E7]la [|]la"));
+    std::vector<QString> chords;
+    for (const TPlacedText& t : laid.Content.Where(IsChord))
+        chords.push_back(t.Text);
+    EXPECT_EQ(chords, (std::vector<QString>{"riff", "N.C.", "x2", "(E7)", "Am", "E7", "|"}));
+    std::vector<QString> captions;
+    for (const TDiagramBox& box : DiagramBoxes(laid.Content, MMToPoints(20)))
+        captions.push_back(box.Caption);
+    EXPECT_EQ(captions, (std::vector<QString>{"E7", "Am"}));
+    EXPECT_TRUE(laid.Content.Where([](auto& t) { return t.Text == "?"; }).empty());
 }
 
 TEST(SongPdfDiagrams, GridShowsNutFirstFretRowsBarreAndDots) {
@@ -735,7 +795,7 @@ TEST(SongPdfGlyphs, SongWithSignsArrowsAndAccentsPrintsEveryCharacterFromEmbedde
         const QStringList cols = row.simplified().split(' ');
         ASSERT_GE(cols.size(), 8);
         EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << row.toStdString();
-        embedded << cols[0];
+        embedded << cols[0].section(QLatin1Char('+'), -1); // a fallback subset's tag left out
     }
     EXPECT_TRUE(embedded.contains(QStringLiteral("DejaVuSans-Bold"))) << fonts.Out.constData();
     EXPECT_TRUE(embedded.contains(QStringLiteral("DejaVuSansMono"))) << fonts.Out.constData();
@@ -752,36 +812,55 @@ TEST(SongPdfGlyphs, SongWithoutSpecialCharactersUsesOnlyTheChosenFaces) {
     EXPECT_EQ(names, (QStringList{"Consolas", "SegoeUI", "SegoeUI-Bold", "SegoeUI-Italic"}));
 }
 
-TEST(SongPdfGlyphs, CharacterNoFaceHasNamesTheSongAndThePlaceAndWritesNothing) {
+TEST(SongPdfGlyphs, CharacterNoFaceHasPrintsAsABoxAndAWarningNamesTheSongAndThePlace) {
     const struct {
         const char* Key;
         const char* Value;
         bool English;
-        const char* Message;
+        const char* Warning;
+        const char* Printed;
     } cases[] = {
         {"lyrics", "[Am]One\n\nThree \uE000 three", true,
-         "Unsupported character: U+E000 in the song \"F♯ blues\", lyrics line 3"},
-        {"lyrics", "One\n[Am\U0001F98B]", false,
-         "Неподдерживаемый символ: U+1F98B в песне «F♯ blues», строка текста 2"},
+         "No glyph for U+E000 in the song \"F♯ blues\", lyrics line 3: printed as □.",
+         "Three□three"},
+        {"lyrics", "One\n[Am]two\U0010FFFD", false,
+         "Нет знака для символа U+10FFFD в песне «F♯ blues», строка текста 2: напечатан □.",
+         "two□"},
         {"title", "Title \uE000", true,
-         "Unsupported character: U+E000 in the title of the song \"Title \uE000\""},
-        {"authors", "\uE001", false, "Неподдерживаемый символ: U+E001 в авторах песни «F♯ blues»"},
+         "No glyph for U+E000 in the title of the song \"Title \uE000\": printed as □.", "Title□"},
+        {"authors", "\uE001", false,
+         "Нет знака для символа U+E001 в авторах песни «F♯ blues»: напечатан □.", "Слова:□"},
         {"compositionDate", "1999 \uE002", true,
-         "Unsupported character: U+E002 in the date and place of the song \"F♯ blues\""},
+         "No glyph for U+E002 in the date and place of the song \"F♯ blues\": printed as □.",
+         "1999□"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("song.pdf"));
-    ASSERT_TRUE(WriteFileBytes(path, "old"));
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Warning);
         TLanguageScope language(c.English);
         TJson song = SongWith("text");
         song["title"] = "F♯ blues";
         song[c.Key] = c.Value;
-        EXPECT_EQ(ErrorOf([&] { ExportSongPDF(song, path, DefaultPageProfile()); }),
-                  QString::fromUtf8(c.Message));
-        EXPECT_EQ(ReadFileBytes(path), QByteArray("old"));
+        EXPECT_EQ(ExportSongPDF(song, path, DefaultPageProfile()),
+                  QStringList{QString::fromUtf8(c.Warning)});
+        const TProcessResult text = RunProcess(
+            QStringLiteral("pdftotext"),
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        EXPECT_TRUE(QString::fromUtf8(text.Out)
+                        .remove(QLatin1Char(' '))
+                        .contains(QString::fromUtf8(c.Printed)))
+            << text.Out.constData();
         EXPECT_TRUE(TempFilesIn(dir.path()).isEmpty());
     }
+    // One place is named once however often its character is measured and drawn; another
+    // line is another place.
+    TJson song = SongWith("[Am]\uE000\uE000 \uE000\n\uE000");
+    song["title"] = "X";
+    const TLanguageScope english(true);
+    EXPECT_EQ(ExportSongPDF(song, path, DefaultPageProfile()),
+              (QStringList{"No glyph for U+E000 in the song \"X\", lyrics line 1: printed as □.",
+                           "No glyph for U+E000 in the song \"X\", lyrics line 2: printed as □."}));
 }
 
 // ---- Tabs and invisible characters ----
@@ -831,5 +910,6 @@ TEST(SongPdfGlyphs, InvisibleCharactersAreNotPrintedAndTakeNoRoom) {
     const double cell =
         laid.Doc.TextWidth(QStringLiteral("a"), QStringLiteral("Consolas"), 11, false, false);
     for (const TPlacedText& t : laid.Content.Where(IsLyric))
-        EXPECT_NEAR(t.X, laid.A5.Left + (t.Text[0].unicode() - u'a') * cell, kEps) << t.Text.toStdString();
+        EXPECT_NEAR(t.X, laid.A5.Left + (t.Text[0].unicode() - u'a') * cell, kEps)
+            << t.Text.toStdString();
 }

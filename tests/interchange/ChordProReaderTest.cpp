@@ -1,5 +1,6 @@
 #include "interchange/ChordProReader.h"
 #include "chords/GuitarChords.h"
+#include "interchange/ChordProWriter.h"
 #include "platform/AppError.h"
 #include "project/SongbookProject.h"
 #include "support/TestSupport.h"
@@ -96,7 +97,103 @@ TEST(ReadChordPro, KeepsSectionsAndCommentsReadable) {
                                                  "Verse 2\r\n[G]verse\r\nFinal\r\nx\r\n"
                                                  "(Chorus)\r\nBridge:\r\nb\r\n"
                                                  "e|--\\[0]--|\r\n| Am . | C . |\r\n"
-                                                 "[Rit.]end"));
+                                                 "[*Rit.]end"));
+}
+
+TEST(ReadChordPro, ReadsEveryOtherSectionAsLyricsUnderAHeading) {
+    struct TCase {
+        bool English;
+        const char* Text;
+        const char* Lyrics;
+    };
+    const TCase cases[] = {
+        {true, "{start_of_intro}\n[Am]la\n{end_of_intro}", "Intro\r\n[Am]la"},
+        {true, "{start_of_outro}\n[C]x\n{end_of_outro}\n[G]y", "Outro\r\n[C]x\r\n[G]y"},
+        {true, "{start_of_solo}\n[E] [A]\n{end_of_solo}", "Solo\r\n[E] [A]"},
+        {true, "{start_of_interlude}\n[D]\n{end_of_interlude}", "Interlude\r\n[D]"},
+        {true, "{start_of_intermezzo}\n[D]\n{end_of_intermezzo}", "Intermezzo\r\n[D]"},
+        {false, "{start_of_intro}\n[Am]la\n{end_of_intro}", "Вступление\r\n[Am]la"},
+        {false, "{start_of_outro}\n[Am]la\n{end_of_outro}", "Концовка\r\n[Am]la"},
+        {false, "{start_of_solo}\n[Am]la\n{end_of_solo}", "Соло\r\n[Am]la"},
+        {false, "{start_of_interlude}\n[Am]la\n{end_of_interlude}", "Проигрыш\r\n[Am]la"},
+        {false, "{start_of_intermezzo}\n[Am]la\n{end_of_intermezzo}", "Интермеццо\r\n[Am]la"},
+        {true, "{start_of_intro: Вступ}\n[Am]la\n{end_of_intro}", "Вступ\r\n[Am]la"},
+        {true, "{start_of_solo label=\"Guitar solo\"}\n[Am]\n{end_of_solo}", "Guitar solo\r\n[Am]"},
+        {true, "{start_of_coda}\n[C]x\n{end_of_coda}", "Coda\r\n[C]x"},
+        {false, "{start_of_pre_chorus}\n[C]x\n{end_of_pre_chorus}", "Pre chorus\r\n[C]x"},
+        {true, "{start_of_abc}\nX:1 [K:G]\n{end_of_abc}\n[C]x", "X:1 \\[K:G]\r\n[C]x"},
+        {true, "{start_of_ly}\n[c d]\n{end_of_ly}", "\\[c d]"},
+        {true, "{start_of_svg}\n<svg>[1]</svg>\n{end_of_svg}", "<svg>\\[1]</svg>"},
+        {true, "{start_of_textblock}\n[x]\n{end_of_textblock}", "\\[x]"},
+        {true, "{gc: Capo on the fret}\n{guitar_comment: Softly}\n[C]x",
+         "Capo on the fret\r\nSoftly\r\n[C]x"},
+    };
+    for (const TCase& c : cases) {
+        const TLanguageScope language(c.English);
+        const TSongImport r = Read(c.Text);
+        ASSERT_EQ(r.Songs.size(), 1u) << c.Text;
+        EXPECT_EQ(Lyrics(r.Songs[0]), QString::fromUtf8(c.Lyrics)) << c.Text;
+        EXPECT_TRUE(r.Notes.isEmpty()) << c.Text << ": " << r.Notes.join(' ').toStdString();
+    }
+}
+
+TEST(ReadChordPro, MetaFillsTheSongsMembersAndSkipsOtherDataQuietly) {
+    const TSongImport r = Read("{meta: title Meta title}\n{meta: artist Band}\n"
+                               "{meta: key Dm}\n{meta: album Album}\n{meta: tempo 120}\n"
+                               "{meta: sorttitle x}\n{meta: comment not a lyric}\n{meta}\n"
+                               "{meta: frobnicate 3}\n[Dm]la\n");
+    ASSERT_EQ(r.Songs.size(), 1u);
+    const TJson& song = r.Songs[0];
+    EXPECT_EQ(ReadStr(song, "title"), QStringLiteral("Meta title"));
+    EXPECT_EQ(ReadStr(song, "authors"), QStringLiteral("Band"));
+    EXPECT_EQ(SongKeyIndex(song), 14);
+    EXPECT_EQ(Lyrics(song), QStringLiteral("[Dm]la"));
+    EXPECT_TRUE(r.Notes.isEmpty()) << r.Notes.join(' ').toStdString();
+}
+
+TEST(ReadChordPro, TransposeMovesTheChordsThatFollow) {
+    struct TCase {
+        const char* Text;
+        const char* Lyrics;
+        int Key;
+        const char* Notation;
+    };
+    const TCase cases[] = {
+        {"{key: C}\n{transpose: 2}\n[C]a [G7]b [Am/E]c", "[D]a [A7]b [Bm/F#]c", 2, "B/Bb"},
+        {"{key: D}\n{transpose: +1}\n[D]a [A]b", "[Eb]a [Bb]b", 3, "B/Bb"},
+        {"[C]a\n{transpose: -1}\n[C]b\n{transpose}\n[C]c", "[C]a\r\n[B]b\r\n[C]c", 0, "B/Bb"},
+        {"{transpose: 12}\n[C]a [*riff] [N.C.]", "[C]a [*riff] [N.C.]", 0, "B/Bb"},
+        {"{transpose: 2}\n[Am]a [H7]b [(E7)]c", "[Hm]a [C#7]b [(F#7)]c", 23, "H/B"},
+        {"{key: Am}\n{x_notation: H/B}\n{transpose: 1}\n[Am]a [B7]b", "[Bm]a [C7]b", 22, "H/B"},
+    };
+    for (const TCase& c : cases) {
+        const TSongImport r = Read(c.Text);
+        ASSERT_EQ(r.Songs.size(), 1u) << c.Text;
+        EXPECT_EQ(Lyrics(r.Songs[0]), QString::fromUtf8(c.Lyrics)) << c.Text;
+        EXPECT_EQ(SongKeyIndex(r.Songs[0]), c.Key) << c.Text;
+        EXPECT_EQ(SongNotation(r.Songs[0]), QString::fromUtf8(c.Notation)) << c.Text;
+        EXPECT_TRUE(r.Notes.isEmpty()) << c.Text;
+    }
+
+    const TLanguageScope english(true);
+    const TSongImport bad = Read("{transpose: up}\n{transpose: 1000}\n[C]a");
+    EXPECT_EQ(bad.Notes,
+              QStringList({"line 1: transposition {transpose: up} could not be read",
+                           "line 2: transposition {transpose: 1000} could not be read"}));
+    EXPECT_EQ(Lyrics(bad.Songs.at(0)), QStringLiteral("[C]a"));
+}
+
+TEST(ReadChordPro, AnnotationsStayAsWrittenAndGetNoDiagram) {
+    const TSongImport r = Read("{title: S}\n[*riff]Intro [Am]la [N.C.] [(E7)]x\n");
+    ASSERT_EQ(r.Songs.size(), 1u);
+    const TJson& song = r.Songs[0];
+    EXPECT_EQ(Lyrics(song), QStringLiteral("[*riff]Intro [Am]la [N.C.] [(E7)]x"));
+    QStringList names;
+    for (const TSongChord& chord : ResolveSongChords(song))
+        names << chord.Name;
+    EXPECT_EQ(names, QStringList({"Am", "E7"}));
+    EXPECT_TRUE(
+        ChordProSongText(song).contains(QStringLiteral("\n[*riff]Intro [Am]la [N.C.] [(E7)]x\n")));
 }
 
 TEST(ReadChordPro, SplitsSongsAndSkipsEmptyOnes) {
@@ -127,6 +224,38 @@ TEST(ReadChordPro, SkipsUnknownDirectivesWithANote) {
     const TSongImport many = ReadChordPro(flood, QStringLiteral("f"));
     EXPECT_EQ(many.Notes.size(), kMaxImportNotes);
     EXPECT_EQ(many.MoreNotes, 1000 - kMaxImportNotes);
+}
+
+TEST(ReadChordPro, ReadsTheOlderPositionalDefines) {
+    struct TCase {
+        const char* Define;
+        const char* Key;
+        TFretArray Frets;
+    };
+    const TCase cases[] = {
+        {"{define: G 1 3 2 0 0 0 3}", "G", {3, 2, 0, 0, 0, 3}},
+        {"{define C 0 x 3 2 0 1 0}", "C", {-1, 3, 2, 0, 1, 0}},
+        {"{define: Bb 6 1 3 3 2 1 1}", "Bb", {6, 8, 8, 7, 6, 6}},
+        {"{define: D 1 N N 0 2 3 2}", "D", {-1, -1, 0, 2, 3, 2}},
+        {"{define: Dm: 1 - X 0 2 3 1}", "Dm", {-1, -1, 0, 2, 3, 1}},
+        {"{define: E7 1 -1 x 0 1 0 0 fingers 0 0 0 1 0 0}", "E7", {-1, -1, 0, 1, 0, 0}},
+        {"{define: A base-fret 0 frets - 0 2 2 2 0}", "A", {-1, 0, 2, 2, 2, 0}},
+    };
+    for (const TCase& c : cases) {
+        const TSongImport r = Read((std::string(c.Define) + "\n[" + c.Key + "]la\n").c_str());
+        ASSERT_EQ(r.Songs.size(), 1u) << c.Define;
+        EXPECT_TRUE(r.Notes.isEmpty()) << c.Define << ": " << r.Notes.join(' ').toStdString();
+        const TJson& song = r.Songs[0];
+        const QString key = QString::fromUtf8(c.Key);
+        TFingering f;
+        ASSERT_TRUE(
+            ResolveFingering(key, SongDiagramChoice(song, key), &SongCustomDiagrams(song), f))
+            << c.Define;
+        EXPECT_EQ(f.Frets, c.Frets) << c.Define;
+    }
+    for (const char* bad :
+         {"{define: Q 1 x x}", "{define: Q 1 x 0 2 2 1 y}", "{define: Q 30 1 1 1 1 1 1}"})
+        EXPECT_EQ(Read(bad).Notes.size(), 1) << bad;
 }
 
 TEST(ReadChordPro, DefinesBecomeTheSongsChosenFingerings) {

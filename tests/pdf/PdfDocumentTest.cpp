@@ -195,8 +195,8 @@ TEST(PdfDocument, FontsAreKeyedByFamilyWithoutSpacesAndStyle) {
 TEST(PdfDocument, CharacterWithoutGlyphAppendsNothingButKeepsTheFont) {
     TPdfDocument doc(100, 100);
     doc.NewPage();
-    EXPECT_EQ(ErrorOf([&] { doc.Text(0, 0, QStringLiteral("Ab中"), Sans, 10, false, false); }),
-              QStringLiteral("Unsupported character: U+4E2D"));
+    EXPECT_EQ(ErrorOf([&] { doc.Text(0, 0, QStringLiteral("Ab\uE000"), Sans, 10, false, false); }),
+              QStringLiteral("Unsupported character: U+E000"));
     EXPECT_EQ(doc.PageContent(0), QByteArray("0 g 0 G\n"));
     EXPECT_EQ(doc.FontCount(), 1);
 }

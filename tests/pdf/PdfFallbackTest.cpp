@@ -6,6 +6,9 @@
 #include "pdf/PdfDocument.h"
 #include "platform/FontService.h"
 
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,15 +27,19 @@ double FaceWidth(const QString& family, char32_t code, double size) {
     return face ? face->AdvanceWidth(face->GlyphIndex(code)) * size / 1000.0 : 0;
 }
 
-/// The name and the "emb" column of every font pdffonts lists.
+/// The name and the "emb" and "sub" columns of every font pdffonts lists; a subset's six-letter
+/// tag is written as "TAG+".
 QStringList EmbeddedFonts(const QString& path) {
     const TProcessResult fonts = RunProcess(QStringLiteral("pdffonts"), {path});
     EXPECT_EQ(fonts.ExitCode, 0) << fonts.Err.constData();
     QStringList result;
     for (const QString& row : QString::fromUtf8(fonts.Out).split('\n', Qt::SkipEmptyParts).mid(2)) {
-        const QStringList cols = row.simplified().split(' ');
-        if (cols.size() >= 8)
-            result << cols[0] + ' ' + cols[cols.size() - 5];
+        QStringList cols = row.simplified().split(' ');
+        if (cols.size() < 8)
+            continue;
+        static const QRegularExpression tag(QStringLiteral("^[A-Z]{6}\\+"));
+        cols[0].replace(tag, QStringLiteral("TAG+"));
+        result << cols[0] + ' ' + cols[cols.size() - 5] + ' ' + cols[cols.size() - 4];
     }
     result.sort();
     return result;
@@ -55,9 +62,11 @@ void ExpectQpdfCheckPasses(const QString& path) {
 } // namespace
 
 TEST(PdfFallback, ChainIsOneFixedTablePerRole) {
-    EXPECT_EQ(FontFallbackChain(Sans), QStringList{QStringLiteral("DejaVu Sans")});
+    EXPECT_EQ(FontFallbackChain(Sans),
+              (QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Symbola")}));
     EXPECT_EQ(FontFallbackChain(Mono),
-              (QStringList{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans")}));
+              (QStringList{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans"),
+                           QStringLiteral("Symbola")}));
     EXPECT_EQ(FontFallbackChain(QStringLiteral("JetBrains Mono")), FontFallbackChain(Mono));
     EXPECT_TRUE(FontFallbackChain(QStringLiteral("No Such Family")).isEmpty());
 }
@@ -72,7 +81,9 @@ TEST(PdfFallback, CharactersTheChosenFaceLacksComeFromTheFirstFaceOfTheChainThat
         {Sans, 0x266F, "DejaVuSans", "DejaVu Sans"},          // sharp sign
         {Sans, 0x1F600, "DejaVuSans", "DejaVu Sans"},         // beyond the BMP
         {Mono, 0x266A, "DejaVuSansMono", "DejaVu Sans Mono"}, // eighth note
-        {Mono, 0x1F600, "DejaVuSans", "DejaVu Sans"},         // only the last face has it
+        {Mono, 0x1F600, "DejaVuSans", "DejaVu Sans"},         // only a later face has it
+        {Sans, 0x1F53B, "Symbola", "Symbola"},                // pictographs
+        {Mono, 0x1D11E, "Symbola", "Symbola"},                // the G clef
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.FallbackName);
@@ -127,9 +138,10 @@ TEST(PdfFallback, FileGivesTheCharactersBackAndListsTheFallbackAsEmbedded) {
     const QString text = PdfText(path);
     EXPECT_TRUE(text.contains(sans)) << text.toStdString();
     EXPECT_TRUE(text.contains(mono)) << text.toStdString();
+    // The chosen faces whole, the fallback faces as subsets of the glyphs used.
     const QStringList fonts = EmbeddedFonts(path);
-    EXPECT_TRUE(fonts.contains(QStringLiteral("DejaVuSans yes"))) << fonts.join(',').toStdString();
-    EXPECT_TRUE(fonts.contains(QStringLiteral("DejaVuSansMono yes")))
+    EXPECT_EQ(fonts, (QStringList{"Consolas yes no", "SegoeUI yes no", "TAG+DejaVuSans yes yes",
+                                  "TAG+DejaVuSansMono yes yes"}))
         << fonts.join(',').toStdString();
 }
 
@@ -166,14 +178,14 @@ TEST(PdfFallback, InvisibleCharactersTakeNoRoomAndAreNotDrawn) {
     EXPECT_EQ(doc.PageContent(0), withHidden); // nothing visible, nothing written
 }
 
-TEST(PdfFallback, CharacterNoFaceHasIsRefusedWithItsCodeAndLeavesThePage) {
+TEST(PdfFallback, CharacterNoFaceHasIsRefusedWithoutADescriberAndLeavesThePage) {
     const struct {
         QString Text;
         char32_t Code;
         const char* Message;
     } cases[] = {
         {QStringLiteral("ab\uE000"), 0xE000, "Unsupported character: U+E000"},
-        {QStringLiteral("a\U0001D11E"), 0x1D11E, "Unsupported character: U+1D11E"},
+        {QStringLiteral("a\U0010FFFD"), 0x10FFFD, "Unsupported character: U+10FFFD"},
         {QStringLiteral("a") + QChar(char16_t(0xD83D)), 0xD83D, "Unsupported character: U+D83D"},
     };
     for (const auto& c : cases) {
@@ -190,4 +202,109 @@ TEST(PdfFallback, CharacterNoFaceHasIsRefusedWithItsCodeAndLeavesThePage) {
         EXPECT_EQ(ErrorOf([&] { doc.TextWidth(c.Text, Mono, 10, false, false); }),
                   QString::fromLatin1(c.Message));
     }
+}
+
+TEST(PdfFallback, CharacterNoFaceHasPrintsAsABoxFromDejaVuSansAndIsReportedOncePerPlace) {
+    TPdfDocument doc(300, 200);
+    doc.NewPage();
+    QString place = QStringLiteral("first");
+    const TMissingCharacterPlace named(
+        doc, [&place](char32_t code) { return place + ' ' + CodePointText(code); });
+    const double box = FaceWidth(QStringLiteral("DejaVu Sans"), 0x25A1, 10);
+    for (const QString& family : {Sans, Mono}) {
+        const double a = doc.TextWidth(QStringLiteral("a"), family, 10, false, false);
+        EXPECT_DOUBLE_EQ(doc.TextWidth(QStringLiteral("a\uE000a"), family, 10, false, false),
+                         2 * a + box);
+    }
+    doc.Text(10, 10, QStringLiteral("a\uE000b"), Sans, 10, false, false);
+    doc.Text(10, 30, QStringLiteral("c\U0010FFFDd"), Mono, 10, false, false);
+    place = QStringLiteral("second");
+    doc.Text(10, 50, QStringLiteral("e\uE000f"), Mono, 10, false, false);
+    EXPECT_EQ(doc.MissingCharacterWarnings(),
+              (QStringList{"first U+E000", "first U+10FFFD", "second U+E000"}));
+    {
+        // An empty message reports nothing; the place before comes back afterwards.
+        const TMissingCharacterPlace silent(doc, [](char32_t) { return QString(); });
+        doc.Text(10, 70, QStringLiteral("\uE001"), Sans, 10, false, false);
+    }
+    doc.Text(10, 90, QStringLiteral("\uE001"), Sans, 10, false, false);
+    EXPECT_EQ(doc.MissingCharacterWarnings().size(), 4);
+    EXPECT_EQ(doc.MissingCharacterWarnings().back(), "second U+E001");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("box.pdf"));
+    doc.Save(path);
+    ExpectQpdfCheckPasses(path);
+    const QString text = PdfText(path);
+    for (const char* line : {"a□b", "c□d", "e□f"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << text.toStdString();
+    EXPECT_TRUE(EmbeddedFonts(path).contains(QStringLiteral("TAG+DejaVuSans yes yes")));
+}
+
+TEST(PdfFallback, SymbolFaceIsEmbeddedAsASmallSubsetAndPrints) {
+    // The same page with and without one pictograph drawn large in a corner of its own.
+    const auto save = [](const QString& path, bool withSymbol) {
+        TPdfDocument doc(300, 300);
+        doc.NewPage();
+        doc.Text(10, 10, QStringLiteral("Strum: "), Sans, 12, false, false);
+        if (withSymbol)
+            doc.Text(150, 150, QStringLiteral("\U0001F53B"), Sans, 100, false, false);
+        doc.Save(path);
+        return doc.FontCount();
+    };
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+    const QString symbol = dir.filePath(QStringLiteral("symbol.pdf"));
+    EXPECT_EQ(save(plain, false), 1);
+    EXPECT_EQ(save(symbol, true), 2);
+    ExpectQpdfCheckPasses(symbol);
+    const qint64 cost = QFileInfo(symbol).size() - QFileInfo(plain).size();
+    EXPECT_LT(cost, 16 * 1024) << "Symbola is 3 MB; one glyph must cost kilobytes";
+    EXPECT_TRUE(PdfText(symbol).contains(QStringLiteral("\U0001F53B")));
+    EXPECT_TRUE(EmbeddedFonts(symbol).contains(QStringLiteral("TAG+Symbola yes yes")));
+
+    // Rendered, the pictograph's corner is inked; the plain page's corner stays white.
+    const auto inked = [&](const QString& path) {
+        const QString prefix = path + QStringLiteral(".render");
+        const TProcessResult r =
+            RunProcess(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                        QStringLiteral("-singlefile"), path, prefix});
+        EXPECT_EQ(r.ExitCode, 0) << r.Err.constData();
+        const QImage page(prefix + QStringLiteral(".png"));
+        int dark = 0;
+        for (int y = 150; y < 260 && y < page.height(); ++y)
+            for (int x = 150; x < 260 && x < page.width(); ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_GT(inked(symbol), 500);
+    EXPECT_EQ(inked(plain), 0);
+}
+
+TEST(PdfFallback, SubsetGrowsWithGlyphsUsedAfterAnEarlierSave) {
+    TPdfDocument doc(300, 200);
+    doc.NewPage();
+    doc.Text(10, 10, QStringLiteral("\u2603"), Sans, 12, false, false);
+    doc.FinishPage(0);
+    QTemporaryDir dir;
+    doc.Save(dir.filePath(QStringLiteral("first.pdf")));
+    doc.Text(10, 40, QStringLiteral("\u2602"), Sans, 12, false, false);
+    const QString path = dir.filePath(QStringLiteral("second.pdf"));
+    doc.Save(path);
+    ExpectQpdfCheckPasses(path);
+    EXPECT_TRUE(PdfText(path).contains(QStringLiteral("\u2603\n\u2602")))
+        << PdfText(path).toStdString();
+    // The file carries the subset of both glyphs, not the one compressed for the first save.
+    const TPdfFont& fallback = doc.Font(1);
+    ASSERT_TRUE(fallback.IsSubset());
+    const auto face = TFontFace::FromData(fallback.EmbeddedData(), QString());
+    ASSERT_NE(face, nullptr);
+    for (const TPdfGlyph& g : fallback.UsedGlyphs())
+        EXPECT_GT(face->AdvanceWidth(g.Glyph), 0);
+    int matching = 0;
+    for (const auto& [number, object] : ReadPdfObjects(ReadFileBytes(path)))
+        matching += object.Dictionary.contains("/Length1") &&
+                    Inflate(object.Stream) == fallback.EmbeddedData();
+    EXPECT_EQ(matching, 1);
 }

@@ -142,3 +142,53 @@ TEST(FontService, ExtractsOneFaceOfACollectionAsAStandaloneFont) {
     EXPECT_TRUE(ExtractCollectionFace(ttc.left(ttc.size() / 2), 1).isEmpty());
     EXPECT_TRUE(ExtractCollectionFace(QByteArray("ttcf\0\1\0\0\xff\xff\xff\xff", 12), 0).isEmpty());
 }
+
+TEST(FontService, SubsetKeepsGlyphIdsAndOnlyTheOutlinesUsed) {
+    const auto face = TFontFace::OpenInstalled(QStringLiteral("DejaVu Sans"), false, false);
+    ASSERT_NE(face, nullptr);
+    const int aUmlaut = face->GlyphIndex(U'Ä'); // a composite of "A" and the dieresis
+    const int a = face->GlyphIndex(U'A');
+    const int b = face->GlyphIndex(U'B');
+    const QByteArray subset = SubsetTrueTypeFace(face->Data(), {aUmlaut});
+
+    const auto cut = TFontFace::FromData(subset, QStringLiteral("subset.ttf"));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->GlyphIndex(U'Ä'), aUmlaut);
+    EXPECT_EQ(cut->AdvanceWidth(aUmlaut), face->AdvanceWidth(aUmlaut));
+    EXPECT_EQ(cut->AdvanceWidth(b), 0);
+    EXPECT_LT(subset.size() * 4, face->Data().size());
+
+    auto tables = Tables(subset);
+    for (const char* dropped : {"GPOS", "GSUB", "kern", "MATH"})
+        EXPECT_EQ(tables.count(dropped), 0u) << dropped;
+    EXPECT_EQ(tables["post"].size(), 32);
+    const QByteArray& loca = tables["loca"];
+    const auto length = [&](int glyph) { return U32(loca, 4 * glyph + 4) - U32(loca, 4 * glyph); };
+    EXPECT_GT(length(0), 0u) << "the missing-glyph box stays";
+    EXPECT_GT(length(aUmlaut), 0u);
+    EXPECT_GT(length(a), 0u) << "a component of a kept composite stays";
+    EXPECT_EQ(length(b), 0u);
+
+    // Every table's checksum and the whole file's adjustment are right.
+    const int count = (quint8(subset[4]) << 8) | quint8(subset[5]);
+    for (int t = 0; t < count; ++t) {
+        const qsizetype record = 12 + 16 * qsizetype(t);
+        QByteArray table = subset.mid(U32(subset, record + 8), U32(subset, record + 12));
+        if (subset.mid(record, 4) == "head")
+            table.replace(8, 4, QByteArray(4, '\0'));
+        while (table.size() % 4 != 0)
+            table.append('\0');
+        quint32 sum = 0;
+        for (qsizetype i = 0; i < table.size(); i += 4)
+            sum += U32(table, i);
+        EXPECT_EQ(sum, U32(subset, record + 4)) << subset.mid(record, 4).constData();
+    }
+    quint32 total = 0;
+    for (qsizetype i = 0; i < subset.size(); i += 4)
+        total += U32(subset, i);
+    EXPECT_EQ(total, 0xB1B0AFBAu);
+
+    // What is not a TrueType file comes back as it was.
+    for (const QByteArray& junk : {QByteArray(), QByteArray("not a font at all"), subset.left(40)})
+        EXPECT_EQ(SubsetTrueTypeFace(junk, {1}), junk);
+}

@@ -148,3 +148,23 @@ TEST(BookForExport, TakesTheEditorsItemAndLeavesTheBookAlone) {
     }
     EXPECT_EQ(JsonText(book), stored) << "the stored book is untouched";
 }
+
+TEST(ExportWarningsText, ListsAtMostTenPlacesThenHowManyMore) {
+    QStringList warnings;
+    for (int i = 1; i <= 12; ++i)
+        warnings << QStringLiteral("place %1").arg(i);
+    const struct {
+        int Count;
+        bool English;
+        QString Text;
+    } cases[] = {
+        {1, true, "place 1"},
+        {10, true, warnings.mid(0, 10).join('\n')},
+        {11, true, warnings.mid(0, 10).join('\n') + "\n…and 1 more"},
+        {12, false, warnings.mid(0, 10).join('\n') + "\n…и ещё 2"},
+    };
+    for (const auto& c : cases) {
+        const TLanguageScope language(c.English);
+        EXPECT_EQ(ExportWarningsText(warnings.mid(0, c.Count)), c.Text) << c.Count;
+    }
+}

@@ -1,0 +1,35 @@
+#include "music/ChordMarks.h"
+
+#include "music/LyricText.h"
+
+namespace {
+
+// The text inside the parentheses of an optional chord, or the text itself.
+QStringView WithoutParentheses(QStringView s) {
+    if (s.size() > 2 && s.front() == u'(' && s.back() == u')')
+        return TrimBlankView(s.sliced(1, s.size() - 2));
+    return s;
+}
+
+} // namespace
+
+TMarkKind ChordMarkKind(QStringView mark, bool useH) {
+    const QStringView text = TrimBlankView(mark);
+    if (text.startsWith(u'*'))
+        return TMarkKind::Annotation;
+    const QStringView chord = WithoutParentheses(text);
+    if (chord.isEmpty())
+        return TMarkKind::Other;
+    const char16_t first = chord.front().unicode();
+    return (first >= u'A' && first <= u'G') || (useH && first == u'H') ? TMarkKind::Chord
+                                                                       : TMarkKind::Other;
+}
+
+QString MarkChordSymbol(QStringView mark) {
+    return WithoutParentheses(TrimBlankView(mark)).toString();
+}
+
+QString MarkShownText(QStringView mark) {
+    const QStringView text = TrimBlankView(mark);
+    return text.startsWith(u'*') ? TrimBlankView(text.sliced(1)).toString() : mark.toString();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// What the text of a chord mark ("[...]" in lyrics) stands for. Every part of the program that
+// shows, collects or draws a song's chords asks here, so that the chord list, the diagram strip,
+// the exports and the ChordPro files agree on which marks are chords.
+
+/// The kinds of chord mark.
+enum class TMarkKind {
+    Chord,      ///< a chord, also an optional one in parentheses "(E7)": it gets a diagram
+    Annotation, ///< "[*riff]": text printed above the lyrics without its star, no diagram
+    Other,      ///< a mark that is no chord ("N.C.", "x2", "|", an empty mark): no diagram
+};
+
+/// The kind of a mark's text (blanks around it do not count). A chord begins with a note name:
+/// A..G, and H in the H/B system (`useH`); an annotation begins with "*".
+TMarkKind ChordMarkKind(QStringView mark, bool useH);
+
+/// The chord symbol of a chord mark: its trimmed text, without the parentheses of an optional
+/// chord ("(E7)" gives "E7").
+QString MarkChordSymbol(QStringView mark);
+
+/// The text printed above the lyrics for a mark: an annotation without its star, any other mark
+/// as written.
+QString MarkShownText(QStringView mark);
