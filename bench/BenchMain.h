@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 /// Runs the registered benchmarks inside an offscreen TApp (QGuiApplication, or QApplication for
@@ -28,4 +30,16 @@ int RunOffscreenBenchmarks(int argc, char** argv, TRun&& run) {
 /// The same, running the benchmarks as they are.
 template <typename TApp> int RunOffscreenBenchmarks(int argc, char** argv) {
     return RunOffscreenBenchmarks<TApp>(argc, argv, [] { benchmark::RunSpecifiedBenchmarks(); });
+}
+
+/// The same, with a State (a window, say) made inside the application just before the
+/// benchmarks run and reachable through `global` while they run.
+template <typename TApp, typename TState>
+int RunOffscreenBenchmarksWith(int argc, char** argv, TState*& global) {
+    return RunOffscreenBenchmarks<TApp>(argc, argv, [&global] {
+        auto state = std::make_unique<TState>();
+        global = state.get();
+        benchmark::RunSpecifiedBenchmarks();
+        global = nullptr;
+    });
 }

@@ -129,10 +129,5 @@ BENCHMARK(BM_ChangedOnKeystrokeCoverWithPhoto)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunOffscreenBenchmarks<QApplication>(argc, argv, [] {
-        auto window = std::make_unique<TWindow>();
-        GWindow = window.get();
-        benchmark::RunSpecifiedBenchmarks();
-        GWindow = nullptr;
-    });
+    return RunOffscreenBenchmarksWith<QApplication>(argc, argv, GWindow);
 }

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -143,6 +144,8 @@ void TranslateObject(QObject* object) {
         if (!widget->toolTip().isEmpty())
             widget->setToolTip(TranslateCaption(widget->toolTip()));
     }
+    if (auto* edit = qobject_cast<QLineEdit*>(object); edit && !edit->placeholderText().isEmpty())
+        edit->setPlaceholderText(TranslateCaption(edit->placeholderText()));
     if (auto* label = qobject_cast<QLabel*>(object)) {
         label->setText(TranslateCaption(label->text()));
     } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {

@@ -33,6 +33,12 @@ constexpr TCaptionPair kPairs[] = {
      "отдельные страницы.",
      "Songs follow one another instead of each starting a new page; diagrams never get pages of "
      "their own."},
+    {"Алфавитный указатель", "Alphabetical index"},
+    {"Список названий и первых строк песен по алфавиту в конце песенника.",
+     "Titles and first lines in alphabetical order at the end of the songbook."},
+    {"Найти песню", "Find a song"},
+    {"Название, автор или строка из текста песни (Ctrl+F); Esc — очистить",
+     "Title, author or a line of the lyrics (Ctrl+F); Esc clears"},
     // Song editor
     {"Название песни", "Song title"},
     {"Текст: [Am] перед буквой или пробелом", "Lyrics: [Am] before a letter or space"},

@@ -128,6 +128,7 @@ TCoverWorkingCopies LoadCoverIntoEditor(TCoverEditorPanel& editor, const TJson& 
     copies.DuplexPrint = CoverDuplexPrint(cover);
     copies.BookletPrint = CoverBookletPrint(cover);
     copies.CompactLayout = CoverCompactLayout(cover);
+    copies.AlphabeticalIndex = CoverAlphabeticalIndex(cover);
     const QString mode = CoverImageMode(cover);
     const auto* modeIt =
         std::find_if(std::begin(kCoverModes), std::end(kCoverModes),
@@ -154,6 +155,7 @@ TJson CoverFromEditor(const TCoverEditorPanel& editor, const TCoverWorkingCopies
     SetMember(cover, "duplexPrint", TJson(copies.DuplexPrint));
     SetCoverBookletPrint(cover, copies.BookletPrint);
     SetCoverCompactLayout(cover, copies.CompactLayout);
+    SetCoverAlphabeticalIndex(cover, copies.AlphabeticalIndex);
     const int mode = editor.CoverModeCombo->currentIndex();
     SetMember(cover, "imageMode", mode >= 1 && mode <= 3 ? kCoverModes[mode] : kCoverModes[0]);
     SetMember(cover, "imageFit", editor.CoverFitCombo->currentIndex() == 1 ? "fill" : "fit");

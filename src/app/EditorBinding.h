@@ -32,6 +32,8 @@ struct TCoverWorkingCopies {
     bool BookletPrint = false;
     /// The paper-saving page flow of the songbook; stored only when on.
     bool CompactLayout = false;
+    /// The alphabetical index option under it; stored only when on.
+    bool AlphabeticalIndex = false;
 };
 
 /// Fills the song controls from a stored song and returns the working copies. The notation is

@@ -145,6 +145,7 @@ void TSongbookForm::ConnectShell() {
                 QMetaObject::invokeMethod(
                     this, [this, start, row] { BookRowsMoved(start, row); }, Qt::QueuedConnection);
             });
+    connect(SongFilterEdit, &QLineEdit::textChanged, this, &TSongbookForm::SongFilterChange);
     connect(PreviewButton, &QPushButton::clicked, this, &TSongbookForm::RefreshPreview);
     connect(RussianRadio, &QRadioButton::clicked, this, [this] { LanguageClick(RussianRadio); });
     connect(EnglishRadio, &QRadioButton::clicked, this, [this] { LanguageClick(EnglishRadio); });
@@ -370,7 +371,7 @@ bool TSongbookForm::FormKey(QKeyEvent* event, const QObject* target) {
         RefreshPreview();
         return true;
     }
-    return false;
+    return SongFilterKey(event);
 }
 
 void TSongbookForm::SiteClick() {
@@ -405,29 +406,12 @@ void TSongbookForm::UpdateCaption() {
 }
 
 void TSongbookForm::RebuildBookList() {
-    const bool wasLoading = FLoading;
-    FLoading = true;
-    BookList->setUpdatesEnabled(false);
-    BookList->clear();
-    const QSize rowSize(0, Scaled(17));
-    auto* cover = new QListWidgetItem(Tr("Обложка", "Cover"), BookList);
-    cover->setSizeHint(rowSize);
-    cover->setData(Qt::UserRole, -1);
-    // The cover line stays first: it is neither dragged nor dropped on.
-    cover->setFlags(cover->flags() & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled));
-    const TJson& songs = BookSongs(FBook);
-    for (std::size_t i = 0; i < songs.size(); ++i) {
-        // The current song shows the editor's title as typed; the stored book is unchanged.
-        const QString title = int(i) == FCurrent ? EditorTitleText() : ReadStr(songs[i], "title");
-        auto* item = new QListWidgetItem(BookListLine(int(i), title), BookList);
-        item->setSizeHint(rowSize);
-        item->setData(Qt::UserRole, int(i));
-    }
-    BookList->setCurrentRow(BookListRow(FCurrent));
-    BookList->setUpdatesEnabled(true);
-    FLoading = wasLoading;
+    // The book may have changed: the filter's texts are made again when it next needs them.
+    FSearchTextsValid = false;
+    FSearchTexts.clear();
+    FillBookList();
 
-    const int count = int(songs.size());
+    const int count = int(BookSongs(FBook).size());
     CopySongButton->setEnabled(FCurrent >= 0);
     DeleteSongButton->setEnabled(FCurrent >= 0);
     UpSongButton->setEnabled(FCurrent > 0);
@@ -438,22 +422,6 @@ void TSongbookForm::RebuildBookList() {
 QString TSongbookForm::BookListLine(int index, const QString& title) {
     const QString shown = title.trimmed().isEmpty() ? Tr("Без названия", "Untitled") : title;
     return QString::number(index + 1) + QStringLiteral(". ") + shown;
-}
-
-int TSongbookForm::BookListItemAt(int row) const {
-    const QListWidgetItem* item = BookList->item(row);
-    return item ? item->data(Qt::UserRole).toInt() : -2;
-}
-
-int TSongbookForm::BookListRow(int index) const {
-    // Without a filter the list is the cover and then every song in book order.
-    const int guess = index + 1;
-    if (BookListItemAt(guess) == index)
-        return guess;
-    for (int row = 0; row < BookList->count(); ++row)
-        if (BookListItemAt(row) == index)
-            return row;
-    return -1;
 }
 
 void TSongbookForm::UpdateCurrentListLine() {
@@ -583,6 +551,7 @@ void TSongbookForm::StoreBookFile(const QString& target, const TJson& book) {
 }
 
 void TSongbookForm::TakeLoadedBook(TJson book, const QString& path, const TFileStamp& stamp) {
+    ClearSongFilter();
     FBook = std::move(book);
     FFileName = path;
     RememberLastProject();
@@ -600,6 +569,7 @@ void TSongbookForm::SaveProject() {
 void TSongbookForm::NewProject() {
     if (!ConfirmCloseBook())
         return;
+    ClearSongFilter();
     FBook = NewBook();
     FFileName.clear();
     FBookDirty = true;
@@ -696,6 +666,7 @@ void TSongbookForm::ImportSongs() {
     }
     if (int(songs.size()) == first)
         return;
+    ClearSongFilter(); // the songs just added are seen
     FCurrent = first;
     FBookDirty = true;
     LoadCurrentItem();
@@ -713,6 +684,7 @@ void TSongbookForm::AddSong() {
         return;
     TJson& songs = BookSongs(FBook);
     songs.push_back(NewSong());
+    ClearSongFilter();
     FCurrent = int(songs.size()) - 1;
     FBookDirty = true;
     LoadCurrentItem();
@@ -729,6 +701,7 @@ void TSongbookForm::CopySong() {
     TJson copy = CloneJSON(songs.at(std::size_t(FCurrent)));
     SetMember(copy, "title", ReadStr(copy, "title") + Tr(" (копия)", " (copy)"));
     songs.push_back(std::move(copy));
+    ClearSongFilter();
     FCurrent = int(songs.size()) - 1;
     FBookDirty = true;
     LoadCurrentItem();
@@ -794,21 +767,15 @@ void TSongbookForm::BookRowsMoved(int sourceRow, int destinationRow) {
 void TSongbookForm::BookListClick() {
     if (FLoading)
         return;
-    const int row = BookList->currentRow();
-    const int index = BookListItemAt(row);
-    if (row < 0 || index < -1 || index == FCurrent)
+    // The line carries its item: with the filter on, line and position in the book differ.
+    const int index = BookListItemAt(BookList->currentRow());
+    if (index < -1 || index == FCurrent)
         return;
     if (!ConfirmLeaveItem()) {
-        const bool wasLoading = FLoading;
-        FLoading = true;
-        BookList->setCurrentRow(BookListRow(FCurrent));
-        FLoading = wasLoading;
+        SelectBookListItem(FCurrent);
         return;
     }
     FCurrent = index;
     LoadCurrentItem();
-    const bool wasLoading = FLoading;
-    FLoading = true;
-    BookList->setCurrentRow(BookListRow(FCurrent));
-    FLoading = wasLoading;
+    SelectBookListItem(FCurrent);
 }

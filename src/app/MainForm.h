@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
@@ -17,6 +18,7 @@ class QCheckBox;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QTimer;
@@ -116,11 +118,6 @@ private:
     bool ConfirmLeaveItem();
     bool ConfirmCloseBook();
     void RebuildBookList();
-    /// The book index a line of the contents list stands for (-1 the cover), kept in the line's
-    /// data so that a filtered or reordered list still maps to the book; -2 for no line.
-    int BookListItemAt(int row) const;
-    /// The list line showing book index `index` (-1 the cover), or -1 when it is not shown.
-    int BookListRow(int index) const;
     /// The text of a song's line in the contents list: its number, ". " and the title.
     static QString BookListLine(int index, const QString& title);
     /// Shows the editor's title as typed in the current song's line of the list.
@@ -139,6 +136,28 @@ private:
     void StoreBookFile(const QString& target, const TJson& book);
     /// The status line text.
     void SetStatus(const QString& text);
+
+    // ---- Song filter of the contents list (MainFormFilter.cpp) ----
+    /// Fills BookList: the cover line, then the songs the filter lets through, each under its
+    /// number in the book and carrying its index; selects the current item when it is shown.
+    void FillBookList();
+    /// Selects the line of an item (-1 the cover, 0.. a song) without acting on it; no line is
+    /// selected when the filter hides the item.
+    void SelectBookListItem(int item);
+    /// The item a line of BookList stands for: -1 the cover, 0.. a song index; -2 for no line.
+    int BookListItemAt(int row) const;
+    /// The line of BookList that shows an item, or -1 when the filter hides it.
+    int BookListRow(int item) const;
+    /// The filter text changed: the list shows the songs that match it.
+    void SongFilterChange();
+    /// Empties the filter without refilling the list (the caller loads an item next), so that
+    /// a song a command adds or a book just opened is seen.
+    void ClearSongFilter();
+    /// Ctrl+F focuses the filter, Escape in it clears it; true when the key was taken.
+    bool SongFilterKey(QKeyEvent* event);
+    /// The folded texts the filter searches, made when first needed after the book changed.
+    std::vector<QString> FSearchTexts;
+    bool FSearchTextsValid = false;
 
     // ---- Layout (MainFormLayout.cpp) ----
     void BuildUi();
@@ -271,6 +290,7 @@ private:
     void DuplexPrintClick();
     void BookletPrintClick();
     void CompactLayoutClick();
+    void AlphabeticalIndexClick();
     /// Stores a print option of the cover that stands in the contents panel (see the clicks).
     void StoreCoverPrintOption(const std::function<void(TJson& cover)>& store);
     /// The decoded cover image of the preview and its copies scaled for the page.
@@ -335,6 +355,8 @@ private:
     QCheckBox* DuplexPrintCheck = nullptr;
     QCheckBox* BookletPrintCheck = nullptr;
     QCheckBox* CompactLayoutCheck = nullptr;
+    QCheckBox* AlphabeticalIndexCheck = nullptr;
+    QLineEdit* SongFilterEdit = nullptr;
     QListWidget* BookList = nullptr;
     QSplitter* Splitter = nullptr;
     QWidget* EditorHost = nullptr;

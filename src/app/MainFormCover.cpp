@@ -91,6 +91,8 @@ void TSongbookForm::BuildCoverEditor() {
     connect(DuplexPrintCheck, &QCheckBox::clicked, this, &TSongbookForm::DuplexPrintClick);
     connect(BookletPrintCheck, &QCheckBox::clicked, this, &TSongbookForm::BookletPrintClick);
     connect(CompactLayoutCheck, &QCheckBox::clicked, this, &TSongbookForm::CompactLayoutClick);
+    connect(AlphabeticalIndexCheck, &QCheckBox::clicked, this,
+            &TSongbookForm::AlphabeticalIndexClick);
 
     TCoverEditorPanel* panel = CoverPanel;
     if (!panel)
@@ -301,6 +303,12 @@ void TSongbookForm::BookletPrintClick() {
 void TSongbookForm::CompactLayoutClick() {
     StoreCoverPrintOption(
         [on = CompactLayoutCheck->isChecked()](TJson& cover) { SetCoverCompactLayout(cover, on); });
+}
+
+void TSongbookForm::AlphabeticalIndexClick() {
+    StoreCoverPrintOption([on = AlphabeticalIndexCheck->isChecked()](TJson& cover) {
+        SetCoverAlphabeticalIndex(cover, on);
+    });
 }
 
 void TSongbookForm::StoreCoverPrintOption(const std::function<void(TJson& cover)>& store) {

@@ -115,6 +115,7 @@ void TSongbookForm::LoadCurrentItem() {
         DuplexPrintCheck->setChecked(CoverDuplexPrint(BookCover(FBook)));
         BookletPrintCheck->setChecked(CoverBookletPrint(BookCover(FBook)));
         CompactLayoutCheck->setChecked(CoverCompactLayout(BookCover(FBook)));
+        AlphabeticalIndexCheck->setChecked(CoverAlphabeticalIndex(BookCover(FBook)));
         SongPanel->setVisible(FCurrent >= 0);
         CoverPanel->setVisible(FCurrent < 0);
         if (FCurrent < 0) {
@@ -156,7 +157,8 @@ void TSongbookForm::Changed() {
 
 TCoverWorkingCopies TSongbookForm::CoverCopies(const QString& imageData) const {
     return {imageData, FCoverImageName, DuplexPrintCheck->isChecked(),
-            BookletPrintCheck->isChecked(), CompactLayoutCheck->isChecked()};
+            BookletPrintCheck->isChecked(), CompactLayoutCheck->isChecked(),
+            AlphabeticalIndexCheck->isChecked()};
 }
 
 QString TSongbookForm::EditorItemText() {

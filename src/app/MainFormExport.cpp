@@ -170,7 +170,7 @@ void TSongbookForm::ExportBookPDFClick() {
             if (format == TExportFormat::ChordPro)
                 ExportBookChordPro(book, fileName);
             else
-                warnings = ExportBookPDF(&book, fileName, DefaultPageProfile());
+                warnings = ExportBookPDF(&book, fileName, DefaultPageProfile(), {}, FFileName);
         });
     } catch (const std::exception& e) {
         ShowExportError(SongbookExportFailed(), e);

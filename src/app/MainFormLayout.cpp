@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -191,11 +192,24 @@ void TSongbookForm::BuildLibraryPanel() {
     BookletPrintCheck->setToolTip(
         QStringLiteral("Две страницы A5 на листе A4: печать с двух сторон, переворот по короткому "
                        "краю."));
+    AlphabeticalIndexCheck =
+        new TWrappingCheckBox(QStringLiteral("Алфавитный указатель"), LibraryPanel);
+    AlphabeticalIndexCheck->setObjectName(QStringLiteral("AlphabeticalIndexCheck"));
+    AlphabeticalIndexCheck->setToolTip(
+        QStringLiteral("Список названий и первых строк песен по алфавиту в конце песенника."));
+
     CompactLayoutCheck = new TWrappingCheckBox(QStringLiteral("Экономить бумагу"), LibraryPanel);
     CompactLayoutCheck->setObjectName(QStringLiteral("CompactLayoutCheck"));
     CompactLayoutCheck->setToolTip(
         QStringLiteral("Песни идут подряд, без начала каждой с новой страницы; диаграммы не "
                        "выносятся на отдельные страницы."));
+
+    SongFilterEdit = new QLineEdit(LibraryPanel);
+    SongFilterEdit->setObjectName(QStringLiteral("SongFilterEdit"));
+    SongFilterEdit->setPlaceholderText(QStringLiteral("Найти песню"));
+    SongFilterEdit->setToolTip(
+        QStringLiteral("Название, автор или строка из текста песни (Ctrl+F); Esc — очистить"));
+    SongFilterEdit->setClearButtonEnabled(true);
 
     BookList = new QListWidget(LibraryPanel);
     BookList->setObjectName(QStringLiteral("BookList"));
@@ -299,7 +313,9 @@ void TSongbookForm::LayoutLibraryPanel() {
     place(ExportBookPDFButton, 8, 188, 204, 28);
     place(DuplexPrintCheck, 8, 220, 204, 36);
     place(BookletPrintCheck, 8, 256, 204, 36);
+    place(AlphabeticalIndexCheck, 8, 292, 204, 36);
     place(CompactLayoutCheck, 8, 328, 204, 36);
+    place(SongFilterEdit, 8, 366, 204, 24);
     const int listTop = Scaled(394);
     BookList->setGeometry(Scaled(8), listTop, Scaled(204),
                           qMax(0, LibraryPanel->height() - listTop - Scaled(8)));

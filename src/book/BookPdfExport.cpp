@@ -2,6 +2,8 @@
 #include "book/BookPdfExport.h"
 
 #include "book/BookPdfCompactFlow.h"
+#include "book/BookPdfIndex.h"
+#include "book/BookPdfNavigation.h"
 #include "book/BookletImposition.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
@@ -55,6 +57,12 @@ void AddCoverPage(TPdfDocument& Document, const TJson& Cover, const TPdfPageProf
 
 QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
                           const TPdfPageProfile& Profile, const TBookExportOptions& Options) {
+    return ExportBookPDF(Book, FileName, Profile, Options, QString());
+}
+
+QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
+                          const TPdfPageProfile& Profile, const TBookExportOptions& Options,
+                          const QString& ProjectFile) {
     CheckBookProfile(Profile);
     if (!Book || !Book->is_object())
         throw EAppError(QStringLiteral("Songbook is missing"));
@@ -99,7 +107,16 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
         }
     }
 
+    // The index and the links and bookmarks only need the start pages computed above.
+    const TBookIndexPages index = Options.Index || CoverAlphabeticalIndex(cover)
+                                      ? AddAlphabeticalIndex(document, *Book, Profile, startPages)
+                                      : TBookIndexPages();
     DrawContents(document, Profile, lines, startPages, firstContentsPage, contentsPages);
+    LinkContentsLines(document, Profile, lines, startPages, firstContentsPage);
+    LinkContentsLines(document, Profile, index.Lines, startPages, index.FirstPage);
+    AddBookBookmarks(document, *Book, {firstContentsPage, startPages, index.FirstPage});
+    document.SetTitle(BookDocumentTitle(*Book, ProjectFile));
+
     // The cover carries the option like the double-sided one, so every caller obeys the project.
     if (Options.Booklet || CoverBookletPrint(cover))
         document.Save(FileName, BookletImposition(document.PageCount(), pageWidth, pageHeight));

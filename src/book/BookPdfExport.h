@@ -21,10 +21,20 @@ struct TContentsLine {
     int SongIndex = -1;    ///< index in the book's song list; -1 for the empty-book message
     double Y = 0;          ///< top of the line in points from the top edge of the page
     bool LastLine = false; ///< the last piece of a title: only it gets leaders and a page number
+    bool Italic = false;   ///< set in italic (a first line in the alphabetical index)
 };
 
-/// What a songbook export adds to what the cover asks for; each option is on when set here or
-/// in the cover.
+/// One entry of a list printed like the table of contents: a title (or a first line of the
+/// alphabetical index) and the song whose first page it shows.
+struct TContentsEntry {
+    QString Caption;
+    int SongIndex = -1;
+    bool Italic = false;
+    QString Title; ///< the song's stored title, naming it in warnings of missing characters
+};
+
+/// Options of the songbook export that a command may ask for beyond the cover's own; each is
+/// OR'ed with its cover member ("bookletPrint", "alphabeticalIndex", "compactLayout").
 struct TBookExportOptions {
     bool Booklet = false;
     bool Index = false;
@@ -36,12 +46,22 @@ struct TBookExportOptions {
 /// ("bookletPrint"), the same A5 pages are imposed two per side of A4 landscape sheets for
 /// folding (BookletImposition). With Options.Compact or the cover's "compactLayout", the songs
 /// follow one another on shared pages (AddCompactSongPages) and the contents name the pages of
-/// their headings. Returns the warnings of characters no face has, printed as "□", each place
-/// once in book order. Throws EAppError: "The current book cover renderer requires an A5 page
-/// profile", "Invalid PDF page profile", "Songbook is missing" (a null or non-object Book), and
-/// the errors of the cover image, the song layout, the PDF writer and the file system.
+/// their headings. With Options.Index, or "alphabeticalIndex", an alphabetical index of titles and
+/// first lines follows the last song (BookPdfIndex). The file opens with bookmarks of the
+/// contents, every song and the index, its contents and index lines link to the songs, and
+/// viewers show the cover title; a booklet carries the title only.
+/// Returns the warnings of characters no face has, printed as "□", each place once in book
+/// order. Throws EAppError: "The current book cover renderer requires an A5 page profile",
+/// "Invalid PDF page profile", "Songbook is missing" (a null or non-object Book), and the errors
+/// of the cover image, the song layout, the PDF writer and the file system.
 QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
                           const TPdfPageProfile& Profile, const TBookExportOptions& Options = {});
+
+/// ExportBookPDF for a book read from ProjectFile: without a cover title, viewers show the
+/// project file's name without its extension as the document's title.
+QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
+                          const TPdfPageProfile& Profile, const TBookExportOptions& Options,
+                          const QString& ProjectFile);
 
 /// Lays out the table of contents of Book into Lines (cleared first) and returns the number of
 /// contents pages, at least 1. A title is kept on one page unless it is taller than a page. A
@@ -49,9 +69,21 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
 int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProfile& Profile,
                    std::vector<TContentsLine>& Lines);
 
-/// Breaks a title into pieces at most MaxWidth points wide in "Segoe UI" 11 pt, after the last
-/// space that fits where there is one, each piece trimmed at its right end.
-QStringList WrapContentsCaption(TPdfDocument& Document, const QString& Text, double MaxWidth);
+/// A song's title as the contents and the bookmarks show it: trimmed, tabs expanded, "Без
+/// названия" / "Untitled" when blank.
+QString ContentsTitle(const TJson& Song);
+
+/// Lays out Entries like the table of contents into Lines (cleared first) and returns the number
+/// of pages, at least 1. An entry is kept on one page unless it is taller than a page.
+int LayoutContentsEntries(TPdfDocument& Document, const TPdfPageProfile& Profile,
+                          const std::vector<TContentsEntry>& Entries,
+                          std::vector<TContentsLine>& Lines);
+
+/// Breaks a title into pieces at most MaxWidth points wide in "Segoe UI" 11 pt (italic when
+/// asked), after the last space that fits where there is one, each piece trimmed at its right
+/// end.
+QStringList WrapContentsCaption(TPdfDocument& Document, const QString& Text, double MaxWidth,
+                                bool Italic = false);
 
 /// Draws the headings and the lines of the table of contents onto the ContentsPages pages from
 /// FirstPage on: dot leaders and the song's first page number (StartPages, 1-based, by song) on
@@ -59,3 +91,16 @@ QStringList WrapContentsCaption(TPdfDocument& Document, const QString& Text, dou
 void DrawContents(TPdfDocument& Document, const TPdfPageProfile& Profile,
                   const std::vector<TContentsLine>& Lines, const std::vector<int>& StartPages,
                   int FirstPage, int ContentsPages);
+
+/// DrawContents under other headings: Heading on the first of the Pages pages,
+/// ContinuedHeading on the following ones.
+void DrawContentsPages(TPdfDocument& Document, const TPdfPageProfile& Profile,
+                       const std::vector<TContentsLine>& Lines, const std::vector<int>& StartPages,
+                       int FirstPage, int Pages, const QString& Heading,
+                       const QString& ContinuedHeading);
+
+/// Makes every line of a song's entry (all wrapped pieces) on the pages from FirstPage a link
+/// to the song's first page (StartPages, 1-based, by song).
+void LinkContentsLines(TPdfDocument& Document, const TPdfPageProfile& Profile,
+                       const std::vector<TContentsLine>& Lines, const std::vector<int>& StartPages,
+                       int FirstPage);

@@ -1,6 +1,6 @@
-// cantiloom export-book [--booklet] [--compact] PROJECT.cbk OUT.pdf — the whole songbook as one
-// print-ready PDF (imposed as an A4 booklet for folding, songs following one another to save
-// paper), or as one ChordPro file (OUT.cho).
+// cantiloom export-book [--booklet] [--index] [--compact] PROJECT.cbk OUT.pdf — the whole songbook
+// as one print-ready PDF (imposed as an A4 booklet for folding, with an alphabetical index, songs
+// following one another to save paper), or as one ChordPro file (OUT.cho).
 #include "cli/CommandLine.h"
 
 #include "book/BookPdfExport.h"
@@ -33,6 +33,9 @@ int RunExportBook(const TCommandArgs& args) {
     if (chordPro && args.Has(QStringLiteral("compact")))
         return CommandUsageError(args, Tr("Экономия бумаги действует только для PDF.",
                                           "Saving paper applies to PDF only."));
+    if (chordPro && args.Has(QStringLiteral("index")))
+        return CommandUsageError(args, Tr("Алфавитный указатель записывается только в PDF.",
+                                          "The alphabetical index is written as PDF only."));
     const QString failurePrefix =
         Tr("Не удалось экспортировать песенник: ", "Could not export the songbook: ");
     return RunReportingErrors(
@@ -42,11 +45,14 @@ int RunExportBook(const TCommandArgs& args) {
             const TJson book = OpenBook(project);
             if (chordPro)
                 ExportBookChordPro(book, target);
-            else // a project whose cover asks for an option gets it without the option too
+            else { // a project whose cover asks for an option gets it without the option too
+                TBookExportOptions options;
+                options.Booklet = args.Has(QStringLiteral("booklet"));
+                options.Index = args.Has(QStringLiteral("index"));
+                options.Compact = args.Has(QStringLiteral("compact"));
                 PrintWarnings(args,
-                              ExportBookPDF(&book, target, DefaultPageProfile(),
-                                            {.Booklet = args.Has(QStringLiteral("booklet")),
-                                             .Compact = args.Has(QStringLiteral("compact"))}));
+                              ExportBookPDF(&book, target, DefaultPageProfile(), options, project));
+            }
             return int(ExitOk);
         },
         failurePrefix);
@@ -54,8 +60,8 @@ int RunExportBook(const TCommandArgs& args) {
 
 const TCommandRegistration registration({
     QStringLiteral("export-book"),
-    {QStringLiteral("booklet"), QStringLiteral("compact")},
-    QStringLiteral("export-book [--booklet] [--compact] PROJECT.cbk OUT.pdf|OUT.cho"),
+    {QStringLiteral("booklet"), QStringLiteral("index"), QStringLiteral("compact")},
+    QStringLiteral("export-book [--booklet] [--index] [--compact] PROJECT.cbk OUT.pdf|OUT.cho"),
     20,
     &RunExportBook,
     [] {

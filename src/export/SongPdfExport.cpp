@@ -343,6 +343,7 @@ QStringList ExportSongPDF(const TJson& Song, const QString& FileName,
     CheckPageProfile(Profile);
     TPdfDocument document(MMToPoints(Profile.WidthMM), MMToPoints(Profile.HeightMM));
     AddSongPages(&document, Song, Profile, 1);
+    document.SetTitle(TrimBlank(ReadStr(Song, "title")));
     document.Save(FileName);
     return document.MissingCharacterWarnings();
 }

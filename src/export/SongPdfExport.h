@@ -36,8 +36,9 @@ void DrawPdfPageNumber(TPdfDocument& Document, const TPdfPageProfile& Profile, i
                        qint64 Number);
 
 /// Lays out the song on a new document of the profile's page size and saves it as FileName,
-/// numbering from 1; returns the warnings of characters printed as "□". On any error
-/// (EAppError) nothing is written and an existing file stays.
+/// numbering from 1; viewers show the song's title as the document's. Returns the warnings of
+/// characters printed as "□". On any error (EAppError) nothing is written and an existing file
+/// stays.
 QStringList ExportSongPDF(const TJson& Song, const QString& FileName,
                           const TPdfPageProfile& Profile);
 

@@ -172,6 +172,25 @@ struct TPdfImposition {
     std::vector<std::vector<TPdfPlacement>> Sheets;
 };
 
+/// One bookmark of a document's outline: the title a viewer lists in its side panel and the
+/// zero-based page it opens, at the top.
+struct TPdfBookmark {
+    QString Title;
+    int Page = 0;
+};
+
+/// A rectangle on a page that opens another page when it is clicked or tapped. It has no border
+/// of its own: the text under it shows what it leads to. Positions are points from the page's
+/// top-left corner, y downward, like the drawing's.
+struct TPdfLink {
+    int Page = 0; ///< zero-based page the rectangle lies on
+    double X = 0;
+    double Y = 0;
+    double Width = 0;
+    double Height = 0;
+    int Target = 0; ///< zero-based page it opens, at the top
+};
+
 /// The in-memory PDF builder: pages of one size, text in embedded TrueType fonts, lines,
 /// circles and images. Positions are points from the page's top-left corner, y downward.
 class TPdfDocument {
@@ -218,6 +237,19 @@ public:
     /// above 60 000 000 pixels.
     void BitmapImage(double X, double Y, double Width, double Height, const QImage& Bitmap);
 
+    /// The title viewers show instead of the file name. Every file carries a document
+    /// information dictionary with the program as its creator; the title joins it when not empty.
+    void SetTitle(const QString& Title) { FTitle = Title; }
+    const QString& Title() const { return FTitle; }
+    /// Adds a bookmark at the end of the outline; a file with bookmarks opens with the outline
+    /// shown. Throws "PDF page index out of range (N)" for a page that does not exist.
+    void AddBookmark(const QString& Title, int Page);
+    const std::vector<TPdfBookmark>& Bookmarks() const { return FBookmarks; }
+    /// Adds a link from a rectangle of one page to another page. Throws "PDF page index out of
+    /// range (N)" when either page does not exist.
+    void AddLink(const TPdfLink& Link);
+    const std::vector<TPdfLink>& Links() const { return FLinks; }
+
     /// Writes the document as a PDF 1.4 file, replacing FileName in one step. Every stream is
     /// compressed (on all cores) before anything is written; a failure to compress one throws
     /// what the first failing stream in the file's order threw, and writes nothing. No thread of
@@ -228,7 +260,8 @@ public:
     QByteArray FileImage() const;
     /// Writes the document imposed onto sheets, replacing FileName in one step. Each page is
     /// written once as a Form XObject and only placed by the sheets, so fonts, images and
-    /// drawing are not repeated. Throws "PDF page index out of range (N)" for a placement of a
+    /// drawing are not repeated. The sheets are not the document's pages, so the file carries
+    /// the title but no bookmarks or links. Throws "PDF page index out of range (N)" for a placement of a
     /// page that does not exist and "Invalid PDF sheet size" for a sheet that is not positive.
     void Save(const QString& FileName, const TPdfImposition& Imposition) const;
     /// The complete file image that Save(FileName, Imposition) writes.
@@ -328,6 +361,9 @@ private:
     mutable std::vector<std::shared_ptr<TPdfStreamJob>> FFontJobs;
     mutable std::vector<int> FFontJobGlyphs; // the glyph count a font's job was built for
     mutable std::vector<std::shared_ptr<TPdfStreamJob>> FImageJobs;
+    QString FTitle;
+    std::vector<TPdfBookmark> FBookmarks;
+    std::vector<TPdfLink> FLinks;
     TMissingCharacterDescriber FDescribeMissing;
     QStringList FMissingWarnings;
     QSet<QString> FMissingSeen;

@@ -1,5 +1,6 @@
 #include "pdf/PdfDocument.h"
 
+#include "pdf/PdfNavigation.h"
 #include "pdf/PdfStreamPool.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
@@ -256,6 +257,31 @@ QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
     QByteArray kids;
     for (int p = 0; p < leaves; ++p)
         kids += Ref(firstContent + 2 * p + 1) + ' ';
+    const auto pageObject = [firstContent](int page) { return firstContent + 2 * page + 1; };
+
+    // Links and bookmarks point at the document's pages, which an imposed file does not have:
+    // it keeps the document information only. Links follow the pages in page order, each page
+    // naming its own; then the outline.
+    std::vector<size_t> linkOrder;
+    std::vector<QByteArray> annotations(size_t(Imposition ? 0 : leaves));
+    std::vector<QByteArray> outline;
+    int next = firstContent + 2 * leaves;
+    if (!Imposition) {
+        for (size_t l = 0; l < FLinks.size(); ++l)
+            linkOrder.push_back(l);
+        std::stable_sort(linkOrder.begin(), linkOrder.end(),
+                         [this](size_t a, size_t b) { return FLinks[a].Page < FLinks[b].Page; });
+        for (const size_t l : linkOrder) {
+            QByteArray& annots = annotations[size_t(FLinks[l].Page)];
+            annots += (annots.isEmpty() ? " /Annots [" : " ") + Ref(next++);
+        }
+        for (QByteArray& annots : annotations)
+            if (!annots.isEmpty())
+                annots += ']';
+        outline = PdfOutlineObjects(FBookmarks, next, FHeight, pageObject);
+    }
+    const int firstOutline = next;
+    const int infoObject = next + int(outline.size());
 
     // The streams that only exist now go to the pool behind the pages, fonts and images handed
     // over during layout: the glyphs' Unicode maps and, imposed, the sheets.
@@ -318,6 +344,9 @@ QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
         size +=
             800 + 3 * PdfName(FFonts[i]->EmbeddedName()).size() + qsizetype(glyphs[i].size()) * 24;
     size += ImageCount() * 120 + forms * formHead.size();
+    size += qsizetype(linkOrder.size()) * 160 + 512;
+    for (const QByteArray& item : outline)
+        size += item.size() + ObjectText;
     if (Imposition) {
         for (const QByteArray& sheet : sheetResources)
             size += 80 + sheetBox.size() + sheet.size();
@@ -329,7 +358,9 @@ QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
     file.append("%PDF-1.4\n%Cantiloom\n");
 
     TObjectList objects(file);
-    objects.AddObject("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.AddObject(outline.empty() ? QByteArray("<< /Type /Catalog /Pages 2 0 R >>")
+                                      : "<< /Type /Catalog /Pages 2 0 R /Outlines " +
+                                            Ref(firstOutline) + " /PageMode /UseOutlines >>");
     objects.AddObject("<< /Type /Pages /Count " + QByteArray::number(leaves) + " /Kids [" + kids +
                       "] >>");
     for (size_t i = 0; i < FFonts.size(); ++i)
@@ -348,7 +379,8 @@ QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
     // The page tree already names the page objects; a drift would leave a broken file.
     const auto addLeaf = [&](int leaf, const QByteArray& head, const QByteArray& content) {
         const int stream = objects.AddStream(content, QByteArray());
-        if (objects.AddObject(head + Ref(stream) + " >>") != stream + 1 ||
+        const QByteArray& tail = Imposition ? QByteArray() : annotations[size_t(leaf)];
+        if (objects.AddObject(head + Ref(stream) + tail + " >>") != stream + 1 ||
             stream != firstContent + 2 * leaf)
             throw EAppError(QStringLiteral("Cannot write the PDF page tree"));
     };
@@ -368,6 +400,17 @@ QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
                     sheets[size_t(s)]->Output);
     }
 
+    // After the pages: what helps a reader find their way, then the document information.
+    for (const size_t l : linkOrder) {
+        const TPdfLink& link = FLinks[l];
+        objects.AddObject(PdfLinkDictionary(link, FHeight, pageObject(link.Target)));
+    }
+    for (const QByteArray& item : outline)
+        objects.AddObject(item);
+    const int info = objects.AddObject(PdfInfoDictionary(FTitle));
+    if (info != infoObject) // the catalog and the pages named the objects before them
+        throw EAppError(QStringLiteral("Cannot write the PDF page tree"));
+
     const qsizetype xref = file.size();
     file.append("xref\n0 " + QByteArray::number(objects.Count() + 1) + "\n0000000000 65535 f \n");
     for (const qsizetype offset : objects.Offsets()) {
@@ -376,7 +419,8 @@ QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
         file.append(entry, 20);
     }
     file.append("trailer << /Size " + QByteArray::number(objects.Count() + 1) +
-                " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(qint64(xref)) + "\n%%EOF\n");
+                " /Root 1 0 R /Info " + Ref(info) + " >>\nstartxref\n" +
+                QByteArray::number(qint64(xref)) + "\n%%EOF\n");
     return file;
 }
 

@@ -314,6 +314,14 @@ void SetCoverCompactLayout(TJson& cover, bool On) {
     SetCoverOption(cover, "compactLayout", On);
 }
 
+bool CoverAlphabeticalIndex(const TJson& cover) {
+    return CoverOptionOn(cover, "alphabeticalIndex");
+}
+
+void SetCoverAlphabeticalIndex(TJson& cover, bool On) {
+    SetCoverOption(cover, "alphabeticalIndex", On);
+}
+
 int SongKeyIndex(const TJson& song) {
     const int k = ReadInt(song, "keyIndex", 21);
     return k >= 0 && k <= 23 ? k : 21;

@@ -74,6 +74,11 @@ void SetCoverBookletPrint(TJson& cover, bool On);
 bool CoverCompactLayout(const TJson& cover);
 /// Sets the cover's "compactLayout" when On and removes it otherwise.
 void SetCoverCompactLayout(TJson& cover, bool On);
+/// Cover "alphabeticalIndex": the songbook ends with an index of titles and first lines. Read
+/// like "bookletPrint": only a JSON true turns it on.
+bool CoverAlphabeticalIndex(const TJson& cover);
+/// Sets "alphabeticalIndex" when On and removes it otherwise, like SetCoverBookletPrint.
+void SetCoverAlphabeticalIndex(TJson& cover, bool On);
 
 /// Song "keyIndex": 0..23; anything else reads as 21 (A minor).
 int SongKeyIndex(const TJson& song);

@@ -297,6 +297,7 @@ TEST(MainFormCover, PrintOptionsWhileASongIsOpenMarkOnlyTheBook) {
         {"DuplexPrintCheck", "duplexPrint", CoverDuplexPrint},
         {"BookletPrintCheck", "bookletPrint", CoverBookletPrint},
         {"CompactLayoutCheck", "compactLayout", CoverCompactLayout},
+        {"AlphabeticalIndexCheck", "alphabeticalIndex", CoverAlphabeticalIndex},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Check);

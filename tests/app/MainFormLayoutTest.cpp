@@ -27,6 +27,8 @@ TEST(MainFormLayout, EveryShellControlExistsUnderItsName) {
                              "DuplexPrintCheck",
                              "BookletPrintCheck",
                              "CompactLayoutCheck",
+                             "AlphabeticalIndexCheck",
+                             "SongFilterEdit",
                              "BookList",
                              "EditorHost",
                              "Editor",

@@ -236,6 +236,40 @@ TEST_F(ExportBookCommandTest, CompactLetsTheSongsShareAPageAndCombinesWithTheBoo
     EXPECT_FALSE(QFile::exists(Path("book.cho")));
 }
 
+TEST_F(ExportBookCommandTest, IndexComesFromTheOptionWithOrWithoutTheBooklet) {
+    const struct {
+        QStringList Options;
+        int Pages;
+    } cases[] = {
+        // Cover, contents, two songs, then the index.
+        {{"--index"}, 5},
+        {{"--booklet", "--index"}, 4}, // five A5 pages: two A4 sheets
+        {{}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Options.join(' ').toStdString());
+        const QString pdf = Path("out.pdf");
+        QFile::remove(pdf);
+        const TProcessResult r = RunCantiloom(QStringList{"--lang", "en", "export-book"} +
+                                              c.Options + QStringList{Project(), pdf});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        const QString info = QString::fromUtf8(RunProcess("pdfinfo", {pdf}).Out);
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(c.Pages))))
+            << info.toStdString();
+        // Viewers show the cover title.
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Песни у костра\n"))))
+            << info.toStdString();
+        const QString text = QString::fromUtf8(RunProcess("pdftotext", {pdf, "-"}).Out);
+        EXPECT_EQ(text.contains(QStringLiteral("Index")), c.Options.contains("--index"));
+    }
+    const TProcessResult cho =
+        RunCantiloom({"--lang", "en", "export-book", "--index", Project(), Path("book.cho")});
+    EXPECT_EQ(cho.ExitCode, 2);
+    EXPECT_TRUE(cho.Err.startsWith("The alphabetical index is written as PDF only."))
+        << cho.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("book.cho")));
+}
+
 TEST_F(ExportBookCommandTest, CharacterNoFaceHasIsPrintedAsABoxWithAWarningOnTheErrorStream) {
     TJson book = LoadBook(Project());
     BookSongs(book)[0]["lyrics"] = "[Am]Down \U0001F53B\n\uE000 up";

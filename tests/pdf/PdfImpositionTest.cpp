@@ -55,8 +55,9 @@ QByteArray Placement(double x, double y, int page) {
 TEST(PdfImposition, PagesAreFormsWrittenOnceAndSheetsOnlyPlaceThem) {
     TThreePages pages;
     const std::map<int, TPdfObject> objects = ReadPdfObjects(pages.Doc.FileImage(ThreeSheets()));
-    // Catalog, tree, five font objects, the image, three forms, three sheets of two objects.
-    ASSERT_EQ(objects.size(), 17u);
+    // Catalog, tree, five font objects, the image, three forms, three sheets of two objects,
+    // the document information.
+    ASSERT_EQ(objects.size(), 18u);
     EXPECT_EQ(objects.at(2).Dictionary,
               QByteArray("<< /Type /Pages /Count 3 /Kids [13 0 R 15 0 R 17 0 R ] >>"));
     for (const int form : {9, 10, 11}) {

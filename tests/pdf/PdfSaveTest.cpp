@@ -59,15 +59,20 @@ struct TSampleDocument {
 
 } // namespace
 
-TEST(PdfSave, EmptyDocumentIsTheCatalogAndAnEmptyPageTree) {
+TEST(PdfSave, EmptyDocumentIsTheCatalogAnEmptyPageTreeAndTheDocumentInformation) {
+    const QByteArray info = "3 0 obj\n<< /Creator (Cantiloom " CANTILOOM_VERSION
+                            ") /Producer (Cantiloom " CANTILOOM_VERSION ") >>\nendobj\n";
     const QByteArray expected = "%PDF-1.4\n%Cantiloom\n"
                                 "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
-                                "2 0 obj\n<< /Type /Pages /Count 0 /Kids [] >>\nendobj\n"
-                                "xref\n0 3\n"
+                                "2 0 obj\n<< /Type /Pages /Count 0 /Kids [] >>\nendobj\n" +
+                                info +
+                                "xref\n0 4\n"
                                 "0000000000 65535 f \n"
                                 "0000000020 00000 n \n"
                                 "0000000069 00000 n \n"
-                                "trailer << /Size 3 /Root 1 0 R >>\nstartxref\n121\n%%EOF\n";
+                                "0000000121 00000 n \n"
+                                "trailer << /Size 4 /Root 1 0 R /Info 3 0 R >>\nstartxref\n" +
+                                QByteArray::number(121 + info.size()) + "\n%%EOF\n";
     EXPECT_EQ(TPdfDocument(100, 100).FileImage(), expected);
 }
 
@@ -77,7 +82,7 @@ TEST(PdfSave, TextPageHasTheFiveFontObjectsThenContentAndPage) {
     doc.Text(12 * 72 / 25.4, 100, QStringLiteral("AA"), Sans, 11, false, false);
     const QByteArray file = doc.FileImage();
     const std::map<int, TPdfObject> objects = ReadPdfObjects(file);
-    ASSERT_EQ(objects.size(), 9u);
+    ASSERT_EQ(objects.size(), 10u);
     EXPECT_EQ(objects.at(1).Offset, 20);
 
     const TPdfFont& font = doc.Font(0);
@@ -134,7 +139,7 @@ TEST(PdfSave, NumbersFontsBeforeImagesBeforePagesAndSharesTheResources) {
     doc.BitmapImage(0, 0, 10, 10, image);
     doc.NewPage();
     const std::map<int, TPdfObject> objects = ReadPdfObjects(doc.FileImage());
-    ASSERT_EQ(objects.size(), 17u);
+    ASSERT_EQ(objects.size(), 18u);
     const QByteArray resources =
         "/Resources << /Font << /F0 7 0 R /F1 12 0 R >> /XObject << /Im0 13 0 R >> >>";
     EXPECT_EQ(objects.at(2).Dictionary,
@@ -161,7 +166,7 @@ TEST(PdfSave, SampleDocumentPassesTheCheckersAndGivesBackItsText) {
     EXPECT_TRUE(TempFilesIn(dir.path()).isEmpty());
     const QByteArray file = ReadFileBytes(path);
     EXPECT_EQ(file, sample.Doc.FileImage());
-    EXPECT_EQ(ReadPdfObjects(file).size(), size_t(2 + 4 * 5 + 1 + 2 * 2));
+    EXPECT_EQ(ReadPdfObjects(file).size(), size_t(2 + 4 * 5 + 1 + 2 * 2 + 1));
 
     const TProcessResult check =
         RunProcess(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});

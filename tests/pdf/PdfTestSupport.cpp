@@ -5,8 +5,12 @@
 #include "platform/AppError.h"
 #include "platform/FontService.h"
 
+#include "support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -51,11 +55,67 @@ std::map<int, TPdfObject> ReadPdfObjects(const QByteArray& file) {
         }
         objects[n] = object;
     }
-    const QByteArray trailer =
-        "trailer << /Size " + QByteArray::number(count) + " /Root 1 0 R >>\n";
+    // Every file ends with its document information as the last object.
+    const QByteArray trailer = "trailer << /Size " + QByteArray::number(count) +
+                               " /Root 1 0 R /Info " + QByteArray::number(count - 1) + " 0 R >>\n";
     EXPECT_EQ(file.mid(entries + qsizetype(count) * 20, trailer.size()), trailer);
     EXPECT_TRUE(file.endsWith("startxref\n" + QByteArray::number(xref) + "\n%%EOF\n"));
     return objects;
+}
+
+QJsonObject QpdfJson(const QString& path) {
+    const TProcessResult r =
+        RunProcess(QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", "--json-key=pages",
+                                            "--json-key=qpdf", path});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    return QJsonDocument::fromJson(r.Out).object();
+}
+
+namespace {
+
+QJsonObject QpdfObjects(const QJsonObject& json) {
+    return json[QStringLiteral("qpdf")].toArray()[1].toObject();
+}
+
+} // namespace
+
+QJsonObject ObjectValue(const QJsonObject& json, const QString& ref) {
+    return QpdfObjects(json)[QStringLiteral("obj:") + ref]
+        .toObject()[QStringLiteral("value")]
+        .toObject();
+}
+
+QJsonObject QpdfInfo(const QJsonObject& json) {
+    const QJsonObject trailer =
+        QpdfObjects(json)[QStringLiteral("trailer")].toObject()[QStringLiteral("value")].toObject();
+    return ObjectValue(json, trailer[QStringLiteral("/Info")].toString());
+}
+
+QStringList QpdfPageRefs(const QJsonObject& json) {
+    QStringList refs;
+    for (const auto& page : json[QStringLiteral("pages")].toArray())
+        refs << page.toObject()[QStringLiteral("object")].toString();
+    return refs;
+}
+
+QList<TFoundLink> QpdfLinks(const QJsonObject& json) {
+    const QStringList pages = QpdfPageRefs(json);
+    QList<TFoundLink> links;
+    for (int p = 0; p < pages.size(); ++p) {
+        for (const auto& ref : ObjectValue(json, pages[p])[QStringLiteral("/Annots")].toArray()) {
+            const QJsonObject annot = ObjectValue(json, ref.toString());
+            if (annot[QStringLiteral("/Subtype")].toString() != QLatin1String("/Link"))
+                continue;
+            TFoundLink link;
+            link.Page = p;
+            link.Target =
+                int(pages.indexOf(annot[QStringLiteral("/Dest")].toArray()[0].toString()));
+            for (const auto& v : annot[QStringLiteral("/Rect")].toArray())
+                link.Rect << v.toDouble();
+            links << link;
+        }
+    }
+    return links;
 }
 
 int PdfCompressThreads() {

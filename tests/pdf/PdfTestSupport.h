@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -25,6 +28,25 @@ int PdfCompressThreads();
 
 /// Inflates a zlib stream; empty when it is not valid zlib data.
 QByteArray Inflate(const QByteArray& compressed);
+
+/// What qpdf makes of a file: its JSON (version 2) with the outline, the pages and the objects.
+QJsonObject QpdfJson(const QString& path);
+/// The dictionary of an object ("3 0 R") in qpdf's JSON.
+QJsonObject ObjectValue(const QJsonObject& json, const QString& ref);
+/// The document information dictionary in qpdf's JSON.
+QJsonObject QpdfInfo(const QJsonObject& json);
+/// The object of every page ("12 0 R"), in page order.
+QStringList QpdfPageRefs(const QJsonObject& json);
+
+/// A link annotation as a reader finds it: the page it lies on and the page it opens (both
+/// zero-based), and its rectangle in PDF space.
+struct TFoundLink {
+    int Page = -1;
+    int Target = -1;
+    QList<double> Rect;
+};
+/// Every link annotation of a file read by QpdfJson, page by page in the order of /Annots.
+QList<TFoundLink> QpdfLinks(const QJsonObject& json);
 
 class TPdfDocument;
 

@@ -54,7 +54,7 @@ void BuildDocument(TPdfDocument& doc, int pages, bool finish) {
 void ExpectFileShowsDocument(const QByteArray& file, const TPdfDocument& doc) {
     const std::map<int, TPdfObject> objects = ReadPdfObjects(file);
     ASSERT_EQ(objects.size(),
-              size_t(2 + 5 * doc.FontCount() + doc.ImageCount() + 2 * doc.PageCount()));
+              size_t(2 + 5 * doc.FontCount() + doc.ImageCount() + 2 * doc.PageCount() + 1));
     for (int i = 0; i < doc.FontCount(); ++i)
         EXPECT_EQ(Inflate(objects.at(3 + 5 * i).Stream), doc.Font(i).Data()) << "font " << i;
     const int firstContent = 3 + 5 * doc.FontCount() + doc.ImageCount();

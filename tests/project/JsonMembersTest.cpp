@@ -44,6 +44,7 @@ TEST(MemberReadRules, DefaultsConversionsAndOutOfRangeValues) {
     const auto duplex = [](const TJson& o) { return Bool(CoverDuplexPrint(o)); };
     const auto booklet = [](const TJson& o) { return Bool(CoverBookletPrint(o)); };
     const auto compact = [](const TJson& o) { return Bool(CoverCompactLayout(o)); };
+    const auto index = [](const TJson& o) { return Bool(CoverAlphabeticalIndex(o)); };
     const auto title = [](const TJson& o) { return ReadStr(o, "title"); };
     const auto capo = [](const TJson& o) { return Num(SongCapo(o)); };
     const auto diagrams = [](const TJson& o) {
@@ -117,6 +118,11 @@ TEST(MemberReadRules, DefaultsConversionsAndOutOfRangeValues) {
         {R"({"compactLayout":true})", compact, "true"},
         {R"({"compactLayout":"true"})", compact, "false"},
         {R"({"compactLayout":1})", compact, "false"},
+        {"{}", index, "false"},
+        {R"({"alphabeticalIndex":true})", index, "true"},
+        {R"({"alphabeticalIndex":false})", index, "false"},
+        {R"({"alphabeticalIndex":"true"})", index, "false"},
+        {R"({"alphabeticalIndex":1})", index, "false"},
         {"{}", title, ""},
         {R"({"title":12})", title, "12"},
         {R"({"title":-3})", title, "-3"},
@@ -156,17 +162,28 @@ TEST(MemberReadRules, AccessorsReadNonObjectsAsAbsent) {
     }
 }
 
-TEST(MemberWriting, BookletOptionIsStoredOnlyWhileItIsOn) {
-    TJson cover = TJson::parse(R"({"title":"t","duplexPrint":false})");
-    SetCoverBookletPrint(cover, false);
-    EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false})");
-    SetCoverBookletPrint(cover, true);
-    EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false,"bookletPrint":true})");
-    cover["bookletPrint"] = "yes"; // a foreign value is replaced, not kept beside
-    SetCoverBookletPrint(cover, true);
-    EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false,"bookletPrint":true})");
-    SetCoverBookletPrint(cover, false);
-    EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false})");
+TEST(MemberWriting, PrintOptionsAreStoredOnlyWhileTheyAreOn) {
+    const struct {
+        const char* Name;
+        void (*Set)(TJson&, bool);
+    } options[] = {{"bookletPrint", &SetCoverBookletPrint},
+                   {"alphabeticalIndex", &SetCoverAlphabeticalIndex},
+                   {"compactLayout", &SetCoverCompactLayout}};
+    for (const auto& option : options) {
+        SCOPED_TRACE(option.Name);
+        const std::string on =
+            std::string(R"({"title":"t","duplexPrint":false,")") + option.Name + R"(":true})";
+        TJson cover = TJson::parse(R"({"title":"t","duplexPrint":false})");
+        option.Set(cover, false);
+        EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false})");
+        option.Set(cover, true);
+        EXPECT_EQ(JsonText(cover), on);
+        cover[option.Name] = "yes"; // a foreign value is replaced, not kept beside
+        option.Set(cover, true);
+        EXPECT_EQ(JsonText(cover), on);
+        option.Set(cover, false);
+        EXPECT_EQ(JsonText(cover), R"({"title":"t","duplexPrint":false})");
+    }
 }
 
 TEST(MemberWriting, CapoIsStoredOnlyForAFretOneToTwelve) {

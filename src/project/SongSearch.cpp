@@ -1,0 +1,62 @@
+// Song search: folded texts of songs and the filter over them.
+#include "project/SongSearch.h"
+
+#include "music/LyricText.h"
+#include "music/MusicTheory.h"
+#include "project/SongbookProject.h"
+
+QString LyricsWithoutChords(const QString& Lyrics) {
+    QString text;
+    text.reserve(Lyrics.size());
+    const QStringView lyrics(Lyrics);
+    qsizetype copied = 0;
+    const auto copyPlain = [&](qsizetype end) {
+        // The escape "\[" stands for a bracket of the lyrics.
+        const QStringView plain = lyrics.sliced(copied, end - copied);
+        for (qsizetype i = 0; i < plain.size(); ++i) {
+            if (plain[i] == u'\\' && i + 1 < plain.size() && plain[i + 1] == u'[')
+                continue;
+            text += plain[i];
+        }
+    };
+    ForEachChordMark(lyrics, [&](qsizetype open, qsizetype close) {
+        copyPlain(open);
+        copied = close + 1;
+    });
+    copyPlain(lyrics.size());
+    return text;
+}
+
+QString FoldSearchText(const QString& Text) {
+    QString folded = Text.toCaseFolded();
+    folded.replace(QChar(0x0451), QChar(0x0435)); // ё → е; "Ё" is folded to "ё" above
+    return folded;
+}
+
+QString SongSearchText(const TJson& Song) {
+    QString text = ReadStr(Song, "title") + u'\n' + ReadStr(Song, "authors");
+    // With one author for words and music the composer field is not shown and may hold old text.
+    if (!SongSameAuthor(Song))
+        text += u'\n' + ReadStr(Song, "composer");
+    text += u'\n' + LyricsWithoutChords(ReadStr(Song, "lyrics"));
+    return FoldSearchText(text);
+}
+
+std::vector<QString> BookSearchTexts(const TJson& Book) {
+    std::vector<QString> texts;
+    const TJson& songs = BookSongs(Book);
+    texts.reserve(songs.size());
+    for (const TJson& song : songs)
+        texts.push_back(SongSearchText(song));
+    return texts;
+}
+
+std::vector<int> MatchingSongs(const std::vector<QString>& SearchTexts, const QString& Query) {
+    const QString query = FoldSearchText(TrimBlank(Query));
+    std::vector<int> found;
+    found.reserve(SearchTexts.size());
+    for (size_t i = 0; i < SearchTexts.size(); ++i)
+        if (query.isEmpty() || SearchTexts[i].contains(query))
+            found.push_back(int(i));
+    return found;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "project/JsonMembers.h"
+
+#include <QString>
+
+#include <vector>
+
+// Finding songs by what a person remembers of them: a word of the title, an author, a line of
+// the lyrics. Matching ignores letter case and treats "ё" as "е", as Russian is mostly written.
+
+/// The lyrics as they are sung: every chord mark removed, the escape "\[" written as "[".
+QString LyricsWithoutChords(const QString& Lyrics);
+
+/// Text folded for matching: case folded, "ё" (any case) as "е".
+QString FoldSearchText(const QString& Text);
+
+/// The folded text a song is found by: its title, lyricist, composer and lyrics without chords,
+/// one per line, so that a search never matches across two of them.
+QString SongSearchText(const TJson& Song);
+
+/// The folded search texts of every song of a book, in book order.
+std::vector<QString> BookSearchTexts(const TJson& Book);
+
+/// The positions (0-based, ascending) of the songs whose search text contains Query; every
+/// song when Query is blank. Query is trimmed and folded here; SearchTexts come from
+/// SongSearchText.
+std::vector<int> MatchingSongs(const std::vector<QString>& SearchTexts, const QString& Query);
