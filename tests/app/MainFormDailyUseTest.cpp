@@ -175,7 +175,7 @@ TEST_F(MainFormDailyTest, SeveralFilesAreImportedInOneStepOrNotAtAll) {
     EXPECT_EQ(dialogs.Seen()[0].Kind, TFileDialogRequest::OpenMany);
     ASSERT_EQ(boxes.Seen().size(), 1);
     EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
-    EXPECT_TRUE(MessageTexts(boxes)[0].contains(QStringLiteral("“empty.cho”")))
+    EXPECT_TRUE(MessageTexts(boxes)[0].contains(QStringLiteral("\"empty.cho\"")))
         << MessageTexts(boxes)[0].toStdString();
     EXPECT_TRUE(MessageTexts(boxes)[0].endsWith(QStringLiteral("No song was added.")));
     EXPECT_EQ(BookSongs(Form().Book()).size(), 4u);

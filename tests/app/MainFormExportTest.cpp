@@ -71,7 +71,9 @@ TEST(MainFormExport, SongExportsTakeTheEditorsEditsAndLeaveTheProjectAlone) {
         const TFileDialogRequest& request = seams.Dialogs().back();
         EXPECT_EQ(request.Kind, TFileDialogRequest::Save);
         EXPECT_EQ(request.Title, "Export to " + kind);
-        EXPECT_EQ(request.Filter, kind + " (*." + kind.toLower() + ")");
+        // The button's own format comes first; the others are a filter away.
+        EXPECT_EQ(request.Filter, kind == "PNG" ? "PNG (*.png);;PDF (*.pdf);;ChordPro (*.cho)"
+                                                : "PDF (*.pdf);;PNG (*.png);;ChordPro (*.cho)");
         EXPECT_EQ(request.DefaultSuffix, kind.toLower());
         EXPECT_EQ(request.FileName, "Дом_ лето_." + kind.toLower());
         EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
@@ -164,7 +166,7 @@ TEST(MainFormExport, SongbookExportTakesTheEditorsEditsAndProposesItsName) {
 
     ASSERT_EQ(seams.Dialogs().size(), 1u);
     EXPECT_EQ(seams.Dialogs()[0].Title, "Export songbook to PDF");
-    EXPECT_EQ(seams.Dialogs()[0].Filter, "PDF (*.pdf)");
+    EXPECT_EQ(seams.Dialogs()[0].Filter, "PDF (*.pdf);;ChordPro (*.cho)");
     EXPECT_EQ(seams.Dialogs()[0].FileName, "Песни двора.pdf");
     EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
     EXPECT_EQ(window.StatusText(), "Songbook exported to PDF: " + target);
@@ -254,13 +256,22 @@ TEST(MainFormExport, ExportsNeverReplaceTheOpenProjectFile) {
     for (const char* button : {"ExportBookPDFButton", "ExportPDFButton", "ExportPNGButton"}) {
         TWindowSeams seams;
         seams.ExpectBoxes(1);
-        seams.Choose(
-            window.PathIn(QString::fromLatin1(button).contains("PNG") ? "book.cbk" : "link.pdf"));
+        seams.Choose(window.PathIn("link.pdf"));
         window.Find<QPushButton>(button)->click();
         ASSERT_EQ(seams.Messages().size(), 1) << button;
         EXPECT_TRUE(seams.Messages()[0].contains("is the project itself"))
             << seams.Messages()[0].toStdString();
         EXPECT_EQ(ReadFileBytes(project), before) << button;
+    }
+    {
+        // The project's own name typed in the PNG dialog is no PNG name: the image gets the
+        // filter's extension beside it, and the project stays as it was.
+        TWindowSeams seams;
+        seams.Choose(window.PathIn("book.cbk"));
+        window.Find<QPushButton>("ExportPNGButton")->click();
+        EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
+        EXPECT_EQ(ReadFileBytes(project), before);
+        EXPECT_TRUE(QFileInfo::exists(window.PathIn("book.cbk.png")));
     }
     EXPECT_TRUE(TempFilesIn(window.FDir.path()).isEmpty());
 }

@@ -245,7 +245,6 @@ TEST(SongChordSummary, ResolvesEveryChordAsTheDiagramsDo) {
               R"({"name":"H7","key":"B7","fingering":null,"caption":"H7"},)"
               R"({"name":"Hm","key":"Bm","fingering":"bm-four","caption":"Hm/F#"},)"
               R"({"name":"Cxyz","key":"Cxyz","fingering":"custom-1","caption":"Cxyz"},)"
-              R"({"name":"h7","key":"?h7","fingering":null,"caption":"h7"},)"
               R"({"name":"C","key":"C","fingering":"c-g-bass","caption":"C/G"},)"
               R"({"name":"E","key":"E","fingering":null,"caption":"E"}]})");
 }

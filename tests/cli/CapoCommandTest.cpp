@@ -92,7 +92,9 @@ TEST_F(CapoCommandTest, WrongUsageLeavesTheProjectAlone) {
     const TProcessResult r =
         RunCantiloom({"--lang", "en", "capo", FDir.filePath("missing.cbk"), "1", "auto"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(r.Err.startsWith("Could not set the capo: ")) << r.Err.toStdString();
+    // A project that cannot be opened is named with the reason, as in every command.
+    EXPECT_TRUE(r.Err.startsWith("Could not open the songbook \"missing.cbk\": "))
+        << r.Err.toStdString();
 }
 
 } // namespace

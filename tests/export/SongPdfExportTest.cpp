@@ -387,6 +387,7 @@ TEST(SongPdfPages, TitleAndCreditsComeFirstInTheirLanguage) {
         }
     }
     // An empty title draws nothing but keeps its gap below the title position.
+    SetSongCapo(song, 0);
     song["title"] = "";
     song["sameAuthor"] = false;
     const TLaidOut untitled(song);
