@@ -4,15 +4,11 @@
 #include "language/AppLanguage.h"
 #include "music/LyricText.h"
 #include "pdf/PdfDocument.h"
+#include "project/ExportCommands.h"
 #include "project/SongbookProject.h"
 
-#include <QFileInfo>
-
 QString BookDocumentTitle(const TJson& Book, const QString& ProjectFile) {
-    const QString title = TrimBlank(ReadStr(BookCover(Book), "title"));
-    if (!title.isEmpty() || ProjectFile.isEmpty())
-        return title;
-    return QFileInfo(ProjectFile).completeBaseName();
+    return BookShownTitle(ReadStr(BookCover(Book), "title"), ProjectFile);
 }
 
 void AddBookBookmarks(TPdfDocument& Document, const TJson& Book, const TBookPageMap& Pages) {

@@ -46,12 +46,17 @@ QString SongExportFileName(const QString& title, const QString& extension) {
     return DefaultExportName(title, QStringLiteral("Song")) + QLatin1Char('.') + extension;
 }
 
+QString BookShownTitle(const QString& coverTitle, const QString& projectFileName) {
+    const QString title = TrimBlank(coverTitle);
+    if (!title.isEmpty() || projectFileName.isEmpty())
+        return title;
+    return QFileInfo(projectFileName).completeBaseName();
+}
+
 QString BookExportFileName(const QString& coverTitle, const QString& projectFileName,
                            bool booklet) {
-    QString name = TrimBlank(coverTitle);
-    if (name.isEmpty())
-        name = QFileInfo(projectFileName).completeBaseName();
-    name = DefaultExportName(name, QStringLiteral("Songbook"));
+    QString name =
+        DefaultExportName(BookShownTitle(coverTitle, projectFileName), QStringLiteral("Songbook"));
     if (booklet) {
         // The suffix shares the length limit, so a long title gives way to it.
         const QString suffix = Tr(" (брошюра)", " (booklet)");

@@ -21,6 +21,11 @@ QString DefaultExportName(const QString& text, const QString& fallback);
 /// stop and the extension ("png" or "pdf").
 QString SongExportFileName(const QString& title, const QString& extension);
 
+/// The name a songbook goes by: its cover title without outer blanks, else the project file's
+/// name without folder and extension (empty when there is neither). Proposed file names and the
+/// PDF's document title both start from it.
+QString BookShownTitle(const QString& coverTitle, const QString& projectFileName);
+
 /// The proposed name of the songbook PDF: the cover title, else the project file's name without
 /// folder and extension, else "Songbook", made a file name by DefaultExportName, plus ".pdf".
 /// A booklet's name says so (" (booklet)" in the interface language), so that it is not taken
