@@ -1,6 +1,6 @@
 // The song filter must answer every keystroke in a 500-song book well within 20 ms: the folded
-// texts of the songs are made once after the book changes, then each keystroke searches them
-// and refills the contents list.
+// texts of the songs are made when the book is opened and again only for songs that change,
+// then each keystroke searches them and refills the contents list.
 #include "BenchMain.h"
 #include "BenchSupport.h"
 #include "app/MainForm.h"
@@ -73,7 +73,28 @@ void BM_FilterKeystrokeNoMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 
-// The first keystroke after the book changed also makes the folded texts of all songs.
+// The first keystroke after another song was opened: the book may have changed meanwhile, so
+// the folded texts are checked again, and only songs that changed are folded again.
+void BM_FilterFirstKeystrokeAfterSongSwitch(benchmark::State& state) {
+    TWindow& window = *GWindow;
+    int row = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Filter->clear();
+        row = row % kSongs + 1;
+        window.List->setCurrentRow(row);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        window.Filter->setText(QStringLiteral("туман"));
+        QCoreApplication::processEvents();
+    }
+    window.Filter->clear();
+    if (window.Form.Current() != row - 1)
+        state.SkipWithError("the list click did not switch the song");
+}
+BENCHMARK(BM_FilterFirstKeystrokeAfterSongSwitch)->Unit(benchmark::kMillisecond);
+
+// A book opened or changed everywhere: the folded texts of all songs are made once.
 void BM_FoldedTextsOfTheBook(benchmark::State& state) {
     const TJson book = BenchBookOfSongs(kSongs, false);
     for (auto _ : state)

@@ -112,11 +112,42 @@ png_song_memory() {
   done
 }
 
+# Milliseconds of wall time of one run of a command, to the tenth.
+wall_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.1f\n", ns / 1e6 }'
+}
+
+# The program started with a 500-song book until its window is shown, against one-widget Qt
+# programs (an empty widget, and a push button showing text, which needs the fonts as every
+# real window does), all whole processes on the same platform; runs alternate so that all see
+# the same load.
+window_start_500() {
+  local cbk empty=() hello=() full=() i e h f
+  cbk=$(book 500)
+  for i in $(seq $((runs * 2 + 1))); do
+    empty+=("$(wall_ms "$build/bench/bench_window_start" --empty)")
+    hello+=("$(wall_ms "$build/bench/bench_window_start" --hello)")
+    full+=("$(wall_ms "$build/bench/bench_window_start" "$cbk")")
+  done
+  # The first round only warms the caches.
+  e=$(printf '%s\n' "${empty[@]:1}" | median)
+  h=$(printf '%s\n' "${hello[@]:1}" | median)
+  f=$(printf '%s\n' "${full[@]:1}" | median)
+  printf 'Window start with 500 songs: %.0f ms; an empty one-widget Qt program %.0f ms (%.2f×), "Hello world!" button %.0f ms (%.2f×) (goal ≤ 1.5×)\n' \
+    "$f" "$e" "$(awk -v f="$f" -v e="$e" 'BEGIN { print f / e }')" \
+    "$h" "$(awk -v f="$f" -v h="$h" 'BEGIN { print f / h }')"
+}
+
 figures=(pdf_book_500_against_zlib pdf_book_100_wall pdf_book_500_memory png_song_200_against_zlib
-  png_song_memory)
+  png_song_memory window_start_500)
 [ $# -gt 0 ] && figures=("$@")
 
-build_targets cantiloom bench_book_pdf bench_make_book bench_song_image bench_make_song
+build_targets cantiloom bench_book_pdf bench_make_book bench_song_image bench_make_song \
+  bench_window_start
 for figure in "${figures[@]}"; do
   "$figure"
 done

@@ -406,9 +406,8 @@ void TSongbookForm::UpdateCaption() {
 }
 
 void TSongbookForm::RebuildBookList() {
-    // The book may have changed: the filter's texts are made again when it next needs them.
+    // The book may have changed: the filter's texts are checked when it next needs them.
     FSearchTextsValid = false;
-    FSearchTexts.clear();
     FillBookList();
 
     const int count = int(BookSongs(FBook).size());

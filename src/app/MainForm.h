@@ -3,6 +3,7 @@
 #include "book/CoverPreview.h"
 #include "platform/FileStamp.h"
 #include "project/JsonMembers.h"
+#include "project/SongSearch.h"
 
 #include <QImage>
 #include <QStringList>
@@ -155,8 +156,9 @@ private:
     void ClearSongFilter();
     /// Ctrl+F focuses the filter, Escape in it clears it; true when the key was taken.
     bool SongFilterKey(QKeyEvent* event);
-    /// The folded texts the filter searches, made when first needed after the book changed.
-    std::vector<QString> FSearchTexts;
+    /// The folded texts the filter searches; after the book changed they are checked again
+    /// when first needed, and only the songs that changed are folded again.
+    TSongSearchCache FSearchTexts;
     bool FSearchTextsValid = false;
 
     // ---- Layout (MainFormLayout.cpp) ----

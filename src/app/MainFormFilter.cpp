@@ -40,10 +40,10 @@ void TSongbookForm::FillBookList() {
             shown[i] = int(i);
     } else {
         if (!FSearchTextsValid) {
-            FSearchTexts = BookSearchTexts(FBook);
+            FSearchTexts.Update(FBook);
             FSearchTextsValid = true;
         }
-        shown = MatchingSongs(FSearchTexts, SongFilterEdit->text());
+        shown = MatchingSongs(FSearchTexts.Texts(), SongFilterEdit->text());
     }
     for (const int i : shown) {
         // The current song shows the editor's title as typed; the stored book is unchanged.

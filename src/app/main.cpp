@@ -1,12 +1,10 @@
-#include "app/AppIcon.h"
-#include "app/AppLanguageUi.h"
 #include "app/MainForm.h"
+#include "app/WindowApplication.h"
 #include "cli/CommandLine.h"
 #include "language/AppLanguage.h"
 #include "platform/FontService.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -50,15 +48,7 @@ int RunWindow(int argc, char* argv[], const QStringList& args) {
     }
     DefaultQtMessageHandler = qInstallMessageHandler(&CommandLineQtMessages);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Cantiloom"));
-    app.setWindowIcon(ApplicationIcon());
-    QGuiApplication::setDesktopFileName(QStringLiteral("cantiloom"));
-    InstallQtFontSubstitutions();
-    InstallQtMessageBox();
-    // Dialogs and message boxes share the main window's face and size.
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(13);
-    QApplication::setFont(font);
+    SetUpWindowApplication(app);
     TSongbookForm form;
     if (!args.isEmpty())
         form.OpenStartupProject(args.front());

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // Finding songs by what a person remembers of them: a word of the title, an author, a line of
@@ -26,3 +28,19 @@ std::vector<QString> BookSearchTexts(const TJson& Book);
 /// song when Query is blank. Query is trimmed and folded here; SearchTexts come from
 /// SongSearchText.
 std::vector<int> MatchingSongs(const std::vector<QString>& SearchTexts, const QString& Query);
+
+/// The folded search texts of a book, kept between searches: a song's text is made again only
+/// when the members it is made from changed, so a book that changed in one song (or only in
+/// its order) costs one fold, not one per song.
+class TSongSearchCache {
+public:
+    /// Takes the songs of Book: afterwards Texts() holds their folded texts, in book order.
+    void Update(const TJson& Book);
+    /// The folded texts of the songs of the book last given to Update.
+    const std::vector<QString>& Texts() const { return FTexts; }
+
+private:
+    /// Each song's stored members the search text is made from, exactly, as the key.
+    std::unordered_map<std::string, QString> FByMembers;
+    std::vector<QString> FTexts;
+};

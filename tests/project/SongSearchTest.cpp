@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TJson Song(const char* title, const char* authors, const char* composer, const char* lyrics,
@@ -15,6 +17,14 @@ TJson Song(const char* title, const char* authors, const char* composer, const c
     SetMember(song, "lyrics", QString::fromUtf8(lyrics));
     song["sameAuthor"] = sameAuthor;
     return song;
+}
+
+TJson BookOf(std::initializer_list<TJson> songs) {
+    TJson book = NewBook();
+    BookSongs(book) = TJson::array();
+    for (const TJson& song : songs)
+        BookSongs(book).push_back(song);
+    return book;
 }
 
 TEST(SongSearch, LyricsLoseTheirChordMarksButKeepEscapedBrackets) {
@@ -34,12 +44,10 @@ TEST(SongSearch, LyricsLoseTheirChordMarksButKeepEscapedBrackets) {
 }
 
 TEST(SongSearch, FilterMatchesTitleAuthorsAndLyricsIgnoringCaseChordsAndYo) {
-    TJson book = NewBook();
-    TJson& songs = BookSongs(book);
-    songs = TJson::array();
-    songs.push_back(Song("Ёлочка", "Р. Кудашева", "Л. Бекман", "В [Am]лесу родилась ёлочка"));
-    songs.push_back(Song("Yesterday", "Lennon", "McCartney", "[F]Yesterday, all my [Em]troubles"));
-    songs.push_back(Song("Кино", "Цой", "old composer", "Группа [Am]крови", true));
+    const TJson book =
+        BookOf({Song("Ёлочка", "Р. Кудашева", "Л. Бекман", "В [Am]лесу родилась ёлочка"),
+                Song("Yesterday", "Lennon", "McCartney", "[F]Yesterday, all my [Em]troubles"),
+                Song("Кино", "Цой", "old composer", "Группа [Am]крови", true)});
     const std::vector<QString> texts = BookSearchTexts(book);
     const struct {
         const char* Query;
@@ -67,6 +75,32 @@ TEST(SongSearch, AMatchNeverSpansTwoFields) {
     const QString text = SongSearchText(Song("Title", "Author", "", "lyrics"));
     EXPECT_EQ(MatchingSongs({text}, QStringLiteral("title author")), std::vector<int>{});
     EXPECT_EQ(MatchingSongs({text}, QStringLiteral("titleauthor")), std::vector<int>{});
+}
+
+// The cache folds again only what changed, but must never answer with a song's old text.
+TEST(SongSearch, CachedTextsFollowEveryChangeOfTheBook) {
+    // The last two songs have the same members.
+    TJson book = BookOf({Song("Один", "", "", "[Am]раз"), Song("Два", "", "", "[C]два"),
+                         Song("Два", "", "", "[C]два")});
+    TSongSearchCache cache;
+    cache.Update(book);
+    EXPECT_EQ(cache.Texts(), BookSearchTexts(book));
+
+    const std::function<void(TJson&)> changes[] = {
+        [](TJson& s) { SetMember(s[1], "lyrics", "новые слова"); },
+        [](TJson& s) { std::swap(s[0], s[2]); },
+        [](TJson& s) { s.erase(s.begin()); },
+        [](TJson& s) { s.push_back(Song("Три", "Автор", "Композитор", "три", true)); },
+        [](TJson& s) { s.back()["sameAuthor"] = false; },  // the composer counts again
+        [](TJson& s) { SetMember(s[0], "title", "1:x"); }, // a key built from the parts
+        [](TJson& s) { s[0]["title"] = 7; },               // a number read as its text
+        [](TJson& s) { s = TJson::array(); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i](BookSongs(book));
+        cache.Update(book);
+        EXPECT_EQ(cache.Texts(), BookSearchTexts(book)) << "change " << i;
+    }
 }
 
 } // namespace
