@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -62,8 +64,10 @@ QString CoverImageData() {
 }
 
 /// A songbook of `count` songs of `lines` lines in all diagram placements, printed double-sided:
-/// every other line with two chords, the others with two as well when chordsOnEveryLine.
-TJson GeneratedBook(int count, bool pictureCover, int lines, bool chordsOnEveryLine) {
+/// every other line with two chords, the others with two as well when chordsOnEveryLine; each
+/// song uses `chordsPerSong` (1 to 12) of the twelve chords.
+TJson GeneratedBook(int count, bool pictureCover, int lines, bool chordsOnEveryLine,
+                    int chordsPerSong = 12) {
     static const char* const chords[] = {"Am", "Dm", "E7", "C",  "G",  "F",
                                          "Em", "A7", "D",  "Hm", "H7", "Gm"};
     static const char* const placements[] = {"bottom", "left", "right"};
@@ -88,8 +92,11 @@ TJson GeneratedBook(int count, bool pictureCover, int lines, bool chordsOnEveryL
         song["diagramPlacement"] = placements[i % 3];
         std::string lyrics;
         for (int line = 0; line < lines; ++line) {
-            const std::string first = std::string("[") + chords[(i + line) % 12] + "]";
-            const std::string second = std::string("[") + chords[(i + line / 2 + 5) % 12] + "]";
+            const auto chord = [&](int n) {
+                return std::string("[") + chords[(i + n % chordsPerSong) % 12] + "]";
+            };
+            const std::string first = chord(line);
+            const std::string second = chord(line / 2 + 5);
             if (line % 2 == 0)
                 lyrics += first + "Над рекой туман " + second + "ложится\r\n";
             else if (chordsOnEveryLine)
@@ -110,8 +117,8 @@ TJson BenchBookOfSongs(int count, bool pictureCover) {
     return GeneratedBook(count, pictureCover, 24, false);
 }
 
-TJson BenchBookOfChordSongs(int count, int lines) {
-    return GeneratedBook(count, false, lines, true);
+TJson BenchBookOfChordSongs(int count, int lines, int chordsPerSong) {
+    return GeneratedBook(count, false, lines, true, std::clamp(chordsPerSong, 1, 12));
 }
 
 std::vector<QByteArray> PdfFileStreams(const QByteArray& file) {

@@ -24,8 +24,9 @@ void DeflateEach(const std::vector<QByteArray>& streams, std::vector<unsigned ch
 /// 1748 × 2480 photograph-like background that does not compress to nothing.
 TJson BenchBookOfSongs(int count, bool pictureCover);
 
-/// The songbook of BenchBookOfSongs with `lines` lines a song and two chords on every line.
-TJson BenchBookOfChordSongs(int count, int lines);
+/// The songbook of BenchBookOfSongs with `lines` lines a song and two chords on every line, out
+/// of `chordsPerSong` different chords a song (songs from public collections mostly have 3 to 6).
+TJson BenchBookOfChordSongs(int count, int lines, int chordsPerSong = 12);
 
 /// The decompressed bytes of every stream of a written PDF file, in the order of the file:
 /// what the writer compressed to make it.

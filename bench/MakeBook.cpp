@@ -1,6 +1,7 @@
 // Writes a generated songbook project for measuring the command-line export:
 //   bench_make_book SONGS OUT.cbk [--picture-cover]
-//   bench_make_book SONGS OUT.cbk --lines N     songs of N lines with chords on every line
+//   bench_make_book SONGS OUT.cbk --lines N [--chords K]
+//       songs of N lines with chords on every line, K different chords a song (12 when not given)
 #include "BenchSupport.h"
 #include "project/SongbookProject.h"
 
@@ -11,11 +12,13 @@
 #include <exception>
 
 int main(int argc, char** argv) {
-    const bool chordLines = argc == 5 && std::strcmp(argv[3], "--lines") == 0;
-    if (argc < 3 || argc > 5 || (argc == 4 && std::strcmp(argv[3], "--picture-cover") != 0) ||
-        (argc == 5 && !chordLines)) {
-        std::fprintf(stderr,
-                     "usage: bench_make_book SONGS OUT.cbk [--picture-cover | --lines N]\n");
+    const bool chordLines = argc >= 5 && std::strcmp(argv[3], "--lines") == 0;
+    const bool chordCount = argc == 7 && chordLines && std::strcmp(argv[5], "--chords") == 0;
+    if (argc < 3 || argc > 7 || argc == 6 ||
+        (argc == 4 && std::strcmp(argv[3], "--picture-cover") != 0) || (argc >= 5 && !chordLines) ||
+        (argc == 7 && !chordCount)) {
+        std::fprintf(stderr, "usage: bench_make_book SONGS OUT.cbk [--picture-cover | --lines N "
+                             "[--chords K]]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -24,7 +27,8 @@ int main(int argc, char** argv) {
     try {
         const int songs = std::atoi(argv[1]);
         WriteBookFile(QString::fromLocal8Bit(argv[2]),
-                      chordLines ? BenchBookOfChordSongs(songs, std::atoi(argv[4]))
+                      chordLines ? BenchBookOfChordSongs(songs, std::atoi(argv[4]),
+                                                         chordCount ? std::atoi(argv[6]) : 12)
                                  : BenchBookOfSongs(songs, argc == 4));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

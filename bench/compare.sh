@@ -112,6 +112,39 @@ png_song_memory() {
   done
 }
 
+# The pages of a PDF, and those from the first song on (the cover and the contents aside).
+pdf_pages() { pdfinfo "$1" | awk '/^Pages:/ { print $2 }'; }
+song_pages() { # pdf → pages from the page of song 1, as its contents line gives it
+  local first
+  first=$(pdftotext -f 2 -l 2 -layout "$1" - | awk '/ 1:/ { print $NF; exit }')
+  echo $(($(pdf_pages "$1") - first + 1))
+}
+
+# The paper-saving flow against the plain one: page counts of generated books (chords on every
+# line, four different chords a song, diagrams in all placements, printed one-sided), then the
+# export time of 500 songs both ways.
+compact_pages() {
+  local songs lines songs_lines cbk
+  for songs_lines in 100:30 30:8; do
+    songs=${songs_lines%:*} lines=${songs_lines#*:}
+    cbk="$work/compact$songs-$lines.cbk"
+    "$build/bench/bench_make_book" "$songs" "$cbk" --lines "$lines" --chords 4
+    sed -i 's/"duplexPrint":true/"duplexPrint":false/' "$cbk"
+    "$build/cantiloom" export-book "$cbk" "$work/plain.pdf"
+    "$build/cantiloom" export-book --compact "$cbk" "$work/compact.pdf"
+    printf 'Songbook of %d songs of %d lines: plain %d pages (%d of songs), compact %d pages (%d of songs)\n' \
+      "$songs" "$lines" "$(pdf_pages "$work/plain.pdf")" "$(song_pages "$work/plain.pdf")" \
+      "$(pdf_pages "$work/compact.pdf")" "$(song_pages "$work/compact.pdf")"
+  done
+  local name=BM_ExportBook500SongsCompactAgainstPlain csv="$work/compact.csv"
+  "$build/bench/bench_book_pdf" --benchmark_filter="$name" --benchmark_repetitions=3 \
+    --benchmark_format=csv >"$csv" 2>/dev/null
+  printf 'Songbook PDF, 500 songs: compact %.0f ms, plain %.0f ms, ratio %.2f× (goal ≤ 1.3×)\n' \
+    "$(counter "$csv" "${name}/manual_time_median" compactMs)" \
+    "$(counter "$csv" "${name}/manual_time_median" plainMs)" \
+    "$(counter "$csv" "${name}/manual_time_median" ratio)"
+}
+
 # Milliseconds of wall time of one run of a command, to the tenth.
 wall_ms() {
   local start end
@@ -143,7 +176,7 @@ window_start_500() {
 }
 
 figures=(pdf_book_500_against_zlib pdf_book_100_wall pdf_book_500_memory png_song_200_against_zlib
-  png_song_memory window_start_500)
+  png_song_memory window_start_500 compact_pages)
 [ $# -gt 0 ] && figures=("$@")
 
 build_targets cantiloom bench_book_pdf bench_make_book bench_song_image bench_make_song \
