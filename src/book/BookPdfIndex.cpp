@@ -3,6 +3,8 @@
 
 #include "export/SongText.h"
 #include "language/AppLanguage.h"
+#include "music/LyricText.h"
+#include "music/Transposition.h"
 #include "pdf/PdfDocument.h"
 #include "project/SongSearch.h"
 #include "project/SongbookProject.h"
@@ -17,6 +19,30 @@ namespace {
 /// Characters that close a line of verse but not its words.
 bool IsClosingPunctuation(QChar ch) {
     return ch == u',' || ch == u';' || ch == u':' || ch == QChar(0x2014) || ch == QChar(0x2013);
+}
+
+/// Whether a line, its chord marks removed, is sung text and not a note to the player: a
+/// remark in parentheses ("(Припев)", "(x2)"), a tab staff, or words that are only repeat
+/// signs, bars and chords written as plain text.
+bool IsSungText(const QString& line) {
+    if (line.startsWith(u'(') && line.endsWith(u')'))
+        return false;
+    if (IsTabStaffLine(line))
+        return false;
+    for (const QString& raw : line.split(u' ', Qt::SkipEmptyParts)) {
+        qsizetype from = 0;
+        qsizetype to = raw.size();
+        while (from < to && !raw[from].isLetterOrNumber())
+            ++from;
+        while (to > from && !raw[to - 1].isLetterOrNumber() && raw[to - 1] != u'#')
+            --to;
+        const QStringView word = QStringView(raw).sliced(from, to - from);
+        const bool letters =
+            std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+        if (letters && !IsRepeatSign(word) && !LooksLikeChord(word))
+            return true;
+    }
+    return false;
 }
 
 /// Quotation marks that open a title: «Кино» is looked up under К, not among the punctuation.
@@ -78,6 +104,10 @@ const QCollator& IndexCollator() {
 QString IndexFirstLine(const QString& Lyrics) {
     for (const QString& raw : SplitLyricLines(LyricsWithoutChords(Lyrics))) {
         QString line = TrimBlank(ExpandTabs(raw));
+        // "Припев: Ой, то не вечер" is listed by its words; "Припев:" alone is passed over.
+        line = TrimBlank(line.mid(SectionLabelLength(line)));
+        if (!IsSungText(line))
+            continue;
         while (!line.isEmpty() && (IsClosingPunctuation(line.back()) || IsBlankChar(line.back())))
             line.chop(1);
         if (!line.isEmpty())

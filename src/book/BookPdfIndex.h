@@ -13,8 +13,10 @@ class TPdfDocument;
 // its first lyric line in italic, sorted for the interface language, each with the song's first
 // page. It is laid out and drawn like the table of contents.
 
-/// The first lyric line of a song as the index lists it: the first line with text once chord
-/// marks are removed, trimmed, without trailing "," ";" ":" "—" "–"; empty when there is none.
+/// The first lyric line of a song as the index lists it: the first line that is sung once chord
+/// marks are removed (a section label before it dropped; lines of labels alone, remarks in
+/// parentheses, repeat signs, tab staves and chords written as words passed over), trimmed,
+/// without trailing "," ";" ":" "—" "–"; empty when there is none.
 QString IndexFirstLine(const QString& Lyrics);
 
 /// The index entries of Book in printed order: titles (as the contents show them) and first

@@ -126,15 +126,9 @@ bool SectionLabel(const QString& line, QString& label) {
 // columns in the line; the label text ends at `labelEnd`).
 bool SectionLabelLine(const QString& line, std::vector<TChordAtColumn>& chords,
                       qsizetype& labelEnd) {
-    static const QRegularExpression label(
-        QStringLiteral("^\\s*(вступление|припев|куплет|проигрыш|кода|концовка|бридж|соло|"
-                       "intro|verse|chorus|bridge|solo|outro|interlude|coda|refrain|pre-chorus)"
-                       "(\\s*\\d+)?\\s*[:.]?(?=\\s|$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch match = label.match(line);
-    if (!match.hasMatch())
+    labelEnd = SectionLabelLength(line);
+    if (labelEnd == 0)
         return false;
-    labelEnd = match.capturedEnd();
     chords.clear();
     if (TrimBlank(line.mid(labelEnd)).isEmpty())
         return true;

@@ -138,6 +138,16 @@ TLyricChordMarks::TLyricChordMarks(QStringView line) : CloseAt(size_t(line.size(
     });
 }
 
+qsizetype SectionLabelLength(const QString& line) {
+    static const QRegularExpression label(
+        QStringLiteral("^\\s*(вступление|припев|куплет|проигрыш|кода|концовка|бридж|соло|"
+                       "intro|verse|chorus|bridge|solo|outro|interlude|coda|refrain|pre-chorus)"
+                       "(\\s*\\d+)?\\s*[:.]?(?=\\s|$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = label.match(line);
+    return match.hasMatch() ? match.capturedEnd() : 0;
+}
+
 bool IsRepeatSign(QStringView word) {
     static const QRegularExpression repeat(QStringLiteral("^\\(?(x\\d+|\\d+x)\\)?$"),
                                            QRegularExpression::CaseInsensitiveOption);

@@ -76,6 +76,11 @@ struct TLyricChordMarks {
     bool Any = false;
 };
 
+/// The length of the section label a line starts with, such as "Припев:", "Verse 2" or "Intro"
+/// (a known section name in Russian or English, an optional number and an optional colon or
+/// full stop, then a blank or the end), or 0 when the line starts with none.
+qsizetype SectionLabelLength(const QString& line);
+
 /// True for a repeat written beside lyrics, chords or a staff: "x2", "3x", "(x4)".
 bool IsRepeatSign(QStringView word);
 

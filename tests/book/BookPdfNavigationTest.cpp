@@ -248,6 +248,15 @@ TEST(BookIndex, FirstLineIsTheFirstSungLineTrimmed) {
         {"\\[x] literal", "[x] literal"},
         {"", ""},
         {"[Am]\r\n[C]", ""},
+        // Notes to the player are no first line; a label before the words is dropped.
+        {"Припев:\r\n[Am]Ой, то не вечер", "Ой, то не вечер"},
+        {"Припев: [Am]Ой, то не [E]вечер,", "Ой, то не вечер"},
+        {"Intro: [Am] [G]\r\nVerse 2\r\nFirst line", "First line"},
+        {"(Припев)\r\nx2\r\n||: :||\r\ne|--0--3--|\r\nReal line", "Real line"},
+        {":Am G (E7)\r\nWords", "Words"},
+        {"Solo\r\nСоло 2.", ""},
+        {"A day in the life", "A day in the life"},
+        {"Am I blue", "Am I blue"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IndexFirstLine(QString::fromUtf8(c.Lyrics)), QString::fromUtf8(c.Line))
