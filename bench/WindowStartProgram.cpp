@@ -6,6 +6,7 @@
 // Each ends as soon as its window is shown and painted, without tearing anything down.
 #include "app/MainForm.h"
 #include "app/WindowApplication.h"
+#include "project/BookPreload.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -33,6 +35,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_window_start BOOK.cbk | --empty | --hello\n");
         return 2;
     }
+    const bool yardstick =
+        std::strcmp(argv[1], "--empty") == 0 || std::strcmp(argv[1], "--hello") == 0;
+    // As the program does: the project is read while Qt starts and the window is built.
+    std::optional<TBookPreload> preload;
+    if (!yardstick)
+        preload.emplace(QString::fromLocal8Bit(argv[1]));
     QApplication app(argc, argv);
     if (std::strcmp(argv[1], "--empty") == 0) {
         QWidget window;
@@ -46,6 +54,6 @@ int main(int argc, char** argv) {
     }
     SetUpWindowApplication(app);
     TSongbookForm form;
-    form.OpenStartupProject(QString::fromLocal8Bit(argv[1]));
+    form.OpenStartupProject(QString::fromLocal8Bit(argv[1]), *preload);
     ShowAndEnd(form);
 }

@@ -11,6 +11,7 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "project/AppSettings.h"
+#include "project/BookPreload.h"
 #include "project/ExportCommands.h"
 #include "project/FileFailure.h"
 #include "project/ProjectLock.h"
@@ -285,9 +286,22 @@ void TSongbookForm::AskStartupQuestion() {
 }
 
 bool TSongbookForm::OpenStartupProject(const QString& path) {
+    return OpenStartupBook(path, [&path](TFileStamp& stamp) {
+        stamp = FileStampOf(path);
+        return OpenBook(path);
+    });
+}
+
+bool TSongbookForm::OpenStartupProject(const QString& path, TBookPreload& preload) {
+    return OpenStartupBook(path, [&preload](TFileStamp& stamp) { return preload.Take(stamp); });
+}
+
+bool TSongbookForm::OpenStartupBook(const QString& path,
+                                    const std::function<TJson(TFileStamp&)>& read) {
     try {
-        const TFileStamp stamp = FileStampOf(path);
-        TakeLoadedBook(OpenBook(path), QFileInfo(path).absoluteFilePath(), stamp);
+        TFileStamp stamp;
+        TJson book = read(stamp);
+        TakeLoadedBook(std::move(book), QFileInfo(path).absoluteFilePath(), stamp);
     } catch (const std::exception& e) {
         ShowError(ErrorMessage(e));
         return false;

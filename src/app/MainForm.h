@@ -38,6 +38,8 @@ class TSplitButton;
 /// MainFormLayout.cpp (static layout, toolbar flow, text margins), MainFormLanguage.cpp (language
 /// switch), MainFormEditor.cpp (editor bindings and draft preview), MainFormDiagrams.cpp (diagram
 /// strip), MainFormExport.cpp (export commands), MainFormCover.cpp (cover editor).
+class TBookPreload;
+
 class TSongbookForm : public QWidget {
     Q_OBJECT
 
@@ -50,6 +52,8 @@ public:
     /// the last project and folder are remembered. Returns false (after an error box) when the
     /// file cannot be loaded; the new book then stays.
     bool OpenStartupProject(const QString& path);
+    /// The same, with the file read by `preload` while the window was being built.
+    bool OpenStartupProject(const QString& path, TBookPreload& preload);
 
     /// The path of the open project file, empty for a book never saved.
     const QString& FileName() const { return FFileName; }
@@ -126,6 +130,8 @@ private:
     void UpdateCaption();
     void RememberLastProject();
     void RememberLastDirectory(const QString& filePath);
+    /// The start-up open of `path` with the book (and the file's stamp) that `read` gives.
+    bool OpenStartupBook(const QString& path, const std::function<TJson(TFileStamp&)>& read);
     /// Replaces the open book by `book` read from `path` (whose stamp was taken just before it
     /// was read) and shows its cover.
     void TakeLoadedBook(TJson book, const QString& path, const TFileStamp& stamp);

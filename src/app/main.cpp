@@ -3,12 +3,14 @@
 #include "cli/CommandLine.h"
 #include "language/AppLanguage.h"
 #include "platform/FontService.h"
+#include "project/BookPreload.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -46,12 +48,16 @@ int RunWindow(int argc, char* argv[], const QStringList& args) {
                                     .arg(commands)));
         return 1;
     }
+    // The project is read while Qt starts and the window is built.
+    std::optional<TBookPreload> preload;
+    if (!args.isEmpty())
+        preload.emplace(args.front());
     DefaultQtMessageHandler = qInstallMessageHandler(&CommandLineQtMessages);
     QApplication app(argc, argv);
     SetUpWindowApplication(app);
     TSongbookForm form;
-    if (!args.isEmpty())
-        form.OpenStartupProject(args.front());
+    if (preload)
+        form.OpenStartupProject(args.front(), *preload);
     form.show();
     return app.exec();
 }

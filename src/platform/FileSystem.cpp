@@ -313,24 +313,22 @@ void WriteFileAtomically(const QString& requested, const QByteArray& bytes) {
     RemoveStaleTemporaries(target);
 }
 
-QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
+TFileReadError ReadWholeFileQuietly(const QString& path, qint64 maxBytes, QByteArray& data) {
+    data.clear();
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
     TFd fd{::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (fd.Fd < 0)
-        RaiseFileError(path, errno, false);
+        return {TFileReadError::System, errno};
     struct stat st {};
     if (::fstat(fd.Fd, &st) != 0)
-        RaiseFileError(path, errno, false);
+        return {TFileReadError::System, errno};
     if (S_ISDIR(st.st_mode))
-        RaiseFileError(path, EISDIR, false);
-    if (!S_ISREG(st.st_mode)) {
-        const QString reason = Tr("это не обычный файл", "not a regular file");
-        throw EFileError(FileErrorText(path, reason, false), reason);
-    }
+        return {TFileReadError::System, EISDIR};
+    if (!S_ISREG(st.st_mode))
+        return {TFileReadError::NotRegular, 0};
     if (st.st_size > maxBytes)
-        RaiseTooLarge(path);
-    QByteArray data;
+        return {TFileReadError::TooLarge, 0};
     data.reserve(qsizetype(st.st_size));
     char buffer[1 << 16];
     for (;;) {
@@ -338,13 +336,31 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            RaiseFileError(path, errno, false);
+            return {TFileReadError::System, errno};
         }
         if (n == 0)
             break;
         if (data.size() + n > maxBytes)
-            RaiseTooLarge(path);
+            return {TFileReadError::TooLarge, 0};
         data.append(buffer, n);
+    }
+    return {};
+}
+
+QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
+    QByteArray data;
+    const TFileReadError error = ReadWholeFileQuietly(path, maxBytes, data);
+    switch (error.Kind) {
+    case TFileReadError::None:
+        break;
+    case TFileReadError::System:
+        RaiseFileError(path, error.Errno, false);
+    case TFileReadError::NotRegular: {
+        const QString reason = Tr("это не обычный файл", "not a regular file");
+        throw EFileError(FileErrorText(path, reason, false), reason);
+    }
+    case TFileReadError::TooLarge:
+        RaiseTooLarge(path);
     }
     return data;
 }

@@ -72,6 +72,17 @@ public:
     using EFileError::EFileError;
 };
 
+/// Why ReadWholeFileQuietly stopped.
+struct TFileReadError {
+    enum TKind { None, System, NotRegular, TooLarge };
+    TKind Kind = None;
+    int Errno = 0; ///< for System
+};
+
+/// ReadWholeFile without a message: fills `data` and returns Kind None, or says why it could not.
+/// Makes no text, so it may run on any thread.
+TFileReadError ReadWholeFileQuietly(const QString& path, qint64 maxBytes, QByteArray& data);
+
 /// Reads a whole regular file. Throws EAppError with the system's message when it cannot be read
 /// or is not a regular file (a pipe or device could block or never end), and EFileTooLarge when
 /// it is larger than `maxBytes` (so that a huge file is refused before it is read).

@@ -172,16 +172,35 @@ TJson CloneJSON(const TJson& value) {
     return TJson(value);
 }
 
-TJson ParseBookBytes(const QByteArray& bytes) {
+namespace {
+
+/// The text of project file bytes: without the byte order mark that files begin with.
+QByteArrayView ProjectText(const QByteArray& bytes) {
     QByteArrayView text(bytes);
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
+    return text;
+}
+
+} // namespace
+
+bool ParseBookTree(const QByteArray& bytes, TJson& root) {
+    const QByteArrayView text = ProjectText(bytes);
+    return StructureWithinLimits(text) &&
+           ParseJsonText(std::string_view(text.data(), size_t(text.size())), root);
+}
+
+TJson ParseBookBytes(const QByteArray& bytes) {
+    const QByteArrayView text = ProjectText(bytes);
     if (!StructureWithinLimits(text))
         RaiseInvalidFile();
-
     TJson root;
     if (!ParseJsonText(std::string_view(text.data(), size_t(text.size())), root))
         RaiseInvalidFile(UnparsedProblem(text));
+    return BookFromTree(std::move(root));
+}
+
+TJson BookFromTree(TJson root) {
     if (!root.is_object())
         RaiseInvalidFile(TBookProblem::NotSongbook);
 
@@ -214,6 +233,12 @@ TJson ParseBookBytes(const QByteArray& bytes) {
     }
     throw EBookLoadError(Tr("Неподдерживаемая версия проекта.", "Unsupported project version."),
                          version > kBookVersion ? TBookProblem::Newer : TBookProblem::Other);
+}
+
+bool ReadBookTreeQuietly(const QString& path, TJson& root) {
+    QByteArray bytes;
+    return ReadWholeFileQuietly(path, kMaxProjectFileBytes, bytes).Kind == TFileReadError::None &&
+           ParseBookTree(bytes, root);
 }
 
 TJson LoadBook(const QString& path) {

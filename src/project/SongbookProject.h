@@ -38,6 +38,18 @@ TJson LoadBook(const QString& path);
 /// Parses project file bytes (as LoadBook does after reading the file).
 TJson ParseBookBytes(const QByteArray& bytes);
 
+/// The slow half of ParseBookBytes: the JSON tree of project file bytes, or false when they are
+/// not JSON within the structure limits. Makes no messages, so it may run on any thread.
+bool ParseBookTree(const QByteArray& bytes, TJson& root);
+
+/// Reads the project file `path` and makes its tree as ParseBookTree does; false for anything
+/// that goes wrong, without a message, so that it may run on any thread (LoadBook tells why).
+bool ReadBookTreeQuietly(const QString& path, TJson& root);
+
+/// The rest of ParseBookBytes: the book of a tree from ParseBookTree, checked and brought to the
+/// current version. Throws as ParseBookBytes does.
+TJson BookFromTree(TJson root);
+
 /// The exact bytes WriteBookFile stores: UTF-8 BOM, then the compact ASCII text form.
 QByteArray BookFileBytes(const TJson& book);
 
