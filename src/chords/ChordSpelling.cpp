@@ -76,6 +76,7 @@ constexpr TExtension kSecondChord = {-1, Bit(kNinth), 0, true};
 constexpr TToken kTokens[] = {
     {u"m", TStage::Triad, TEffect::Minor, 0},
     {u"min", TStage::Triad, TEffect::Minor, 0},
+    {u"mi", TStage::Triad, TEffect::Minor, 0}, // Czech and Slovak songbooks: "Ami", "Dmi7"
     {u"dim", TStage::Triad, TEffect::Diminished, 0},
     {u"\u00B0", TStage::Triad, TEffect::Diminished, 0}, // °
     {u"\u00BA", TStage::Triad, TEffect::Diminished, 0}, // º, typed for °

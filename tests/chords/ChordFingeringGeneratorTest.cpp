@@ -100,6 +100,8 @@ TEST(GeneratedVariants, TheBestFingeringSoundsTheChordOverItsBass) {
         {"Gj7", false, "G B F#", "D", "G"},
         {"C9", false, "C E Bb D", "G", "C"},
         {"Am9", false, "A C G B", "E", "A"},
+        {"Ami", false, "A C", "E", "A"},
+        {"Dmi7", false, "D F C", "A", "D"},
         {"Fmaj9", false, "F A E G", "C", "F"},
         {"Emadd9", false, "E G F#", "B", "E"},
         {"C6/9", false, "C E A D", "G", "C"},
