@@ -191,12 +191,14 @@ bool ParseBookTree(const QByteArray& bytes, TJson& root) {
 }
 
 TJson ParseBookBytes(const QByteArray& bytes) {
-    const QByteArrayView text = ProjectText(bytes);
-    if (!StructureWithinLimits(text))
-        RaiseInvalidFile();
     TJson root;
-    if (!ParseJsonText(std::string_view(text.data(), size_t(text.size())), root))
+    if (!ParseBookTree(bytes, root)) {
+        // Only a failure needs to know which of the two it was.
+        const QByteArrayView text = ProjectText(bytes);
+        if (!StructureWithinLimits(text))
+            RaiseInvalidFile();
         RaiseInvalidFile(UnparsedProblem(text));
+    }
     return BookFromTree(std::move(root));
 }
 
