@@ -38,11 +38,11 @@ int CoverPixels(double mm) {
 // stored image, so a damaged one cannot stop the export.
 void AddCoverPage(TPdfDocument& Document, const TJson& Cover, const TPdfPageProfile& Profile,
                   double PageWidth, double PageHeight) {
-    QImage image;
-    if (CoverImageMode(Cover) != QLatin1String("text"))
-        image = DecodeCoverImage(ReadStr(Cover, "imageData"));
     QImage bitmap(CoverPixels(Profile.WidthMM), CoverPixels(Profile.HeightMM),
                   QImage::Format_RGB888);
+    QImage image;
+    if (CoverImageMode(Cover) != QLatin1String("text"))
+        image = DecodeCoverImage(ReadStr(Cover, "imageData"), bitmap.size());
     bitmap.fill(Qt::white);
     {
         QPainter painter(&bitmap);

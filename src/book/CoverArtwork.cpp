@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ImageFiles.h"
 #include "platform/PngChunks.h"
+#include "platform/PngStreamReader.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -30,30 +31,39 @@ constexpr double kMaxFitSide = 1 << 28;
                        "The cover picture is damaged or not an image."));
 }
 
-/// Reads an image from memory: the format from the content unless `format` names one. The size
-/// in the header, where the format has one, is checked before any pixel is decoded, so a forged
-/// header cannot make us allocate a huge image.
-QImage ReadCheckedImage(const QByteArray& bytes, const char* format, QByteArray* foundFormat) {
-    if (bytes.isEmpty())
-        throw EAppError(Tr("Файл пуст.", "The file is empty."));
+/// A stored or taken PNG, decoded by our own reader and reduced on the way to what print can use
+/// (see kCoverPrintPixels), so that neither the time nor the memory grows with pixels nobody sees.
+TPngReadResult ReadCoverPng(QByteArrayView bytes, const QSize& atLeast) {
     // A chunk that claims more than the file holds would be allocated before it is read.
-    if (LooksLikePng(bytes) && !PngChunksAreSound(bytes))
+    if (!PngChunksAreSound(bytes))
         RaiseImageError();
+    TPngReadResult read = ReadPngReduced(bytes, atLeast, &CheckImageDimensions);
+    if (read.Image.isNull())
+        RaiseImageError();
+    return read;
+}
+
+/// Reads a picture of any other format from memory, the format from the content. The size in
+/// the header is checked before any pixel is decoded, so a forged header cannot make us allocate
+/// a huge image, and a picture larger than print can use is decoded reduced (a JPEG decoder then
+/// skips most of the work).
+QImage ReadOtherPicture(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer);
     const TQuietImageCodecs quiet;
-    if (format)
-        reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(kReaderAllocationLimitMB);
     if (!reader.canRead())
         RaiseImageError();
     const QSize headerSize = reader.size();
-    if (headerSize.isValid())
+    if (headerSize.isValid()) {
         CheckImageDimensions(headerSize.width(), headerSize.height());
-    if (foundFormat)
-        *foundFormat = reader.format();
+        const int factor = PngReductionFactor(headerSize, kCoverPrintPixels);
+        if (factor > 1)
+            reader.setScaledSize(QSize((headerSize.width() + factor - 1) / factor,
+                                       (headerSize.height() + factor - 1) / factor));
+    }
     QImage image = reader.read();
     if (image.isNull())
         RaiseImageError();
@@ -93,10 +103,20 @@ QString EncodeCoverImageFile(const QString& fileName, QImage* stored) {
                            "The image file is too large (maximum 64 MB)."));
     const QByteArray fileBytes = ReadWholeFile(fileName, kMaxCoverFileBytes);
 
-    QByteArray format;
-    const QImage picture = ReadCheckedImage(fileBytes, nullptr, &format);
-    const QImage kept = format == "png" ? picture : FlattenOntoWhite(picture);
-    const QByteArray png = EncodePngBytes(kept);
+    if (fileBytes.isEmpty())
+        throw EAppError(Tr("Файл пуст.", "The file is empty."));
+    QImage kept;
+    QByteArray png;
+    if (LooksLikePng(fileBytes)) {
+        // A PNG that print can use whole is kept byte for byte: its pixel format and
+        // transparency stay exactly as they are, and nothing is encoded again.
+        TPngReadResult read = ReadCoverPng(fileBytes, kCoverPrintPixels);
+        kept = std::move(read.Image);
+        png = read.Factor == 1 ? fileBytes.first(SoundPngLength(fileBytes)) : EncodePngBytes(kept);
+    } else {
+        kept = FlattenOntoWhite(ReadOtherPicture(fileBytes));
+        png = EncodePngBytes(kept);
+    }
     if (png.size() > kMaxCoverFileBytes)
         throw EAppError(Tr("Изображение слишком большое. Уменьшите его разрешение.",
                            "The image is too large. Reduce its resolution."));
@@ -123,7 +143,7 @@ QString EncodeBase64Lines(const QByteArray& bytes) {
     return lines;
 }
 
-QImage DecodeCoverImage(const QString& imageData) {
+QImage DecodeCoverImage(const QString& imageData, const QSize& atLeast) {
     if (imageData.isEmpty())
         return QImage();
     if (imageData.size() > kMaxCoverTextChars)
@@ -132,7 +152,9 @@ QImage DecodeCoverImage(const QString& imageData) {
     // The default decoding skips every character outside the alphabet (line breaks included);
     // toLatin1 turns anything beyond Latin-1 into "?", which is skipped as well.
     const QByteArray png = QByteArray::fromBase64(imageData.toLatin1());
-    return ReadCheckedImage(png, "png", nullptr);
+    if (png.isEmpty())
+        throw EAppError(Tr("Файл пуст.", "The file is empty."));
+    return ReadCoverPng(png, atLeast).Image;
 }
 
 QRect FitImageRect(int imageWidth, int imageHeight, const QRect& box, bool fill) {

@@ -70,32 +70,36 @@ bool LooksLikePng(QByteArrayView bytes) {
 }
 
 bool PngChunksAreSound(QByteArrayView bytes) {
+    return SoundPngLength(bytes) >= 0;
+}
+
+qsizetype SoundPngLength(QByteArrayView bytes) {
     if (!LooksLikePng(bytes))
-        return false;
+        return -1;
     qint64 inflated = 0;
     qsizetype at = kSignatureLength;
     for (;;) {
         if (bytes.size() - at < 12)
-            return false; // a chunk is at least its length, type and check
+            return -1; // a chunk is at least its length, type and check
         const qint64 length = BigEndian32(bytes.data() + at);
         const QByteArrayView type = bytes.sliced(at + 4, 4);
         if (length > bytes.size() - at - 12)
-            return false;
+            return -1;
         // The fifth bit of the first letter marks a chunk a decoder may skip: an ancillary one.
         const bool ancillary = (type[0] & 0x20) != 0;
         if (ancillary) {
             if (length > kMaxPngAncillaryBytes)
-                return false;
+                return -1;
             const QByteArrayView data = bytes.sliced(at + 8, qsizetype(length));
             const qsizetype start = CompressedStart(type, data);
             if (start >= 0 && start < data.size()) {
                 inflated += InflatedSize(data.sliced(start), kMaxPngAncillaryBytes - inflated);
                 if (inflated > kMaxPngAncillaryBytes)
-                    return false;
+                    return -1;
             }
         }
         at += 12 + qsizetype(length);
         if (type == "IEND")
-            return true;
+            return at;
     }
 }

@@ -313,11 +313,67 @@ TEST_F(CoverIntake, HeaderClaimingTooManyPixelsIsRefusedBeforeDecoding) {
     }
 }
 
-TEST_F(CoverIntake, SixtyMegapixelImageIsAccepted) {
-    // Above Qt's own default allocation limit, so this also shows Qt does not refuse it first.
-    // Taking a file reads through the same code; encoding 60 megapixels again would only cost.
-    const QImage image = DecodeCoverImage(EncodeBase64Lines(HandMadePng(10000, 6000, true)));
-    EXPECT_EQ(image.size(), QSize(10000, 6000));
+TEST_F(CoverIntake, SixtyMegapixelImageIsAcceptedAndReadReduced) {
+    // Above Qt's own default allocation limit. Nothing draws a cover larger than its page, so a
+    // stored picture this large is read only at the size the page can use.
+    const QString text = EncodeBase64Lines(HandMadePng(10000, 6000, true));
+    EXPECT_EQ(DecodeCoverImage(text).size(), QSize(5000, 3000));
+    EXPECT_EQ(DecodeCoverImage(text, QSize(1000, 1000)).size(), QSize(1667, 1000));
+}
+
+TEST_F(CoverIntake, PicturesLargerThanPrintUsesAreKeptAtPrintSize) {
+    const int w = kCoverPrintPixels.width(), h = kCoverPrintPixels.height();
+    struct TCase {
+        const char* Name;
+        QSize Size;
+        const char* Format;
+        QImage::Format Pixels;
+        QSize Stored;
+        int ColourType;
+    };
+    const TCase cases[] = {
+        // Exactly twice the print size both ways halves; just under twice keeps it whole.
+        {"png", {2 * w, 2 * h + 5}, "png", QImage::Format_ARGB32, {w, h + 3}, 6},
+        {"pngJustUnderTwice",
+         {2 * w - 1, 2 * h},
+         "png",
+         QImage::Format_RGB32,
+         {2 * w - 1, 2 * h},
+         2},
+        {"sixteenBitPng", {2 * w, 2 * h}, "png", QImage::Format_RGBA64, {w, h}, 6},
+        {"jpeg", {2 * w + 1, 2 * h}, "jpeg", QImage::Format_RGB32, {w + 1, h}, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage source = Sample(c.Size.width(), c.Size.height(), c.Pixels);
+        const QByteArray file = ImageFileBytes(source, c.Format);
+        QImage taken;
+        const QString text = EncodeCoverImageFile(Write("big", file), &taken);
+        const QByteArray stored = StoredPng(text);
+        const TPngHeader header = ReadPngHeader(stored);
+        EXPECT_EQ(QSize(int(header.Width), int(header.Height)), c.Stored);
+        EXPECT_EQ(header.BitDepth, 8);
+        EXPECT_EQ(header.ColourType, c.ColourType);
+        EXPECT_EQ(taken.size(), c.Stored);
+        // The corners keep their colours: top left red, bottom right yellow.
+        const QImage back = DecodeCoverImage(text, QSize());
+        EXPECT_EQ(back.size(), c.Stored);
+        EXPECT_GT(back.pixelColor(2, 2).red(), 200);
+        EXPECT_LT(back.pixelColor(2, 2).blue(), 60);
+        EXPECT_GT(back.pixelColor(back.width() - 3, back.height() - 3).green(), 200);
+        if (c.Stored == c.Size && QByteArray(c.Format) == "png") {
+            EXPECT_EQ(stored, file); // what print can use whole is kept byte for byte
+        }
+    }
+}
+
+TEST_F(CoverIntake, APngIsKeptByteForByteUpToItsEnd) {
+    // A sixteen-bit grey picture keeps its depth and colour type; bytes after the end go.
+    const QByteArray png = ImageFileBytes(
+        Sample(30, 20, QImage::Format_RGB32).convertToFormat(QImage::Format_Grayscale16), "png");
+    const QString text = EncodeCoverImageFile(Write("grey.png", png + QByteArray(100, 'z')));
+    EXPECT_EQ(StoredPng(text), png);
+    EXPECT_EQ(ReadPngHeader(StoredPng(text)).BitDepth, 16);
 }
 
 TEST_F(CoverIntake, UnreadableInputGivesAnError) {

@@ -1,0 +1,238 @@
+#include "platform/PngStreamReader.h"
+
+#include "platform/PngChunks.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+// libpng reports errors by longjmp. As in the stream writer, every libpng call that can fail is
+// made from a small step that sets the jump target first and holds no object with a destructor;
+// a failed step returns false and the C++ side gives up from there.
+
+namespace {
+
+/// Sums of a block of this many pixels each way, weighted by opacity, still fit 32 bits.
+constexpr int kMaxPngReductionFactor = 255;
+
+/// Rows handed to the library at once when the picture is read unreduced.
+constexpr int kRowBatch = 64;
+
+struct TSource {
+    const png_byte* Data = nullptr;
+    size_t Left = 0;
+};
+
+// The reader's structures, freed on every way out, exceptions from `checkSize` included.
+struct TReadState {
+    TReadState() = default;
+    TReadState(const TReadState&) = delete;
+    TReadState& operator=(const TReadState&) = delete;
+    ~TReadState() {
+        if (Png)
+            png_destroy_read_struct(&Png, Info ? &Info : nullptr, nullptr);
+    }
+    png_structp Png = nullptr;
+    png_infop Info = nullptr;
+    TSource Source;
+};
+
+void AbandonOnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+// Damage in an ancillary chunk is the library's to skip; the picture itself is what counts.
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+void ReadFromMemory(png_structp png, png_bytep data, size_t length) {
+    auto* source = static_cast<TSource*>(png_get_io_ptr(png));
+    if (length > source->Left)
+        png_error(png, "cut short");
+    std::memcpy(data, source->Data, length);
+    source->Data += length;
+    source->Left -= length;
+}
+
+bool StepInfo(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    return true;
+}
+
+/// Sets the transforms that give 8-bit RGB or RGBA rows; the number of passes goes to `passes`.
+bool StepTransforms(png_structp png, png_infop info, int* passes) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_expand(png); // palette to RGB, low grey depths to 8 bits, tRNS to alpha
+    png_set_strip_16(png);
+    const png_byte colour = png_get_color_type(png, info);
+    if (!(colour & PNG_COLOR_MASK_COLOR))
+        png_set_gray_to_rgb(png);
+    *passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return true;
+}
+
+bool StepRows(png_structp png, png_bytepp rows, png_uint_32 count) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_rows(png, rows, nullptr, count);
+    return true;
+}
+
+bool StepImage(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    return true;
+}
+
+bool StepEnd(png_structp png) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_end(png, nullptr);
+    return true;
+}
+
+/// Averages `blockRows` rows of `width` pixels (`stride` bytes apart) into one row of `out`,
+/// `factor` pixels to one. Colour is weighted by opacity when there is an alpha channel.
+void ReduceBlock(const png_byte* rows, size_t stride, int blockRows, int width, int channels,
+                 int factor, uchar* out, std::vector<quint32>& sums) {
+    const int outWidth = (width + factor - 1) / factor;
+    sums.assign(size_t(outWidth) * 4, 0);
+    for (int r = 0; r < blockRows; ++r) {
+        const png_byte* row = rows + stride * size_t(r);
+        quint32* s = sums.data();
+        for (int x0 = 0; x0 < width; x0 += factor, s += 4) {
+            const png_byte* p = row + size_t(x0) * size_t(channels);
+            const png_byte* end = row + size_t(std::min(width, x0 + factor)) * size_t(channels);
+            if (channels == 4) {
+                for (; p < end; p += 4) {
+                    const quint32 a = p[3];
+                    s[0] += p[0] * a;
+                    s[1] += p[1] * a;
+                    s[2] += p[2] * a;
+                    s[3] += a;
+                }
+            } else {
+                for (; p < end; p += 3) {
+                    s[0] += p[0];
+                    s[1] += p[1];
+                    s[2] += p[2];
+                }
+            }
+        }
+    }
+    for (int ox = 0; ox < outWidth; ++ox) {
+        const quint32 columns = quint32(std::min(factor, width - ox * factor));
+        const quint32 count = columns * quint32(blockRows);
+        const quint32* s = sums.data() + size_t(ox) * 4;
+        uchar* o = out + size_t(ox) * size_t(channels);
+        if (channels == 4) {
+            const quint32 alpha = s[3];
+            for (int c = 0; c < 3; ++c)
+                o[c] = uchar(alpha ? (s[c] + alpha / 2) / alpha : 0);
+            o[3] = uchar((alpha + count / 2) / count);
+        } else {
+            for (int c = 0; c < 3; ++c)
+                o[c] = uchar((s[c] + count / 2) / count);
+        }
+    }
+}
+
+} // namespace
+
+int PngReductionFactor(const QSize& size, const QSize& atLeast) {
+    if (atLeast.isEmpty() || size.isEmpty())
+        return 1;
+    return std::clamp(std::min(size.width() / atLeast.width(), size.height() / atLeast.height()), 1,
+                      kMaxPngReductionFactor);
+}
+
+TPngReadResult ReadPngReduced(QByteArrayView png, const QSize& atLeast,
+                              const std::function<void(int width, int height)>& checkSize) {
+    TPngReadResult result;
+    if (!LooksLikePng(png))
+        return result;
+    TReadState state;
+    state.Png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &AbandonOnError, &IgnoreWarning);
+    if (!state.Png)
+        return result;
+    state.Info = png_create_info_struct(state.Png);
+    if (!state.Info)
+        return result;
+    state.Source = {reinterpret_cast<const png_byte*>(png.data()), size_t(png.size())};
+    png_set_read_fn(state.Png, &state.Source, &ReadFromMemory);
+    png_set_chunk_malloc_max(state.Png, png_alloc_size_t(kMaxPngAncillaryBytes));
+    if (!StepInfo(state.Png, state.Info))
+        return result;
+
+    const int width = int(png_get_image_width(state.Png, state.Info));
+    const int height = int(png_get_image_height(state.Png, state.Info));
+    checkSize(width, height);
+    result.FileSize = QSize(width, height);
+
+    int passes = 1;
+    if (!StepTransforms(state.Png, state.Info, &passes))
+        return result;
+    const int channels = png_get_channels(state.Png, state.Info);
+    const size_t rowBytes = png_get_rowbytes(state.Png, state.Info);
+    if ((channels != 3 && channels != 4) || rowBytes != size_t(width) * size_t(channels))
+        return result;
+
+    const int factor = PngReductionFactor(result.FileSize, atLeast);
+    const QImage::Format format = channels == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+    QImage image((width + factor - 1) / factor, (height + factor - 1) / factor, format);
+    if (image.isNull())
+        return result;
+
+    if (factor == 1) {
+        std::vector<png_bytep> rows(static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            rows[size_t(y)] = image.scanLine(y);
+        if (passes > 1) {
+            if (!StepImage(state.Png, rows.data()))
+                return result;
+        } else {
+            for (int y = 0; y < height; y += kRowBatch)
+                if (!StepRows(state.Png, rows.data() + y,
+                              png_uint_32(std::min(kRowBatch, height - y))))
+                    return result;
+        }
+    } else {
+        // An interlaced file fills its rows over seven passes, so its picture is read whole
+        // first; any other file is read a block of rows at a time.
+        const int blockRows = passes > 1 ? height : factor;
+        std::vector<png_byte> block;
+        std::vector<png_bytep> rows(static_cast<size_t>(blockRows));
+        try {
+            block.resize(rowBytes * size_t(blockRows));
+        } catch (const std::bad_alloc&) {
+            return result;
+        }
+        for (int r = 0; r < blockRows; ++r)
+            rows[size_t(r)] = block.data() + rowBytes * size_t(r);
+        std::vector<quint32> sums;
+        if (passes > 1 && !StepImage(state.Png, rows.data()))
+            return result;
+        for (int y = 0; y < height; y += factor) {
+            const int count = std::min(factor, height - y);
+            const png_byte* first = block.data();
+            if (passes > 1)
+                first += rowBytes * size_t(y);
+            else if (!StepRows(state.Png, rows.data(), png_uint_32(count)))
+                return result;
+            ReduceBlock(first, rowBytes, count, width, channels, factor, image.scanLine(y / factor),
+                        sums);
+        }
+    }
+    if (!StepEnd(state.Png))
+        return result;
+    result.Image = std::move(image);
+    result.Factor = factor;
+    return result;
+}
