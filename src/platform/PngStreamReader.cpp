@@ -1,5 +1,6 @@
 #include "platform/PngStreamReader.h"
 
+#include "platform/Pipeline.h"
 #include "platform/PngChunks.h"
 
 #include <png.h>
@@ -62,12 +63,14 @@ bool StepInfo(png_structp png, png_infop info) {
     return true;
 }
 
-/// Sets the transforms that give 8-bit RGB or RGBA rows; the number of passes goes to `passes`.
-bool StepTransforms(png_structp png, png_infop info, int* passes) {
+/// Sets the transforms that give RGB or RGBA rows, of 8 bits a sample unless `keep16`; the
+/// number of passes goes to `passes`.
+bool StepTransforms(png_structp png, png_infop info, bool keep16, int* passes) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_expand(png); // palette to RGB, low grey depths to 8 bits, tRNS to alpha
-    png_set_strip_16(png);
+    if (!keep16)
+        png_set_strip_16(png);
     const png_byte colour = png_get_color_type(png, info);
     if (!(colour & PNG_COLOR_MASK_COLOR))
         png_set_gray_to_rgb(png);
@@ -98,30 +101,33 @@ bool StepEnd(png_structp png) {
 }
 
 /// Averages `blockRows` rows of `width` pixels (`stride` bytes apart) into one row of `out`,
-/// `factor` pixels to one. Colour is weighted by opacity when there is an alpha channel.
+/// `factor` pixels to one. Colour is weighted by opacity when there is an alpha channel. With
+/// two bytes a sample only the high byte counts (samples are stored high byte first).
+template <int SampleBytes>
 void ReduceBlock(const png_byte* rows, size_t stride, int blockRows, int width, int channels,
                  int factor, uchar* out, std::vector<quint32>& sums) {
     const int outWidth = (width + factor - 1) / factor;
+    const size_t pixelBytes = size_t(channels) * SampleBytes;
     sums.assign(size_t(outWidth) * 4, 0);
     for (int r = 0; r < blockRows; ++r) {
         const png_byte* row = rows + stride * size_t(r);
         quint32* s = sums.data();
         for (int x0 = 0; x0 < width; x0 += factor, s += 4) {
-            const png_byte* p = row + size_t(x0) * size_t(channels);
-            const png_byte* end = row + size_t(std::min(width, x0 + factor)) * size_t(channels);
+            const png_byte* p = row + size_t(x0) * pixelBytes;
+            const png_byte* end = row + size_t(std::min(width, x0 + factor)) * pixelBytes;
             if (channels == 4) {
-                for (; p < end; p += 4) {
-                    const quint32 a = p[3];
+                for (; p < end; p += 4 * SampleBytes) {
+                    const quint32 a = p[3 * SampleBytes];
                     s[0] += p[0] * a;
-                    s[1] += p[1] * a;
-                    s[2] += p[2] * a;
+                    s[1] += p[SampleBytes] * a;
+                    s[2] += p[2 * SampleBytes] * a;
                     s[3] += a;
                 }
             } else {
-                for (; p < end; p += 3) {
+                for (; p < end; p += 3 * SampleBytes) {
                     s[0] += p[0];
-                    s[1] += p[1];
-                    s[2] += p[2];
+                    s[1] += p[SampleBytes];
+                    s[2] += p[2 * SampleBytes];
                 }
             }
         }
@@ -142,6 +148,9 @@ void ReduceBlock(const png_byte* rows, size_t stride, int blockRows, int width, 
         }
     }
 }
+
+/// Thrown inside the reading pipeline when the library gave up on the data.
+struct EPngReadFailed {};
 
 } // namespace
 
@@ -176,19 +185,28 @@ TPngReadResult ReadPngReduced(QByteArrayView png, const QSize& atLeast,
     checkSize(width, height);
     result.FileSize = QSize(width, height);
 
+    // A reduced picture of 16-bit samples keeps them as they are read: the reduction takes
+    // their high bytes more cheaply than the library's own transform would. Interlaced rows are
+    // combined by the library, so they are cut to 8 bits as they come.
+    const int factor = PngReductionFactor(result.FileSize, atLeast);
+    const bool keep16 = factor > 1 && png_get_bit_depth(state.Png, state.Info) == 16 &&
+                        png_get_interlace_type(state.Png, state.Info) == PNG_INTERLACE_NONE;
+    const int sampleBytes = keep16 ? 2 : 1;
     int passes = 1;
-    if (!StepTransforms(state.Png, state.Info, &passes))
+    if (!StepTransforms(state.Png, state.Info, keep16, &passes))
         return result;
     const int channels = png_get_channels(state.Png, state.Info);
     const size_t rowBytes = png_get_rowbytes(state.Png, state.Info);
-    if ((channels != 3 && channels != 4) || rowBytes != size_t(width) * size_t(channels))
+    if ((channels != 3 && channels != 4) ||
+        rowBytes != size_t(width) * size_t(channels) * size_t(sampleBytes))
         return result;
 
-    const int factor = PngReductionFactor(result.FileSize, atLeast);
     const QImage::Format format = channels == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
     QImage image((width + factor - 1) / factor, (height + factor - 1) / factor, format);
     if (image.isNull())
         return result;
+    const auto reduce = keep16 ? &ReduceBlock<2> : &ReduceBlock<1>;
+    std::vector<quint32> sums;
 
     if (factor == 1) {
         std::vector<png_bytep> rows(static_cast<size_t>(height));
@@ -203,31 +221,46 @@ TPngReadResult ReadPngReduced(QByteArrayView png, const QSize& atLeast,
                               png_uint_32(std::min(kRowBatch, height - y))))
                     return result;
         }
-    } else {
-        // An interlaced file fills its rows over seven passes, so its picture is read whole
-        // first; any other file is read a block of rows at a time.
-        const int blockRows = passes > 1 ? height : factor;
-        std::vector<png_byte> block;
-        std::vector<png_bytep> rows(static_cast<size_t>(blockRows));
+    } else if (passes > 1) {
+        // An interlaced file fills its rows over seven passes, so its picture is read whole.
+        std::vector<png_byte> whole;
+        std::vector<png_bytep> rows(static_cast<size_t>(height));
         try {
-            block.resize(rowBytes * size_t(blockRows));
+            whole.resize(rowBytes * size_t(height));
         } catch (const std::bad_alloc&) {
             return result;
         }
-        for (int r = 0; r < blockRows; ++r)
-            rows[size_t(r)] = block.data() + rowBytes * size_t(r);
-        std::vector<quint32> sums;
-        if (passes > 1 && !StepImage(state.Png, rows.data()))
+        for (int y = 0; y < height; ++y)
+            rows[size_t(y)] = whole.data() + rowBytes * size_t(y);
+        if (!StepImage(state.Png, rows.data()))
             return result;
-        for (int y = 0; y < height; y += factor) {
-            const int count = std::min(factor, height - y);
-            const png_byte* first = block.data();
-            if (passes > 1)
-                first += rowBytes * size_t(y);
-            else if (!StepRows(state.Png, rows.data(), png_uint_32(count)))
-                return result;
-            ReduceBlock(first, rowBytes, count, width, channels, factor, image.scanLine(y / factor),
-                        sums);
+        for (int y = 0; y < height; y += factor)
+            reduce(rows[size_t(y)], rowBytes, std::min(factor, height - y), width, channels, factor,
+                   image.scanLine(y / factor), sums);
+    } else {
+        // Any other file is read a block of rows at a time on a second thread while the block
+        // read before is reduced here: decoding and averaging share two cores.
+        std::vector<png_byte> blocks[2];
+        std::vector<png_bytep> rows[2];
+        for (int b = 0; b < 2; ++b) {
+            blocks[b].resize(rowBytes * size_t(factor));
+            for (int r = 0; r < factor; ++r)
+                rows[b].push_back(blocks[b].data() + rowBytes * size_t(r));
+        }
+        const auto blockHeight = [&](int i) { return std::min(factor, height - i * factor); };
+        try {
+            RunPipelined(
+                image.height(),
+                [&](int i) {
+                    if (!StepRows(state.Png, rows[i % 2].data(), png_uint_32(blockHeight(i))))
+                        throw EPngReadFailed();
+                },
+                [&](int i) {
+                    reduce(blocks[i % 2].data(), rowBytes, blockHeight(i), width, channels, factor,
+                           image.scanLine(i), sums);
+                });
+        } catch (const EPngReadFailed&) {
+            return result;
         }
     }
     if (!StepEnd(state.Png))

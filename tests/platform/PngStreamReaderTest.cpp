@@ -181,3 +181,19 @@ TEST(PngStreamReader, RefusesBeforeDecodingAndGivesUpOnDamage) {
         for (const QSize& atLeast : {QSize(), QSize(10, 10)})
             EXPECT_TRUE(ReadPngReduced(bad, atLeast, &NoCheck).Image.isNull());
 }
+
+TEST(PngStreamReader, EveryWayOfReadingReducesAlike) {
+    // Plain files are reduced a block at a time on two threads, interlaced ones from the whole
+    // picture, 16-bit ones from their high bytes: all must give the same picture.
+    const QImage sample = Sample(23, 17);
+    const TPngReadResult plain = ReadPngReduced(QtPng(sample), QSize(11, 8), &NoCheck);
+    ASSERT_EQ(plain.Factor, 2);
+    ASSERT_EQ(plain.Image.size(), QSize(12, 9));
+    const QByteArray others[] = {InterlacedPng(sample),
+                                 QtPng(sample.convertToFormat(QImage::Format_RGBA64))};
+    for (const QByteArray& bytes : others) {
+        const TPngReadResult read = ReadPngReduced(bytes, QSize(11, 8), &NoCheck);
+        EXPECT_EQ(read.Factor, 2);
+        EXPECT_EQ(Difference(read.Image, plain.Image), 0);
+    }
+}
