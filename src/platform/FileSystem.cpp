@@ -22,10 +22,6 @@
 
 namespace {
 
-QString SystemMessage(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString FileErrorText(const QString& path, const QString& reason, bool writing,
                       bool wholePath = false) {
     const QString name = wholePath ? QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())
@@ -39,12 +35,12 @@ QString FileErrorText(const QString& path, const QString& reason, bool writing,
 [[noreturn]] void RaiseFileError(const QString& path, int error, bool writing) {
     // A folder that is not there is only seen in the whole path.
     const bool wholePath = error == ENOENT || error == ENOTDIR;
-    const QString reason = SystemMessage(error);
+    const QString reason = SystemErrorText(error);
     throw EFileError(FileErrorText(path, reason, writing, wholePath), reason);
 }
 
 [[noreturn]] void RaiseTooLarge(const QString& path) {
-    const QString reason = SystemMessage(EFBIG);
+    const QString reason = SystemErrorText(EFBIG);
     throw EFileTooLarge(FileErrorText(path, reason, false), reason);
 }
 
@@ -166,6 +162,42 @@ extern "C" void RemoveTemporariesAndExit(int signal) {
 }
 
 } // namespace
+
+QString SystemErrorText(int error) {
+    // The system speaks the locale's language, which need not be the interface's. The English
+    // words are those of the C library, so that they read as everywhere else.
+    struct TReason {
+        int Error;
+        const char* Russian;
+        const char* English;
+    };
+    static const TReason reasons[] = {
+        {ENOENT, "Нет такого файла или папки", "No such file or directory"},
+        {ENOTDIR, "Часть пути не является папкой", "Not a directory"},
+        {EISDIR, "Это папка", "Is a directory"},
+        {EACCES, "Доступ запрещён", "Permission denied"},
+        {EPERM, "Операция не разрешена", "Operation not permitted"},
+        {ENOSPC, "На диске не осталось места", "No space left on device"},
+        {EDQUOT, "Превышена дисковая квота", "Disk quota exceeded"},
+        {EROFS, "Файловая система доступна только для чтения", "Read-only file system"},
+        {EFBIG, "Файл слишком велик", "File too large"},
+        {EEXIST, "Файл уже существует", "File exists"},
+        {ENAMETOOLONG, "Слишком длинное имя файла", "File name too long"},
+        {ELOOP, "Слишком много уровней символьных ссылок", "Too many levels of symbolic links"},
+        {EIO, "Ошибка ввода-вывода", "Input/output error"},
+        {EMFILE, "Открыто слишком много файлов", "Too many open files"},
+        {ENFILE, "Открыто слишком много файлов", "Too many open files in system"},
+        {EBUSY, "Устройство или ресурс заняты", "Device or resource busy"},
+        {ETXTBSY, "Файл занят", "Text file busy"},
+        {ENXIO, "Нет такого устройства или адреса", "No such device or address"},
+        {ENODEV, "Нет такого устройства", "No such device"},
+        {EINVAL, "Недопустимый аргумент", "Invalid argument"},
+    };
+    for (const TReason& reason : reasons)
+        if (reason.Error == error)
+            return Tr(reason.Russian, reason.English);
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 QString NewGuidString() {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();

@@ -8,6 +8,11 @@
 // The thin layer over POSIX file calls. Everything that writes a user's file goes through
 // WriteFileAtomically so that a failed write never damages the file that was there before.
 
+/// The reason behind a failed file operation (an errno value) in the interface language: the
+/// system's own words in English, ours in Russian for the reasons a user meets; any other reason
+/// in the system's words.
+QString SystemErrorText(int error);
+
 /// A new GUID in registry form: 38 characters, braces, upper-case hex in 8-4-4-4-12 groups.
 QString NewGuidString();
 

@@ -40,8 +40,7 @@ QString ProjectLockPath(const QString& project) {
 TProjectLock::TProjectLock(const QString& project, int waitMs) : FPath(ProjectLockPath(project)) {
     const QByteArray name = QFile::encodeName(FPath);
     const auto raiseSystemError = [&](int error) {
-        throw EAppError(FileFailureText(TFileRole::Songbook, project,
-                                        QString::fromLocal8Bit(std::strerror(error))));
+        throw EAppError(FileFailureText(TFileRole::Songbook, project, SystemErrorText(error)));
     };
     QElapsedTimer waited;
     waited.start();

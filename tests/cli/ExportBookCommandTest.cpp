@@ -81,6 +81,9 @@ TEST_F(ExportBookCommandTest, FailureIsReportedInTheChosenLanguageAndKeepsTheOld
         // A project that cannot be opened is named, with the reason.
         {{"--lang", "en", "export-book", Path("missing.cbk"), target},
          "Could not open the songbook \"missing.cbk\": No such file or directory\n"},
+        // The system's reason too is in the chosen language, whatever the locale.
+        {{"--lang", "ru", "export-book", Path("missing.cbk"), target},
+         "Не удалось открыть песенник «missing.cbk»: Нет такого файла или папки\n"},
         // A missing folder shows in the whole path.
         {{"--lang", "ru", "export-book", Project(), Path("no-such-folder/book.pdf")},
          "Не удалось экспортировать песенник: Не удалось записать файл «"},

@@ -77,8 +77,8 @@ TEST_F(TransposeCommandTest, WrongUsageLeavesTheProjectAlone) {
         RunCantiloom({"--lang", "en", "transpose", FDir.filePath("missing.cbk"), "1", "1"});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(QString::fromUtf8(r.Err),
-              QStringLiteral("Could not open the songbook \"missing.cbk\": %1\n")
-                  .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));
+              QStringLiteral("Could not open the songbook \"missing.cbk\": No such file or "
+                             "directory\n"));
     EXPECT_FALSE(QFileInfo::exists(FDir.filePath(".missing.cbk.lock")));
 }
 

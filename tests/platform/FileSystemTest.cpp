@@ -22,10 +22,6 @@
 
 namespace {
 
-QString SystemMessage(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 /// A folder holding one existing file, `target`, whose bytes must survive every failed write.
 class AtomicWrite : public ::testing::Test {
 protected:
@@ -81,7 +77,7 @@ TEST_F(AtomicWrite, TargetThatIsAFolderFailsWithTheSystemMessage) {
     const QString folder = FDir.filePath(QStringLiteral("folder.cbk"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inner")));
     EXPECT_EQ(WriteError(folder, "new"),
-              QStringLiteral("Не удалось записать файл «folder.cbk»: ") + SystemMessage(EISDIR));
+              QStringLiteral("Не удалось записать файл «folder.cbk»: ") + SystemErrorText(EISDIR));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inner")).isDir());
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
     EXPECT_EQ(ReadFileBytes(FTarget), FOld);
@@ -267,7 +263,7 @@ TEST_F(AtomicWrite, ReadOnlyFolderFailsWithTheSystemMessageAndLeavesTheOldFile) 
         message = QString::fromUtf8(text);
     }
     ::chmod(QFile::encodeName(FDir.path()).constData(), 0700);
-    EXPECT_TRUE(message.endsWith(SystemMessage(EACCES))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(SystemErrorText(EACCES))) << message.toStdString();
     EXPECT_EQ(ReadFileBytes(FTarget), FOld);
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }
@@ -279,7 +275,7 @@ TEST(ReadWholeFile, RefusesMissingFilesFoldersPipesAndFilesAboveTheLimit) {
         ReadWholeFile(missing, 100);
         FAIL();
     } catch (const EAppError& e) {
-        EXPECT_TRUE(e.Message().endsWith(SystemMessage(ENOENT))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().endsWith(SystemErrorText(ENOENT))) << e.Message().toStdString();
     }
     EXPECT_THROW(ReadWholeFile(dir.path(), 100), EAppError);
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
@@ -360,8 +356,8 @@ TEST_F(AtomicWrite, MissingFolderIsNamedWithTheWholePath) {
         FAIL() << "wrote into a missing folder";
     } catch (const EFileError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cannot write file \"%1\": %2")
-                                   .arg(QDir::toNativeSeparators(target), SystemMessage(ENOENT)));
-        EXPECT_EQ(e.Reason(), SystemMessage(ENOENT));
+                                   .arg(QDir::toNativeSeparators(target), SystemErrorText(ENOENT)));
+        EXPECT_EQ(e.Reason(), SystemErrorText(ENOENT));
     }
 }
 
@@ -397,4 +393,33 @@ TEST(FileIdentity, SignalIgnoredAtStartStaysIgnored) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+TEST(ReadWholeFile, TheReasonIsGivenInTheInterfaceLanguage) {
+    // The system's own words follow the locale, which need not be the interface's.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("f"));
+    ASSERT_TRUE(WriteFileBytes(file, "1"));
+    struct TCase {
+        QString Path;
+        const char* Russian;
+        const char* English;
+    };
+    const TCase cases[] = {
+        {dir.filePath(QStringLiteral("missing")), "Нет такого файла или папки",
+         "No such file or directory"},
+        {file + QStringLiteral("/inside"), "Часть пути не является папкой", "Not a directory"},
+    };
+    for (const TCase& c : cases)
+        for (const bool english : {false, true}) {
+            TLanguageScope language(english);
+            try {
+                ReadWholeFile(c.Path, 100);
+                ADD_FAILURE() << c.English;
+            } catch (const EAppError& e) {
+                const QString expected = QString::fromUtf8(english ? c.English : c.Russian);
+                EXPECT_TRUE(e.Message().endsWith(QStringLiteral(": ") + expected))
+                    << e.Message().toStdString();
+            }
+        }
 }

@@ -202,7 +202,7 @@ TEST_F(ProjectFileTest, MissingFileRaisesThePlatformMessage) {
         LoadBook(PathOf("absent.cbk"));
         FAIL() << "loaded a missing file";
     } catch (const EAppError& e) {
-        EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(ENOENT))))
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("No such file or directory")))
             << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(QStringLiteral("absent.cbk")));
     }
@@ -372,8 +372,7 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
         WriteBookFile(folderTarget, NewBook());
         FAIL() << "wrote over a folder";
     } catch (const EAppError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Не удалось записать файл «folder.cbk»: ") +
-                                   QString::fromLocal8Bit(std::strerror(EISDIR)));
+        EXPECT_EQ(e.Message(), QStringLiteral("Не удалось записать файл «folder.cbk»: Это папка"));
     }
     EXPECT_EQ(ReadFileBytes(target), old);
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
