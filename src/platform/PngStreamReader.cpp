@@ -18,6 +18,9 @@ namespace {
 /// Sums of a block of this many pixels each way, weighted by opacity, still fit 32 bits.
 constexpr int kMaxPngReductionFactor = 255;
 
+/// About how many bytes of rows the reading thread hands over at once.
+constexpr size_t kBandBytes = 4 << 20;
+
 /// Rows handed to the library at once when the picture is read unreduced.
 constexpr int kRowBatch = 64;
 
@@ -238,26 +241,35 @@ TPngReadResult ReadPngReduced(QByteArrayView png, const QSize& atLeast,
             reduce(rows[size_t(y)], rowBytes, std::min(factor, height - y), width, channels, factor,
                    image.scanLine(y / factor), sums);
     } else {
-        // Any other file is read a block of rows at a time on a second thread while the block
-        // read before is reduced here: decoding and averaging share two cores.
-        std::vector<png_byte> blocks[2];
+        // Any other file is read a band of rows at a time on a second thread while the band
+        // read before is reduced here: decoding and averaging share two cores. Bands of about
+        // kBandBytes keep the hand-overs few, which matters when other programs keep the cores
+        // busy and every hand-over waits for its thread's turn.
+        const int bandOutRows =
+            int(std::clamp<size_t>(kBandBytes / (rowBytes * size_t(factor)), 1, 1 << 16));
+        const int bandRows = bandOutRows * factor;
+        std::vector<png_byte> bands[2];
         std::vector<png_bytep> rows[2];
         for (int b = 0; b < 2; ++b) {
-            blocks[b].resize(rowBytes * size_t(factor));
-            for (int r = 0; r < factor; ++r)
-                rows[b].push_back(blocks[b].data() + rowBytes * size_t(r));
+            bands[b].resize(rowBytes * size_t(bandRows));
+            for (int r = 0; r < bandRows; ++r)
+                rows[b].push_back(bands[b].data() + rowBytes * size_t(r));
         }
-        const auto blockHeight = [&](int i) { return std::min(factor, height - i * factor); };
+        const int bandCount = (image.height() + bandOutRows - 1) / bandOutRows;
+        const auto firstRow = [&](int band) { return band * bandRows; };
+        const auto rowsIn = [&](int band) { return std::min(bandRows, height - firstRow(band)); };
         try {
             RunPipelined(
-                image.height(),
-                [&](int i) {
-                    if (!StepRows(state.Png, rows[i % 2].data(), png_uint_32(blockHeight(i))))
+                bandCount,
+                [&](int band) {
+                    if (!StepRows(state.Png, rows[band % 2].data(), png_uint_32(rowsIn(band))))
                         throw EPngReadFailed();
                 },
-                [&](int i) {
-                    reduce(blocks[i % 2].data(), rowBytes, blockHeight(i), width, channels, factor,
-                           image.scanLine(i), sums);
+                [&](int band) {
+                    for (int r = 0; r < rowsIn(band); r += factor)
+                        reduce(rows[band % 2][size_t(r)], rowBytes,
+                               std::min(factor, rowsIn(band) - r), width, channels, factor,
+                               image.scanLine((firstRow(band) + r) / factor), sums);
                 });
         } catch (const EPngReadFailed&) {
             return result;

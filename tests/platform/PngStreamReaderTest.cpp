@@ -183,17 +183,22 @@ TEST(PngStreamReader, RefusesBeforeDecodingAndGivesUpOnDamage) {
 }
 
 TEST(PngStreamReader, EveryWayOfReadingReducesAlike) {
-    // Plain files are reduced a block at a time on two threads, interlaced ones from the whole
-    // picture, 16-bit ones from their high bytes: all must give the same picture.
-    const QImage sample = Sample(23, 17);
-    const TPngReadResult plain = ReadPngReduced(QtPng(sample), QSize(11, 8), &NoCheck);
-    ASSERT_EQ(plain.Factor, 2);
-    ASSERT_EQ(plain.Image.size(), QSize(12, 9));
-    const QByteArray others[] = {InterlacedPng(sample),
-                                 QtPng(sample.convertToFormat(QImage::Format_RGBA64))};
-    for (const QByteArray& bytes : others) {
-        const TPngReadResult read = ReadPngReduced(bytes, QSize(11, 8), &NoCheck);
-        EXPECT_EQ(read.Factor, 2);
-        EXPECT_EQ(Difference(read.Image, plain.Image), 0);
+    // Plain files are reduced in bands on two threads, interlaced ones from the whole picture,
+    // 16-bit ones from their high bytes: all must give the same picture. The larger sample
+    // spans several bands.
+    for (const QSize size : {QSize(23, 17), QSize(2000, 1500)}) {
+        SCOPED_TRACE(size.width());
+        const QImage sample = Sample(size.width(), size.height());
+        const QSize atLeast(size.width() / 2, size.height() / 2);
+        const TPngReadResult plain = ReadPngReduced(QtPng(sample), atLeast, &NoCheck);
+        ASSERT_EQ(plain.Factor, 2);
+        ASSERT_EQ(plain.Image.size(), QSize((size.width() + 1) / 2, (size.height() + 1) / 2));
+        const QByteArray others[] = {InterlacedPng(sample),
+                                     QtPng(sample.convertToFormat(QImage::Format_RGBA64))};
+        for (const QByteArray& bytes : others) {
+            const TPngReadResult read = ReadPngReduced(bytes, atLeast, &NoCheck);
+            EXPECT_EQ(read.Factor, 2);
+            EXPECT_EQ(Difference(read.Image, plain.Image), 0);
+        }
     }
 }
