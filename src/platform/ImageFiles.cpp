@@ -2,9 +2,9 @@
 
 #include "language/AppLanguage.h"
 #include "platform/AppError.h"
+#include "platform/PngStreamWriter.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include <QHash>
 #include <QMutex>
 #include <QThread>
 
@@ -14,6 +14,12 @@
 #include <unistd.h>
 
 namespace {
+
+// Pictures (covers above all) are photographs and drawings, not text: predicting each row from
+// the one above pays, and zlib's fastest level compresses a noisy photograph about as well as
+// its default does in a fraction of the time.
+constexpr TPngFilter kPictureFilter = TPngFilter::Up;
+constexpr int kPictureLevel = 1;
 
 // One state for all quiet scopes of the process; the Qt message filter counts the scopes of each
 // thread, the stderr capture is shared.
@@ -98,14 +104,18 @@ TQuietImageCodecs::~TQuietImageCodecs() {
 }
 
 QByteArray EncodePngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    const TQuietImageCodecs quiet;
-    if (!writer.write(image))
+    if (image.isNull())
         throw EAppError(
             Tr("Не удалось записать изображение PNG: %1", "Cannot write the PNG image: %1")
-                .arg(writer.errorString()));
+                .arg(QStringLiteral("empty image")));
+    const bool alpha = image.hasAlphaChannel();
+    const QImage rows =
+        image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    QByteArray bytes;
+    const int dotsPerMeter = rows.dotsPerMeterX() > 0 ? rows.dotsPerMeterX() : 3780; // 96 dpi
+    TPngStreamWriter writer(bytes, rows.width(), rows.height(), dotsPerMeter, kPictureFilter,
+                            alpha ? TPngPixels::Rgba : TPngPixels::Rgb, kPictureLevel);
+    writer.WriteRows(rows, 0, rows.height());
+    writer.Finish();
     return bytes;
 }

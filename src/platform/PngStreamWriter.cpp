@@ -34,6 +34,7 @@ struct TPngStreamWriter::TState {
     png_infop Info = nullptr;
     int Width = 0;
     int RowsLeft = 0;
+    QImage::Format Format = QImage::Format_RGB888;
     bool Failed = false;
     char Error[kErrorSize] = {};
     std::vector<png_bytep> RowPointers;
@@ -83,15 +84,15 @@ int LibpngFilter(TPngFilter filter) {
 }
 
 bool StepHeader(png_structp png, png_infop info, int width, int height, int dotsPerMeter,
-                int filters) {
+                int filters, int colourType, int level) {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs(png, info, png_uint_32(dotsPerMeter), png_uint_32(dotsPerMeter),
                  PNG_RESOLUTION_METER);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
-    png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
+    png_set_compression_level(png, level);
     png_set_compression_mem_level(png, 8);
     png_set_compression_window_bits(png, 15);
     png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
@@ -123,10 +124,12 @@ bool StepEnd(png_structp png, png_infop info) {
 } // namespace
 
 TPngStreamWriter::TPngStreamWriter(QByteArray& out, int width, int height, int dotsPerMeter,
-                                   TPngFilter filter)
+                                   TPngFilter filter, TPngPixels pixels, int level)
     : F(std::make_unique<TState>()) {
     F->Width = width;
     F->RowsLeft = height;
+    const bool alpha = pixels == TPngPixels::Rgba;
+    F->Format = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
     F->Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, F->Error, &RecordError, &IgnoreWarning);
     if (F->Png)
         F->Info = png_create_info_struct(F->Png);
@@ -136,7 +139,10 @@ TPngStreamWriter::TPngStreamWriter(QByteArray& out, int width, int height, int d
     // is the same everywhere we drive libpng.
     png_set_chunk_malloc_max(F->Png, png_alloc_size_t(kMaxPngAncillaryBytes));
     png_set_write_fn(F->Png, &out, &AppendBytes, &FlushNothing);
-    if (!StepHeader(F->Png, F->Info, width, height, dotsPerMeter, LibpngFilter(filter))) {
+    if (level < -1 || level > 9)
+        level = Z_DEFAULT_COMPRESSION;
+    if (!StepHeader(F->Png, F->Info, width, height, dotsPerMeter, LibpngFilter(filter),
+                    alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, level)) {
         F->Failed = true;
         RaisePngError(F->Error);
     }
@@ -145,8 +151,8 @@ TPngStreamWriter::TPngStreamWriter(QByteArray& out, int width, int height, int d
 TPngStreamWriter::~TPngStreamWriter() = default;
 
 void TPngStreamWriter::WriteRows(const QImage& rows, int first, int count) {
-    if (F->Failed || rows.format() != QImage::Format_RGB888 || rows.width() != F->Width ||
-        first < 0 || count < 0 || count > rows.height() - first || count > F->RowsLeft)
+    if (F->Failed || rows.format() != F->Format || rows.width() != F->Width || first < 0 ||
+        count < 0 || count > rows.height() - first || count > F->RowsLeft)
         RaisePngError("rows do not match the image");
     F->RowPointers.resize(size_t(count));
     for (int y = 0; y < count; ++y)

@@ -15,23 +15,29 @@ enum class TPngFilter { None, Sub, Up, Average, Paeth, Adaptive };
 /// benchmark of the song image).
 inline constexpr TPngFilter kDefaultPngFilter = TPngFilter::None;
 
-/// Writes an 8-bit RGB PNG of a known size a few rows at a time, so that no whole image ever
-/// needs to exist: the caller hands over bands of rows from top to bottom and the compressed
-/// file grows in `out`. Compression is zlib's default level with a 32 KB window. Any failure
+/// The samples of each pixel of a stream-written PNG.
+enum class TPngPixels { Rgb, Rgba };
+
+/// Writes an 8-bit RGB (or RGBA) PNG of a known size a few rows at a time, so that no whole image
+/// ever needs to exist: the caller hands over bands of rows from top to bottom and the compressed
+/// file grows in `out`. Compression is zlib's default level unless told otherwise, with a 32 KB
+/// window. Any failure
 /// (including running out of memory) throws EAppError with a translated message; after that the
 /// writer only accepts being destroyed.
 class TPngStreamWriter {
 public:
     /// Starts the file in `out` (which must outlive the writer): signature, header and the
-    /// physical size record with `dotsPerMeter` in both directions.
+    /// physical size record with `dotsPerMeter` in both directions. `level` is zlib's (1 to 9,
+    /// or -1 for its default).
     TPngStreamWriter(QByteArray& out, int width, int height, int dotsPerMeter,
-                     TPngFilter filter = kDefaultPngFilter);
+                     TPngFilter filter = kDefaultPngFilter, TPngPixels pixels = TPngPixels::Rgb,
+                     int level = -1);
     ~TPngStreamWriter();
     TPngStreamWriter(const TPngStreamWriter&) = delete;
     TPngStreamWriter& operator=(const TPngStreamWriter&) = delete;
 
-    /// Appends `count` rows of `rows` from row `first` on; `rows` is an RGB888 image as wide as
-    /// the file.
+    /// Appends `count` rows of `rows` from row `first` on; `rows` is an RGB888 image (RGBA8888
+    /// for TPngPixels::Rgba) as wide as the file.
     void WriteRows(const QImage& rows, int first, int count);
 
     /// Ends the file once all of its rows have been written.

@@ -62,6 +62,27 @@ TEST(PngStreamWriter, BandsOfRowsDecodeToTheSameImageWithEveryFilter) {
     }
 }
 
+TEST(PngStreamWriter, TransparencyIsWrittenAtEveryLevel) {
+    QImage image = Sample(31, 20).convertToFormat(QImage::Format_RGBA8888);
+    for (int x = 0; x < image.width(); ++x)
+        image.setPixelColor(x, x % image.height(), QColor(10, 200, 30, x * 8));
+    for (const int level : {1, 9, -1}) {
+        QByteArray png;
+        TPngStreamWriter writer(png, image.width(), image.height(), 3780, TPngFilter::Up,
+                                TPngPixels::Rgba, level);
+        writer.WriteRows(image, 0, image.height());
+        writer.Finish();
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(png, "PNG")) << level;
+        EXPECT_TRUE(decoded.hasAlphaChannel());
+        EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGBA8888), image) << level;
+    }
+    // RGB rows are refused by an RGBA writer, as rows of another width are.
+    QByteArray png;
+    TPngStreamWriter writer(png, 31, 20, 3780, TPngFilter::Up, TPngPixels::Rgba);
+    EXPECT_THROW(writer.WriteRows(Sample(31, 20), 0, 20), EAppError);
+}
+
 TEST(PngStreamWriter, FailuresCarryTheWritersMessage) {
     const QImage rows = Sample(10, 4);
     const struct {
