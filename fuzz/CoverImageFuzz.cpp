@@ -1,9 +1,10 @@
 // libFuzzer target for the cover picture intake: any file must either become the stored PNG text
 // or be refused with the program's own error, before a huge picture is decoded in full. What the
-// intake accepts must decode again to a picture of the same size.
+// intake accepts must decode again to a picture of the same size, or of the size it was reduced to.
 #include "FuzzSupport.h"
 #include "book/CoverArtwork.h"
 #include "platform/AppError.h"
+#include "platform/PngStreamReader.h"
 
 #include <QFile>
 #include <QImage>
@@ -54,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EAppError&) {
         std::abort(); // what the intake stored must always load again
     }
-    if (decoded.isNull() || (!original.isNull() && decoded.size() != original.size()))
+    // A picture larger than print uses is stored reduced by a whole factor, rounded up.
+    const int factor = PngReductionFactor(original.size(), kCoverPrintPixels);
+    const QSize expected((original.width() + factor - 1) / factor,
+                         (original.height() + factor - 1) / factor);
+    if (decoded.isNull() || (!original.isNull() && decoded.size() != expected))
         std::abort();
     return 0;
 }
