@@ -189,10 +189,15 @@ TSongImport ReadChordSheet(const QString& text, const QString& fallbackTitle) {
 
     TImportedSong song;
     qsizetype i = 0;
-    if (lines.size() >= 2 && TrimBlank(lines[1]).isEmpty() && IsHeading(lines[0]) &&
+    // A heading and a blank line name the song; sheets often put the capo right under the
+    // heading, before the blank line.
+    const int headingCapo = lines.size() >= 3 ? CapoLineFret(lines[1]) : 0;
+    const qsizetype blankAt = headingCapo > 0 ? 2 : 1;
+    if (lines.size() > blankAt && TrimBlank(lines[blankAt]).isEmpty() && IsHeading(lines[0]) &&
         CapoLineFret(lines[0]) == 0) {
         song.Title = TrimBlank(lines[0]);
-        i = 2;
+        song.Capo = headingCapo;
+        i = blankAt + 1;
     }
 
     std::vector<TChordAtColumn> chords;

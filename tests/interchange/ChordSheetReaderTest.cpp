@@ -127,6 +127,30 @@ TEST(ReadChordSheet, ACapoLineSetsTheCapoAndLeavesTheLyrics) {
     EXPECT_EQ(ReadStr(r.Songs[0], "lyrics"), "[Am]la\r\nCapo 4");
 }
 
+TEST(ReadChordSheet, AHeadingWithTheCapoUnderItStillNamesTheSong) {
+    struct TCase {
+        const char* Text;
+        const char* Title;
+        int Capo;
+        const char* Lyrics;
+    };
+    const TCase cases[] = {
+        {"Road Home\nCapo 2\n\nAm C\nla la\n", "Road Home", 2, "[Am]la [C]la"},
+        {"Дорога\nКаподастр: 3 лад\n\nAm\nла\n", "Дорога", 3, "[Am]ла"},
+        // Without the blank line the heading is a lyric line, as before.
+        {"Road Home\nCapo 2\nAm C\nla la\n", "sheet", 2, "Road Home\r\n[Am]la [C]la"},
+        // A second capo line is not part of the heading.
+        {"Road Home\nCapo 2\nCapo 4\n\nAm\nla\n", "sheet", 2, "Road Home\r\nCapo 4\r\n\r\n[Am]la"},
+    };
+    for (const TCase& c : cases) {
+        const TSongImport r = ReadChordSheet(QString::fromUtf8(c.Text), QStringLiteral("sheet"));
+        ASSERT_EQ(r.Songs.size(), 1u) << c.Text;
+        EXPECT_EQ(ReadStr(r.Songs[0], "title"), QString::fromUtf8(c.Title)) << c.Text;
+        EXPECT_EQ(SongCapo(r.Songs[0]), c.Capo) << c.Text;
+        EXPECT_EQ(ReadStr(r.Songs[0], "lyrics"), QString::fromUtf8(c.Lyrics)) << c.Text;
+    }
+}
+
 TEST(ReadChordSheet, EmptyTextGivesNoSongAndHugeLinesAreBounded) {
     EXPECT_TRUE(ReadChordSheet(QStringLiteral("\n \n\t\n"), QStringLiteral("x")).Songs.empty());
     QString chords;
