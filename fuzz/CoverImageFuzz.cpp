@@ -57,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A picture larger than print uses is stored reduced by a whole factor, rounded up.
     const int factor = PngReductionFactor(original.size(), kCoverPrintPixels);
-    const QSize expected((original.width() + factor - 1) / factor,
-                         (original.height() + factor - 1) / factor);
+    const QSize expected = PngReducedSize(original.size(), factor);
     if (decoded.isNull() || (!original.isNull() && decoded.size() != expected))
         std::abort();
     return 0;

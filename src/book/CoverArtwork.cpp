@@ -31,16 +31,29 @@ constexpr double kMaxFitSide = 1 << 28;
                        "The cover picture is damaged or not an image."));
 }
 
-/// A stored or taken PNG, decoded by our own reader and reduced on the way to what print can use
-/// (see kCoverPrintPixels), so that neither the time nor the memory grows with pixels nobody sees.
-TPngReadResult ReadCoverPng(QByteArrayView bytes, const QSize& atLeast) {
+void RaiseIfEmpty(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        throw EAppError(Tr("Файл пуст.", "The file is empty."));
+}
+
+/// A stored or taken PNG as our own reader decodes it, with the length of the file up to its end
+/// chunk.
+struct TCoverPng {
+    TPngReadResult Read;
+    qsizetype Length = 0;
+};
+
+/// Decodes a stored or taken PNG reduced on the way to what print can use (see
+/// kCoverPrintPixels), so that neither the time nor the memory grows with pixels nobody sees.
+TCoverPng ReadCoverPng(QByteArrayView bytes, const QSize& atLeast) {
     // A chunk that claims more than the file holds would be allocated before it is read.
-    if (!PngChunksAreSound(bytes))
+    const qsizetype length = SoundPngLength(bytes);
+    if (length < 0)
         RaiseImageError();
     TPngReadResult read = ReadPngReduced(bytes, atLeast, &CheckImageDimensions);
     if (read.Image.isNull())
         RaiseImageError();
-    return read;
+    return {std::move(read), length};
 }
 
 /// Reads a picture of any other format from memory, the format from the content. The size in
@@ -61,8 +74,7 @@ QImage ReadOtherPicture(const QByteArray& bytes) {
         CheckImageDimensions(headerSize.width(), headerSize.height());
         const int factor = PngReductionFactor(headerSize, kCoverPrintPixels);
         if (factor > 1)
-            reader.setScaledSize(QSize((headerSize.width() + factor - 1) / factor,
-                                       (headerSize.height() + factor - 1) / factor));
+            reader.setScaledSize(PngReducedSize(headerSize, factor));
     }
     QImage image = reader.read();
     if (image.isNull())
@@ -103,16 +115,15 @@ QString EncodeCoverImageFile(const QString& fileName, QImage* stored) {
                            "The image file is too large (maximum 64 MB)."));
     const QByteArray fileBytes = ReadWholeFile(fileName, kMaxCoverFileBytes);
 
-    if (fileBytes.isEmpty())
-        throw EAppError(Tr("Файл пуст.", "The file is empty."));
+    RaiseIfEmpty(fileBytes);
     QImage kept;
     QByteArray png;
     if (LooksLikePng(fileBytes)) {
         // A PNG that print can use whole is kept byte for byte: its pixel format and
         // transparency stay exactly as they are, and nothing is encoded again.
-        TPngReadResult read = ReadCoverPng(fileBytes, kCoverPrintPixels);
-        kept = std::move(read.Image);
-        png = read.Factor == 1 ? fileBytes.first(SoundPngLength(fileBytes)) : EncodePngBytes(kept);
+        TCoverPng cover = ReadCoverPng(fileBytes, kCoverPrintPixels);
+        kept = std::move(cover.Read.Image);
+        png = cover.Read.Factor == 1 ? fileBytes.first(cover.Length) : EncodePngBytes(kept);
     } else {
         kept = FlattenOntoWhite(ReadOtherPicture(fileBytes));
         png = EncodePngBytes(kept);
@@ -152,9 +163,8 @@ QImage DecodeCoverImage(const QString& imageData, const QSize& atLeast) {
     // The default decoding skips every character outside the alphabet (line breaks included);
     // toLatin1 turns anything beyond Latin-1 into "?", which is skipped as well.
     const QByteArray png = QByteArray::fromBase64(imageData.toLatin1());
-    if (png.isEmpty())
-        throw EAppError(Tr("Файл пуст.", "The file is empty."));
-    return ReadCoverPng(png, atLeast).Image;
+    RaiseIfEmpty(png);
+    return ReadCoverPng(png, atLeast).Read.Image;
 }
 
 QRect FitImageRect(int imageWidth, int imageHeight, const QRect& box, bool fill) {

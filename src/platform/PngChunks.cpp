@@ -69,10 +69,6 @@ bool LooksLikePng(QByteArrayView bytes) {
            std::memcmp(bytes.data(), kSignature, size_t(kSignatureLength)) == 0;
 }
 
-bool PngChunksAreSound(QByteArrayView bytes) {
-    return SoundPngLength(bytes) >= 0;
-}
-
 qsizetype SoundPngLength(QByteArrayView bytes) {
     if (!LooksLikePng(bytes))
         return -1;

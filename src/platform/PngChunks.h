@@ -13,12 +13,9 @@ inline constexpr qint64 kMaxPngAncillaryBytes = 8 << 20;
 /// True when `bytes` begin with the PNG signature.
 bool LooksLikePng(QByteArrayView bytes);
 
-/// The length of the PNG up to and including its end chunk when its chunk list is sound (see
-/// PngChunksAreSound), else -1.
+/// The length of the PNG up to and including its end chunk when its chunk list can be decoded
+/// without surprises, else -1: every declared length fits in the bytes that remain, no ancillary
+/// chunk exceeds kMaxPngAncillaryBytes, and the compressed ancillary chunks (zTXt, iTXt, iCCP)
+/// together inflate to at most that much. Data after the end chunk is not counted, as decoders
+/// ignore it.
 qsizetype SoundPngLength(QByteArrayView bytes);
-
-/// True when the PNG's chunk list can be decoded without surprises: every declared length fits
-/// in the bytes that remain, no ancillary chunk exceeds kMaxPngAncillaryBytes, and the
-/// compressed ancillary chunks (zTXt, iTXt, iCCP) together inflate to at most that much. Data
-/// after the end chunk is ignored, as decoders do.
-bool PngChunksAreSound(QByteArrayView bytes);

@@ -164,6 +164,10 @@ int PngReductionFactor(const QSize& size, const QSize& atLeast) {
                       kMaxPngReductionFactor);
 }
 
+QSize PngReducedSize(const QSize& size, int factor) {
+    return QSize((size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor);
+}
+
 TPngReadResult ReadPngReduced(QByteArrayView png, const QSize& atLeast,
                               const std::function<void(int width, int height)>& checkSize) {
     TPngReadResult result;
@@ -205,7 +209,7 @@ TPngReadResult ReadPngReduced(QByteArrayView png, const QSize& atLeast,
         return result;
 
     const QImage::Format format = channels == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
-    QImage image((width + factor - 1) / factor, (height + factor - 1) / factor, format);
+    QImage image(PngReducedSize(result.FileSize, factor), format);
     if (image.isNull())
         return result;
     const auto reduce = keep16 ? &ReduceBlock<2> : &ReduceBlock<1>;
