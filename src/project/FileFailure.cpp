@@ -21,22 +21,33 @@ QString AsPhrase(QString message) {
     return message;
 }
 
-QString BookProblemReason(const EBookLoadError& error) {
-    switch (error.Problem()) {
+/// What the reader can tell beyond its message, as a sentence; empty when nothing.
+QString BookProblemDetail(TBookProblem problem) {
+    switch (problem) {
     case TBookProblem::Empty:
-        return Tr("файл пуст", "the file is empty");
+        return Tr("Файл пуст.", "The file is empty.");
     case TBookProblem::NotText:
-        return Tr("это не текстовый файл", "not a text file");
+        return Tr("Это не текстовый файл.", "It is not a text file.");
     case TBookProblem::Damaged:
-        return Tr("файл обрезан или повреждён", "the file is truncated or damaged");
+        return Tr("Файл обрезан или повреждён.", "The file is truncated or damaged.");
     case TBookProblem::NotSongbook:
-        return Tr("это не песенник Cantiloom", "not a Cantiloom songbook");
+        return Tr("Это не песенник Cantiloom.", "It is not a Cantiloom songbook.");
     case TBookProblem::Newer:
-        return Tr("песенник более новой версии", "made by a newer version");
+        return Tr("Песенник сохранён более новой версией Cantiloom.",
+                  "It was saved by a newer version of Cantiloom.");
     case TBookProblem::Other:
         break;
     }
-    return AsPhrase(error.Message());
+    return {};
+}
+
+// The reader's message is the program's own wording and is kept whole; what more is known follows
+// it in parentheses, so both the short and the helpful text reach the user.
+QString BookProblemReason(const EBookLoadError& error) {
+    const QString detail = BookProblemDetail(error.Problem());
+    if (detail.isEmpty())
+        return error.Message();
+    return QStringLiteral("%1 (%2)").arg(error.Message(), detail);
 }
 
 } // namespace

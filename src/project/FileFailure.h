@@ -21,11 +21,12 @@ enum class TFileRole {
 /// and the same for an imported file and a cover picture; the file is named without its folder.
 QString FileFailureText(TFileRole role, const QString& path, const QString& reason);
 
-/// What went wrong, to follow the colon of FileFailureText: for a project "файл пуст" / "the
-/// file is empty", "это не текстовый файл" / "not a text file", "файл обрезан или повреждён" /
-/// "the file is truncated or damaged", "это не песенник Cantiloom" / "not a Cantiloom songbook",
-/// "песенник более новой версии" / "made by a newer version"; the system's reason for a file
-/// that cannot be read; otherwise the error's own message, as a phrase.
+/// What went wrong, to follow the colon of FileFailureText: for a project the reader's own
+/// message whole ("Некорректный файл проекта." / "Invalid project file." and the rest of its
+/// table), followed by what more is known in parentheses ("Invalid project file. (The file is
+/// empty.)", "Unsupported project version. (It was saved by a newer version of Cantiloom.)");
+/// the system's reason for a file that cannot be read; otherwise the error's own message, as a
+/// phrase.
 QString FailureReason(const std::exception& error);
 
 /// An error whose message already names the file; shown as it is, without a further prefix.
@@ -38,10 +39,10 @@ public:
 enum class TBookProblem {
     Empty,       ///< no bytes, or nothing but the byte-order mark and blanks
     NotText,     ///< bytes that are not UTF-8 text
-    Damaged,     ///< a project cut short or broken: JSON that ends early, or parts missing
+    Damaged,     ///< a project cut short: JSON that starts like one and ends early
     NotSongbook, ///< text that is not a project at all, or another program's JSON
     Newer,       ///< a project version this program does not know yet
-    Other        ///< anything else (the message says what)
+    Other        ///< anything else: the message says all there is (a missing song list…)
 };
 
 /// Raised by LoadBook and ParseBookBytes when the bytes are not a loadable project; the message

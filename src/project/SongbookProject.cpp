@@ -32,7 +32,7 @@ constexpr qint64 kMaxValues = qint64(4) << 20;
 [[noreturn]] void RaiseMissingCoverOrSongs() {
     throw EBookLoadError(Tr("В файле отсутствуют обложка или список песен.",
                             "The file is missing its cover or song list."),
-                         TBookProblem::Damaged);
+                         TBookProblem::Other);
 }
 
 /// Why text that did not parse is not a project: empty, not text, a project cut short (it
@@ -208,7 +208,7 @@ TJson BookFromTree(TJson root) {
 
     if (ReadStr(root, "format") != QLatin1String(kBookFormat))
         throw EBookLoadError(Tr("Неизвестный формат проекта.", "Unknown project format."),
-                             TBookProblem::NotSongbook);
+                             TBookProblem::Other);
 
     const int version = ReadInt(root, "version", 0);
     if (version == 1 || version == 2) {
@@ -229,7 +229,7 @@ TJson BookFromTree(TJson root) {
         if (std::any_of(songs->begin(), songs->end(),
                         [](const TJson& s) { return !s.is_object(); }))
             throw EBookLoadError(Tr("Некорректная запись песни.", "Invalid song entry."),
-                                 TBookProblem::Damaged);
+                                 TBookProblem::Other);
         SetMember(root, "version", kBookVersion);
         return root;
     }

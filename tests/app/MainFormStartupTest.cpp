@@ -234,9 +234,11 @@ TEST_F(MainFormTest, AFailedReopenNamesTheLastProjectAndKeepsTheNewBook) {
     TScriptedMessageBoxes boxes;
     boxes.Answer(TMsgResult::Ok);
     Show();
-    EXPECT_EQ(MessageTexts(boxes),
-              QStringList{QStringLiteral(
-                  "Could not open the songbook \"future.cbk\": made by a newer version")});
+    EXPECT_EQ(
+        MessageTexts(boxes),
+        QStringList{QStringLiteral(
+            "Could not open the songbook \"future.cbk\": Unsupported project version. (It was "
+            "saved by a newer version of Cantiloom.)")});
     EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
     EXPECT_TRUE(Form().FileName().isEmpty());
     EXPECT_EQ(List()->count(), 2);

@@ -4,6 +4,7 @@
 
 #include "platform/AppPaths.h"
 #include "project/SongbookProject.h"
+#include "support/LoadErrorCases.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -152,40 +153,38 @@ TEST_F(MainFormTest, AFileThatCannotBeLoadedShowsItsErrorAndChangesNothing) {
     const QString path = DemoCopy();
     ASSERT_TRUE(Form().OpenStartupProject(path));
     const TJson before = Form().Book();
-    struct TCase {
-        const char* Name;
-        QByteArray Bytes;
-        const char* Reason;
-    };
-    const TCase cases[] = {
-        {"garbage.cbk", QByteArray("this is not a songbook"), "это не песенник Cantiloom"},
-        {"other.cbk", QByteArray(R"({"format":"Other","version":4})"), "это не песенник Cantiloom"},
-        {"truncated.cbk", ReadFileBytes(path).left(100), "файл обрезан или повреждён"},
-        {"binary.cbk", QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 12), "это не текстовый файл"},
-        {"newer.cbk", QByteArray(R"({"format":"Cantiloom","version":99,"cover":{},"songs":[]})"),
-         "песенник более новой версии"},
-        {"empty.cbk", QByteArray(), "файл пуст"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
+    std::vector<TLoadErrorCase> cases = LoadErrorCases();
+    // A real project cut short, beside the table's own.
+    cases.push_back({"cut.cbk", ReadFileBytes(path).left(100),
+                     "Некорректный файл проекта. (Файл обрезан или повреждён.)",
+                     "Invalid project file. (The file is truncated or damaged.)"});
+    for (const TLoadErrorCase& c : cases) {
         const QString bad = PathIn(QLatin1String(c.Name));
         ASSERT_TRUE(WriteFileBytes(bad, c.Bytes));
-        for (const char* button : {"OpenButton", "ImportSongButton"}) {
-            TScriptedFileDialogs dialogs;
-            TScriptedMessageBoxes boxes;
-            dialogs.Choose(bad);
-            boxes.Answer(TMsgResult::Ok);
-            Click(button);
-            ASSERT_EQ(boxes.Seen().size(), 1);
-            EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
-            const QString open = QStringLiteral("Не удалось открыть песенник «%1»: %2");
-            const QString import = QStringLiteral("Не удалось импортировать файл «%1»: %2");
-            EXPECT_EQ(MessageTexts(boxes)[0],
-                      (QLatin1String(button) == QLatin1String("OpenButton") ? open : import)
-                          .arg(QLatin1String(c.Name), QString::fromUtf8(c.Reason)));
-            EXPECT_EQ(Form().Book(), before);
-            EXPECT_EQ(Form().FileName(), path);
-            EXPECT_FALSE(Form().BookDirty());
+        for (const bool english : {false, true}) {
+            const TLanguageScope language(english);
+            for (const char* button : {"OpenButton", "ImportSongButton"}) {
+                SCOPED_TRACE(std::string(c.Name) + (english ? " en " : " ru ") + button);
+                TScriptedFileDialogs dialogs;
+                TScriptedMessageBoxes boxes;
+                dialogs.Choose(bad);
+                boxes.Answer(TMsgResult::Ok);
+                Click(button);
+                ASSERT_EQ(boxes.Seen().size(), 1);
+                EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
+                const bool open = QLatin1String(button) == QLatin1String("OpenButton");
+                const QString prefix =
+                    english ? (open ? QStringLiteral("Could not open the songbook \"%1\": %2")
+                                    : QStringLiteral("Could not import the file \"%1\": %2"))
+                            : (open ? QStringLiteral("Не удалось открыть песенник «%1»: %2")
+                                    : QStringLiteral("Не удалось импортировать файл «%1»: %2"));
+                EXPECT_EQ(MessageTexts(boxes)[0],
+                          prefix.arg(QLatin1String(c.Name),
+                                     QString::fromUtf8(english ? c.English : c.Russian)));
+                EXPECT_EQ(Form().Book(), before);
+                EXPECT_EQ(Form().FileName(), path);
+                EXPECT_FALSE(Form().BookDirty());
+            }
         }
     }
 }
@@ -199,9 +198,9 @@ TEST_F(MainFormTest, LoadErrorsNameTheFileInEnglishToo) {
     dialogs.Choose(bad);
     boxes.Answer(TMsgResult::Ok);
     Click("OpenButton");
-    EXPECT_EQ(MessageTexts(boxes),
-              QStringList{QStringLiteral("Could not open the songbook \"empty.cbk\": the file is "
-                                         "empty")});
+    EXPECT_EQ(MessageTexts(boxes), QStringList{QStringLiteral(
+                                       "Could not open the songbook \"empty.cbk\": Invalid project "
+                                       "file. (The file is empty.)")});
 }
 
 TEST_F(MainFormTest, SavingOverAFileChangedByAnotherProgramAsksFirst) {

@@ -70,12 +70,14 @@ std::vector<TCliCase> Cases() {
          {QStringLiteral("info"), invalid, QStringLiteral("--lang=en")},
          1,
          "",
-         "Could not open the songbook \"invalid.cbk\": the file is truncated or damaged\n"},
+         "Could not open the songbook \"invalid.cbk\": Invalid project file. (The file is "
+         "truncated or damaged.)\n"},
         {"InvalidFileRussian",
          {QStringLiteral("--lang"), QStringLiteral("ru"), QStringLiteral("info"), invalid},
          1,
          "",
-         "Не удалось открыть песенник «invalid.cbk»: файл обрезан или повреждён\n"},
+         "Не удалось открыть песенник «invalid.cbk»: Некорректный файл проекта. (Файл обрезан "
+         "или повреждён.)\n"},
     };
 }
 
@@ -135,8 +137,8 @@ TEST(InfoCommand, SummaryNamesTheKeyAndEveryChordWithItsFingering) {
     ASSERT_TRUE(WriteFileBytes(
         path, R"({"format":"Cantiloom","version":4,"cover":{},"songs":[)"
               R"({"title":"T","keyIndex":2,"lyrics":"[Am]la [C/X]la [*riff] [Gsus4]la"}]})"));
-    const TProcessResult r =
-        RunCantiloom({QStringLiteral("info"), path, QStringLiteral("--lang"), QStringLiteral("en")});
+    const TProcessResult r = RunCantiloom(
+        {QStringLiteral("info"), path, QStringLiteral("--lang"), QStringLiteral("en")});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     const QString out = QString::fromUtf8(r.Out);
     EXPECT_TRUE(out.contains(QStringLiteral("1. T  (key D, H/B)"))) << out.toStdString();
