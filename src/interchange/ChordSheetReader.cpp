@@ -1,17 +1,14 @@
 #include "interchange/ChordSheetReader.h"
 
+#include "interchange/ChordSheetHeading.h"
+
 #include "music/LyricText.h"
 #include "music/Transposition.h"
 #include "project/SongbookProject.h"
 
-#include <QRegularExpression>
-
 #include <vector>
 
 namespace {
-
-/// The longest first line still taken for a heading.
-constexpr qsizetype kMaxHeadingLength = 120;
 
 struct TChordAtColumn {
     qsizetype Column;
@@ -56,6 +53,10 @@ bool ChordLineWords(const QString& line, std::vector<TChordAtColumn>& words) {
             words.push_back({p, word});
         } else if (IsRepeatMark(word)) {
             words.push_back({p, word});
+        } else if (RepeatCountStart(QStringView(line).sliced(p)) == 0) {
+            // "> 2 раза", "- 3 times": the count closes the line, kept as one mark.
+            words.push_back({p, TrimBlank(line.mid(p))});
+            break;
         } else if (!IsBarSign(word)) {
             return false;
         }
@@ -137,44 +138,6 @@ bool SectionLabelLine(const QString& line, std::vector<TChordAtColumn>& chords,
     return ChordLineWords(rest, chords);
 }
 
-bool IsSectionLabelLine(const QString& line) {
-    std::vector<TChordAtColumn> chords;
-    qsizetype labelEnd = 0;
-    return SectionLabelLine(line, chords, labelEnd);
-}
-
-// Whether the first line of a sheet names the song: a plain heading, not a label, a remark in
-// parentheses, a line of chords or a tab staff.
-bool IsHeading(const QString& line) {
-    const QString trimmed = TrimBlank(line);
-    return !trimmed.isEmpty() && trimmed.size() <= kMaxHeadingLength && !IsChordLine(line) &&
-           !trimmed.contains(u'[') && !IsSectionLabelLine(line) && !IsTabStaffLine(line) &&
-           !(trimmed.startsWith(u'(') && trimmed.endsWith(u')'));
-}
-
-// The fret of a line that says only where the capo goes: "Capo 2", "Capo: 3rd fret",
-// "Capo on IV", "Каподастр: 2 лад", "Каподастр на 2-м ладу"; 0 for any other line.
-int CapoLineFret(const QString& line) {
-    static const QRegularExpression capo(
-        QStringLiteral("^(?:capo|каподастр)\\s*(?:[:\\-–—]\\s*)?(?:(?:on|at|на)\\s+)?"
-                       "(\\d{1,2}|[ivx]{1,4})(?:\\s*-?\\s*(?:st|nd|rd|th|й|м|ом|ый|ий|ой))?"
-                       "(?:\\s*(?:fret|лад|ладу|ладе))?\\s*\\.?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = capo.match(TrimBlank(line));
-    if (!match.hasMatch())
-        return 0;
-    const QString number = match.captured(1).toLower();
-    static const QStringList roman = {
-        QStringLiteral("i"),  QStringLiteral("ii"), QStringLiteral("iii"), QStringLiteral("iv"),
-        QStringLiteral("v"),  QStringLiteral("vi"), QStringLiteral("vii"), QStringLiteral("viii"),
-        QStringLiteral("ix"), QStringLiteral("x"),  QStringLiteral("xi"),  QStringLiteral("xii")};
-    bool isNumber = false;
-    int fret = number.toInt(&isNumber);
-    if (!isNumber)
-        fret = int(roman.indexOf(number)) + 1;
-    return fret >= 1 && fret <= kMaxCapoFret ? fret : 0;
-}
-
 } // namespace
 
 bool IsChordLine(const QString& line) {
@@ -188,17 +151,7 @@ TSongImport ReadChordSheet(const QString& text, const QString& fallbackTitle) {
         line = ExpandTabs(line);
 
     TImportedSong song;
-    qsizetype i = 0;
-    // A heading and a blank line name the song; sheets often put the capo right under the
-    // heading, before the blank line.
-    const int headingCapo = lines.size() >= 3 ? CapoLineFret(lines[1]) : 0;
-    const qsizetype blankAt = headingCapo > 0 ? 2 : 1;
-    if (lines.size() > blankAt && TrimBlank(lines[blankAt]).isEmpty() && IsHeading(lines[0]) &&
-        CapoLineFret(lines[0]) == 0) {
-        song.Title = TrimBlank(lines[0]);
-        song.Capo = headingCapo;
-        i = blankAt + 1;
-    }
+    qsizetype i = ReadSheetHeading(lines, song);
 
     std::vector<TChordAtColumn> chords;
     std::vector<TChordAtColumn> next;

@@ -1,6 +1,7 @@
 #include "music/LyricText.h"
 
 #include "music/MusicTheory.h"
+#include "music/Transposition.h"
 #include "pdf/PdfDocument.h"
 
 #include <QRegularExpression>
@@ -154,8 +155,70 @@ bool IsRepeatSign(QStringView word) {
     return repeat.match(word.toString()).hasMatch();
 }
 
+qsizetype RepeatCountStart(QStringView line) {
+    static const QRegularExpression count(
+        QStringLiteral("(?:^|\\s)[>\\-–—(\\[]*\\s*(?:[xх×]\\s*\\d+|\\d+\\s*(?:[xх×]|раза?|times))"
+                       "\\s*[)\\]!.]*\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = count.match(line);
+    return match.hasMatch() ? match.capturedStart() : line.size();
+}
+
+bool IsStrummingLine(const QString& line) {
+    static const QRegularExpression named(
+        QStringLiteral(
+            "^\\s*(?:схема\\s+боя|бой|ритм|strumming(?:\\s+pattern)?|strum|rhythm)\\s*:"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    if (named.match(line).hasMatch())
+        return true;
+    bool arrow = false;
+    for (const QChar ch : line) {
+        const char16_t c = ch.unicode();
+        // The arrows block (←↑→↓ and their variants) and the down/up triangles some sheets use.
+        if ((c >= 0x2190 && c <= 0x21FF) || c == 0x25B2 || c == 0x25BC || c == 0x2B06 ||
+            c == 0x2B07) {
+            arrow = true;
+        } else if (!IsBlankChar(ch) && !QStringView(u"*xXхХ-.()|,").contains(ch)) {
+            return false;
+        }
+    }
+    return arrow;
+}
+
+namespace {
+
+/// The staff of a line with the chord names written in it ("e|--0--|  - G", "e|--3--| [Am]")
+/// taken out: the words that are chords or chord marks are dropped when the rest holds a bar.
+QString StaffWithoutChordNames(QStringView text) {
+    if (!text.contains(u' '))
+        return text.toString();
+    QString staff;
+    QStringView repeat;
+    bool chords = false;
+    for (const QStringView word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringView bare = word.size() > 2 && word.front() == u'[' && word.back() == u']'
+                                     ? word.sliced(1, word.size() - 2)
+                                     : word;
+        if (LooksLikeChord(bare)) {
+            chords = true;
+        } else if (IsRepeatSign(word)) {
+            repeat = word;
+        } else {
+            staff += repeat; // a repeat sign inside the staff is part of it
+            repeat = {};
+            staff += word;
+        }
+    }
+    if (!chords || !staff.contains(u'|'))
+        return text.toString();
+    return repeat.isEmpty() ? staff : staff + u' ' + repeat.toString();
+}
+
+} // namespace
+
 bool IsTabStaffLine(const QString& line) {
-    QStringView text = TrimBlankView(line);
+    const QString unchorded = StaffWithoutChordNames(TrimBlankView(line));
+    QStringView text = unchorded;
     // A repeat written after the staff: "|--0--|  x2".
     if (const qsizetype blank = text.lastIndexOf(u' '); blank > 0) {
         if (!IsRepeatSign(text.sliced(blank + 1)))

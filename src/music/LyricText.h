@@ -84,6 +84,16 @@ qsizetype SectionLabelLength(const QString& line);
 /// True for a repeat written beside lyrics, chords or a staff: "x2", "3x", "(x4)".
 bool IsRepeatSign(QStringView word);
 
+/// Where a repeat count written at the end of a line begins: "x2", "(x2)", "2x", "×3", "- 3 раза",
+/// "> 2 раза", "(2 раза)", "3 times" after a blank (or alone); the line's length when there is
+/// none.
+qsizetype RepeatCountStart(QStringView line);
+
+/// True for a line that tells the strumming and is not sung: one that starts with "Схема боя",
+/// "Бой", "Ритм", "Strumming", "Strum" or "Rhythm" and a colon, or one made of arrows (↓ ↑ and
+/// the like), with rests and accents ("*", "x", "-", "."), parentheses and blanks.
+bool IsStrummingLine(const QString& line);
+
 /// True when the line is one line of a guitar tab staff, such as "e|--0--3--|", "|---0--2---|"
 /// or "-----5-----": an optional string name (a note letter) and then only dashes, fret digits,
 /// bars and the signs of playing (h p b r s t / \ ~ x ( ) < > * . : ^ =), at least three dashes

@@ -162,3 +162,113 @@ TEST(ReadChordSheet, EmptyTextGivesNoSongAndHugeLinesAreBounded) {
     EXPECT_GT(ReadStr(r.Songs[0], "lyrics").size(), 1 << 20);
     EXPECT_EQ(ExpandTabs(QString(1 << 20, u'\t')).size(), 8 << 20);
 }
+
+TEST(ReadChordSheet, TheHeadingNamesTheSongAndFillsTheCredits) {
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        const char* Title;
+        const char* Authors;
+        const char* Composer;
+        bool SameAuthor;
+        int Capo;
+        const char* Lyrics;
+    };
+    const TCase cases[] = {
+        {"a label line never names the song",
+         "Вступление: F | C | Dm | Gm | F | C    > 2 раза\n\nAm\nла\n", "sheet", "", "", false, 0,
+         "Вступление: [F]    [C]    [Dm]     [Gm]     [F]    [C] > 2 раза\r\n\r\n[Am]ла"},
+        {"a credit at the top is no title", "Музыка и слова - Эдмунд Шклярский.\n\nAm\nла\n",
+         "sheet", "Эдмунд Шклярский", "Эдмунд Шклярский", true, 0, "[Am]ла"},
+        {"credits under the title", "Дорога\nСлова: Иван Петров\nМуз. Пётр Иванов\n\nAm\nла\n",
+         "Дорога", "Иван Петров", "Пётр Иванов", false, 0, "[Am]ла"},
+        {"words and music by", "Road\nWords and music by Jane Doe\n\nAm\nla\n", "Road", "Jane Doe",
+         "Jane Doe", true, 0, "[Am]la"},
+        {"one line for both", "Road\nLyrics by A. Poet; music by B. Player\n\nAm\nla\n", "Road",
+         "A. Poet", "B. Player", false, 0, "[Am]la"},
+        {"слова и музыка without a colon", "Песня\nСлова и музыка Б. Окуджава\n\nAm\nла\n", "Песня",
+         "Б. Окуджава", "Б. Окуджава", true, 0, "[Am]ла"},
+        {"Music is sung, not a credit", "Music is my life\nAm\nla\n", "sheet", "", "", false, 0,
+         "Music is my life\r\n[Am]la"},
+        {"the artist under the title", "American Pie\nDon McLean\n\nG\nla\n", "American Pie",
+         "Don McLean", "Don McLean", true, 0, "[G]la"},
+        {"artist, capo and credit together",
+         "Песня\nКино\nКаподастр: 2 лад\nМузыка: В. Цой\n\nAm\nла\n", "Песня", "", "В. Цой", false,
+         2, "[Am]ла"},
+        {"a lyric line under a heading is sung", "Road\nthe road goes on\n\nAm\nla\n", "sheet", "",
+         "", false, 0, "Road\r\nthe road goes on\r\n\r\n[Am]la"},
+        {"a sentence is no artist", "Road\nHello, Goodbye\n\nAm\nla\n", "sheet", "", "", false, 0,
+         "Road\r\nHello, Goodbye\r\n\r\n[Am]la"},
+        {"a plain heading still names the song", "Road Home\n\nAm\nla\n", "Road Home", "", "",
+         false, 0, "[Am]la"},
+        {"a title that starts like a label", "Solo Flight\n\nAm\nla\n", "Solo Flight", "", "",
+         false, 0, "[Am]la"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TSongImport r = ReadChordSheet(QString::fromUtf8(c.Text), QStringLiteral("sheet"));
+        ASSERT_EQ(r.Songs.size(), 1u);
+        const TJson& song = r.Songs[0];
+        EXPECT_EQ(ReadStr(song, "title"), QString::fromUtf8(c.Title));
+        EXPECT_EQ(ReadStr(song, "authors"), QString::fromUtf8(c.Authors));
+        EXPECT_EQ(ReadStr(song, "composer"), QString::fromUtf8(c.Composer));
+        EXPECT_EQ(ReadBool(song, "sameAuthor", false), c.SameAuthor);
+        EXPECT_EQ(SongCapo(song), c.Capo);
+        EXPECT_EQ(ReadStr(song, "lyrics").toStdString(), c.Lyrics);
+    }
+}
+
+TEST(ReadChordSheet, CommentLinesBeforeTheSongAreItsHeader) {
+    const QString text = QStringLiteral(
+        "# title: Amie\n# artist: Pure Prairie League\n# source_url: https://example.com/amie\n"
+        "# fetched_at: 2024-01-01\n# capo: 2\n# key: D\n\n"
+        "D            G\nI can see why you think\n# not a comment once the song has begun\n");
+    const TSongImport r = ReadChordSheet(text, QStringLiteral("amie"));
+    ASSERT_EQ(r.Songs.size(), 1u);
+    const TJson& song = r.Songs[0];
+    EXPECT_EQ(ReadStr(song, "title"), "Amie");
+    EXPECT_EQ(ReadStr(song, "authors"), "Pure Prairie League");
+    EXPECT_EQ(ReadStr(song, "composer"), "Pure Prairie League");
+    EXPECT_TRUE(ReadBool(song, "sameAuthor", false));
+    EXPECT_EQ(SongCapo(song), 2);
+    EXPECT_EQ(SongKeyIndex(song), 2);
+    EXPECT_EQ(ReadStr(song, "lyrics").toStdString(),
+              "[D]I can see why[G] you think\r\n# not a comment once the song has begun");
+
+    // Lyricist and composer by name; a heading that repeats the title is no lyric line, but a
+    // first line that differs from it is sung.
+    const TSongImport named = ReadChordSheet(
+        QStringLiteral("# lyricist: A\n# composer: B\n# title: Road\nRoad\n\nAm\nla\n"),
+        QStringLiteral("x"));
+    ASSERT_EQ(named.Songs.size(), 1u);
+    EXPECT_EQ(ReadStr(named.Songs[0], "authors"), "A");
+    EXPECT_EQ(ReadStr(named.Songs[0], "composer"), "B");
+    EXPECT_FALSE(ReadBool(named.Songs[0], "sameAuthor", false));
+    EXPECT_EQ(ReadStr(named.Songs[0], "lyrics"), "[Am]la");
+    const TSongImport sung = ReadChordSheet(
+        QStringLiteral("# title: Road\nOne line verse\n\nAm\nla\n"), QStringLiteral("x"));
+    ASSERT_EQ(sung.Songs.size(), 1u);
+    EXPECT_EQ(ReadStr(sung.Songs[0], "title"), "Road");
+    EXPECT_EQ(ReadStr(sung.Songs[0], "lyrics"), "One line verse\r\n\r\n[Am]la");
+}
+
+TEST(ReadChordSheet, ChordChartsAfterALabelBecomeChordMarks) {
+    struct TCase {
+        const char* Text;
+        const char* Lyrics;
+    };
+    const TCase cases[] = {
+        {"Вступление: Am | Em | Am | Em\n", "Вступление: [Am]     [Em]     [Am]     [Em]"},
+        {"Intro: G D Em C x2\n", "Intro: [G]  [D]  [Em]   [C] x2"},
+        {"Проигрыш: Am Em - 3 раза\n", "Проигрыш: [Am]   [Em] - 3 раза"},
+        {"Кода: Am | Em  (x2)\n", "Кода: [Am]     [Em] (x2)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TSongImport r =
+            ReadChordSheet(QString::fromUtf8(c.Text) + QStringLiteral("\nla\n"), "x");
+        ASSERT_EQ(r.Songs.size(), 1u);
+        EXPECT_EQ(ReadStr(r.Songs[0], "lyrics").toStdString(),
+                  std::string(c.Lyrics) + "\r\n\r\nla");
+    }
+}
