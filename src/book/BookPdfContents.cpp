@@ -58,7 +58,7 @@ QStringList WrapContentsCaption(TPdfDocument& Document, const QString& Text, dou
 }
 
 int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProfile& Profile,
-                   std::vector<TContentsLine>& Lines) {
+                   std::vector<TContentsLine>& Lines, bool WithIndex) {
     const TJson& songs = BookSongs(Book);
     if (songs.empty()) {
         Lines.clear();
@@ -71,6 +71,8 @@ int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProf
     entries.reserve(songs.size());
     for (size_t i = 0; i < songs.size(); ++i)
         entries.push_back({ContentsTitle(songs[i]), int(i), false, ReadStr(songs[i], "title")});
+    if (WithIndex)
+        entries.push_back({Tr("Алфавитный указатель", "Index"), int(songs.size()), false, {}});
     return LayoutContentsEntries(Document, Profile, entries, Lines);
 }
 
@@ -136,8 +138,14 @@ void DrawContentsPages(TPdfDocument& Document, const TPdfPageProfile& Profile,
 
     for (int k = 0; k < Pages; ++k) {
         Document.SelectPage(FirstPage + k);
-        Document.Text(x0, MMToPoints(Profile.TopMarginMM), k == 0 ? Heading : ContinuedHeading,
-                      SongSansFamily, kHeadingSize, true, false);
+        // A long heading ("Алфавитный указатель (продолжение)") is set smaller to stay within
+        // the margins.
+        const QString& heading = k == 0 ? Heading : ContinuedHeading;
+        const double width = Document.TextWidth(heading, SongSansFamily, kHeadingSize, true, false);
+        const double size =
+            width > xr - x0 ? std::max(1.0, kHeadingSize * (xr - x0) / width) : kHeadingSize;
+        Document.Text(x0, MMToPoints(Profile.TopMarginMM), heading, SongSansFamily, size, true,
+                      false);
     }
 
     const double dot = EntryWidth(Document, QStringLiteral("."));

@@ -86,7 +86,8 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
 
     const int firstContentsPage = document.PageCount();
     std::vector<TContentsLine> lines;
-    const int contentsPages = LayoutContents(document, *Book, Profile, lines);
+    const bool withIndex = Options.Index || CoverAlphabeticalIndex(cover);
+    const int contentsPages = LayoutContents(document, *Book, Profile, lines, withIndex);
     for (int k = 0; k < contentsPages; ++k)
         document.NewPage();
     // Page numbers count from 1, so an even count puts the first song on an odd page.
@@ -108,11 +109,14 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
     }
 
     // The index and the links and bookmarks only need the start pages computed above.
-    const TBookIndexPages index = Options.Index || CoverAlphabeticalIndex(cover)
-                                      ? AddAlphabeticalIndex(document, *Book, Profile, startPages)
-                                      : TBookIndexPages();
-    DrawContents(document, Profile, lines, startPages, firstContentsPage, contentsPages);
-    LinkContentsLines(document, Profile, lines, startPages, firstContentsPage);
+    const TBookIndexPages index =
+        withIndex ? AddAlphabeticalIndex(document, *Book, Profile, startPages) : TBookIndexPages();
+    // The contents' last line, the index, is numbered like one song more.
+    std::vector<int> contentsNumbers = startPages;
+    if (index.FirstPage >= 0)
+        contentsNumbers.push_back(index.FirstPage + 1);
+    DrawContents(document, Profile, lines, contentsNumbers, firstContentsPage, contentsPages);
+    LinkContentsLines(document, Profile, lines, contentsNumbers, firstContentsPage);
     LinkContentsLines(document, Profile, index.Lines, startPages, index.FirstPage);
     AddBookBookmarks(document, *Book, {firstContentsPage, startPages, index.FirstPage});
     document.SetTitle(BookDocumentTitle(*Book, ProjectFile));

@@ -65,9 +65,11 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
 
 /// Lays out the table of contents of Book into Lines (cleared first) and returns the number of
 /// contents pages, at least 1. A title is kept on one page unless it is taller than a page. A
-/// character of a title that no face has is reported as the song's own title reports it.
+/// character of a title that no face has is reported as the song's own title reports it. With
+/// WithIndex a book with songs gets the line "Алфавитный указатель" / "Index" after them; its
+/// SongIndex is the song count, so its page number is the one after the songs' start pages.
 int LayoutContents(TPdfDocument& Document, const TJson& Book, const TPdfPageProfile& Profile,
-                   std::vector<TContentsLine>& Lines);
+                   std::vector<TContentsLine>& Lines, bool WithIndex = false);
 
 /// A song's title as the contents and the bookmarks show it: trimmed, tabs expanded, "Без
 /// названия" / "Untitled" when blank.

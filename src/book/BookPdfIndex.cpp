@@ -22,14 +22,16 @@ bool IsClosingPunctuation(QChar ch) {
 }
 
 /// Whether a line, its chord marks removed, is sung text and not a note to the player: a
-/// remark in parentheses ("(Припев)", "(x2)"), a tab staff, or words that are only repeat
-/// signs, bars and chords written as plain text.
+/// remark in parentheses ("(Припев)", "(x2)"), a tab staff, a strumming pattern, or a chord
+/// chart (words that are only chords written as plain text, bars, dashes and a repeat count
+/// such as "x2" or "- 3 раза").
 bool IsSungText(const QString& line) {
     if (line.startsWith(u'(') && line.endsWith(u')'))
         return false;
-    if (IsTabStaffLine(line))
+    if (IsTabStaffLine(line) || IsStrummingLine(line))
         return false;
-    for (const QString& raw : line.split(u' ', Qt::SkipEmptyParts)) {
+    const QString words = line.left(RepeatCountStart(line));
+    for (const QString& raw : words.split(u' ', Qt::SkipEmptyParts)) {
         qsizetype from = 0;
         qsizetype to = raw.size();
         while (from < to && !raw[from].isLetterOrNumber())

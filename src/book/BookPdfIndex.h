@@ -15,8 +15,8 @@ class TPdfDocument;
 
 /// The first lyric line of a song as the index lists it: the first line that is sung once chord
 /// marks are removed (a section label before it dropped; lines of labels alone, remarks in
-/// parentheses, repeat signs, tab staves and chords written as words passed over), trimmed,
-/// without trailing "," ";" ":" "—" "–"; empty when there is none.
+/// parentheses, repeat signs, tab staves, strumming patterns and chord charts passed over),
+/// trimmed, without trailing "," ";" ":" "—" "–"; empty when there is none.
 QString IndexFirstLine(const QString& Lyrics);
 
 /// The index entries of Book in printed order: titles (as the contents show them) and first

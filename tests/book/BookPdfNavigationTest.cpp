@@ -185,8 +185,13 @@ TEST_F(BookNavigation, IndexNumbersAndLinksAgreeWithTheContents) {
               (QStringList{"Blackbird", "Blackbird singing in the dead of night", "Yesterday",
                            "Yesterday, all my troubles seemed so far away", "Ёлочка",
                            "В лесу родилась ёлочка", "Кино", "Тёплое место, но улицы ждут"}));
+    // The contents end with the index's own line and its first page.
+    EXPECT_EQ(contents.value("Index"), index[0] + 1);
+    EXPECT_GT(texts[PagesHeaded(texts, QStringLiteral("Contents")).last()].indexOf("Index"),
+              texts[PagesHeaded(texts, QStringLiteral("Contents")).last()].indexOf("Blackbird"));
     for (const QString& title : contents.keys())
-        EXPECT_EQ(listed.value(title), contents.value(title)) << title.toStdString();
+        if (title != QLatin1String("Index"))
+            EXPECT_EQ(listed.value(title), contents.value(title)) << title.toStdString();
     EXPECT_EQ(listed.value("В лесу родилась ёлочка"), contents.value("Ёлочка"));
     EXPECT_EQ(listed.value("Тёплое место, но улицы ждут"), contents.value("Кино"));
 
@@ -204,6 +209,27 @@ TEST_F(BookNavigation, IndexNumbersAndLinksAgreeWithTheContents) {
         EXPECT_TRUE(contents.values().contains(link.Target + 1)) << link.Target;
     }
     EXPECT_EQ(indexLinks, 8);
+}
+
+TEST_F(BookNavigation, TheIndexHeadingStaysWithinTheMarginsOnEveryPage) {
+    const TLanguageScope russian(false);
+    std::vector<TJson> songs;
+    for (int i = 0; i < 40; ++i)
+        songs.push_back(
+            SongOf(QStringLiteral("Песня %1").arg(i), QStringLiteral("Строка %1").arg(i)));
+    const QString pdf = Export(BookOfSongs(std::move(songs)), {.Index = true});
+    const TProcessResult r = RunProcess("pdftotext", {"-bbox", pdf, "-"});
+    ASSERT_EQ(r.ExitCode, 0);
+    const TPdfPageProfile profile = DefaultPageProfile();
+    const double right = (profile.WidthMM - profile.RightMarginMM) / 25.4 * 72;
+    static const QRegularExpression word(
+        QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>\\(продолжение\\)<"));
+    int continued = 0;
+    for (auto it = word.globalMatch(QString::fromUtf8(r.Out)); it.hasNext();) {
+        ++continued;
+        EXPECT_LE(it.next().captured(1).toDouble(), right + 0.5);
+    }
+    EXPECT_GE(continued, 2); // the contents and the index both continue
 }
 
 TEST_F(BookNavigation, IndexOrderFollowsTheInterfaceLanguage) {
@@ -257,6 +283,12 @@ TEST(BookIndex, FirstLineIsTheFirstSungLineTrimmed) {
         {"Solo\r\nСоло 2.", ""},
         {"A day in the life", "A day in the life"},
         {"Am I blue", "Am I blue"},
+        // Strumming patterns and chord charts are notes to the player too.
+        {"Схема боя: (↓↑*↑)(↓↑*)\r\nAm Em - 3 раза\r\nВ траве сидел кузнечик",
+         "В траве сидел кузнечик"},
+        {"Бой: ↓ ↓↑ x ↑\r\n↓ ↓ ↑ ↑ ↓ ↑\r\nStrumming: D DU UDU\r\nWords", "Words"},
+        {"Intro: G D Em C x2\r\nG | D | Em > 2 раза\r\nAm C (х2)\r\nWords", "Words"},
+        {"Пой со мной 2 раза", "Пой со мной 2 раза"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IndexFirstLine(QString::fromUtf8(c.Lyrics)), QString::fromUtf8(c.Line))
