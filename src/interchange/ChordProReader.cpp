@@ -2,6 +2,7 @@
 
 #include "chords/GuitarChords.h"
 #include "language/AppLanguage.h"
+#include "music/ChordMarks.h"
 #include "music/LyricText.h"
 #include "music/MusicTheory.h"
 #include "music/Transposition.h"
@@ -311,7 +312,9 @@ private:
         }
         if (line.startsWith(u'#'))
             return; // a comment of the file, not of the song
-        FSong.Lines << line;
+        // "[Chorus]" alone names a section: a label, no chord.
+        const QString label = LineSectionLabel(line);
+        FSong.Lines << (label.isEmpty() ? line : label);
     }
 
     void Directive(const TDirective& d, qsizetype number) {

@@ -11,6 +11,11 @@ QStringView WithoutParentheses(QStringView s) {
     return s;
 }
 
+// "Chorus", "Bridge 2", "Coda:": a section's name, which no chord symbol starts with.
+bool IsSectionLabel(QStringView text) {
+    return SectionLabelLength(text.toString()) > 0;
+}
+
 } // namespace
 
 TMarkKind ChordMarkKind(QStringView mark, bool useH) {
@@ -18,7 +23,7 @@ TMarkKind ChordMarkKind(QStringView mark, bool useH) {
     if (text.startsWith(u'*'))
         return TMarkKind::Annotation;
     const QStringView chord = WithoutParentheses(text);
-    if (chord.isEmpty())
+    if (chord.isEmpty() || IsSectionLabel(chord))
         return TMarkKind::Other;
     const char16_t first = chord.front().unicode();
     return (first >= u'A' && first <= u'G') || (useH && first == u'H') ? TMarkKind::Chord
@@ -26,10 +31,24 @@ TMarkKind ChordMarkKind(QStringView mark, bool useH) {
 }
 
 QString MarkChordSymbol(QStringView mark) {
-    return WithoutParentheses(TrimBlankView(mark)).toString();
+    QStringView chord = WithoutParentheses(TrimBlankView(mark));
+    // "D*": sheets star a chord played in another voicing; the diagram is the chord's own.
+    while (chord.size() > 1 && chord.back() == u'*')
+        chord.chop(1);
+    return chord.toString();
 }
 
 QString MarkShownText(QStringView mark) {
     const QStringView text = TrimBlankView(mark);
     return text.startsWith(u'*') ? TrimBlankView(text.sliced(1)).toString() : mark.toString();
+}
+
+QString LineSectionLabel(QStringView line) {
+    const QStringView text = TrimBlankView(line);
+    if (text.size() < 3 || text.front() != u'[' || text.back() != u']')
+        return QString();
+    const QStringView inside = TrimBlankView(text.sliced(1, text.size() - 2));
+    if (inside.contains(u'[') || inside.contains(u']') || !IsSectionLabel(inside))
+        return QString();
+    return inside.toString();
 }

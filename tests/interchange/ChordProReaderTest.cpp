@@ -203,6 +203,19 @@ TEST(ReadChordPro, AnnotationsStayAsWrittenAndGetNoDiagram) {
         ChordProSongText(song).contains(QStringLiteral("\n[*riff]Intro [Am]la [N.C.] [(E7)]x\n")));
 }
 
+TEST(ReadChordPro, ASectionNameInBracketsAloneOnItsLineIsALabel) {
+    const TSongImport r = Read("{title: S}\n[Verse 2]\n[C]la [G]la\n[Chorus]\n[Bridge]\n"
+                               "[Припев]\n[Am]\n");
+    ASSERT_EQ(r.Songs.size(), 1u);
+    const TJson& song = r.Songs[0];
+    EXPECT_EQ(Lyrics(song), QStringLiteral("Verse 2\r\n[C]la [G]la\r\nChorus\r\nBridge\r\n"
+                                           "Припев\r\n[Am]"));
+    QStringList names;
+    for (const TSongChord& chord : ResolveSongChords(song))
+        names << chord.Name;
+    EXPECT_EQ(names, QStringList({"C", "G", "Am"}));
+}
+
 TEST(ReadChordPro, SplitsSongsAndSkipsEmptyOnes) {
     const TSongImport r = Read("{title: One}\n[Am]a\n{new_song}\n{ns}\n\n{new_song}\n"
                                "{title: Two}\nb\n{ns}\n[C]only lyrics\n");

@@ -32,6 +32,13 @@ TEST(ChordMarks, TellChordsAnnotationsAndOtherMarksApart) {
         {"(x2)", false, K::Other, "", "(x2)"},
         {"()", false, K::Other, "", "()"},
         {"", false, K::Other, "", ""},
+        // Section names in brackets are labels, whatever letter they start with.
+        {"Chorus", false, K::Other, "", "Chorus"},
+        {"Bridge 2", false, K::Other, "", "Bridge 2"},
+        {"Coda:", false, K::Other, "", "Coda:"},
+        {"Cadd9", false, K::Chord, "Cadd9", "Cadd9"},
+        {"D*", false, K::Chord, "D", "D*"},
+        {"(Am**)", false, K::Chord, "Am", "(Am**)"},
     };
     for (const TCase& c : cases) {
         const QString mark = QString::fromUtf8(c.Mark);
@@ -54,6 +61,10 @@ TEST(TabStaffLine, KnowsStavesFromLyricsChordsAndSeparators) {
         "h|--0--|",
         "E|--(5)--12~~--x--/7\\5--|",
         "d#|---0---|",
+        // Chord names written into the staff are part of it.
+        "e|--0--3--|  - G",
+        "B|--1-----1--| [Am]  --|",
+        "G|--0--2--| Em  x2",
     };
     for (const char* line : staves)
         EXPECT_TRUE(IsTabStaffLine(QString::fromUtf8(line))) << line;
@@ -64,4 +75,25 @@ TEST(TabStaffLine, KnowsStavesFromLyricsChordsAndSeparators) {
     };
     for (const char* line : others)
         EXPECT_FALSE(IsTabStaffLine(QString::fromUtf8(line))) << line;
+}
+
+TEST(ChordMarks, ABracketedSectionNameAloneOnItsLineIsALabel) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[Chorus]", "Chorus"},
+        {" [Verse 2] ", "Verse 2"},
+        {"[Intro]", "Intro"},
+        {"[Припев]", "Припев"},
+        {"[Куплет 1]", "Куплет 1"},
+        {"[Bridge:]", "Bridge:"},
+        {"[Am]", ""},
+        {"[C]Chorus", ""},
+        {"[Chorus] la", ""},
+        {"[Chorus][Am]", ""},
+        {"[*riff]", ""},
+        {"la [Chorus]", ""},
+        {"[Choruses]", ""},
+        {"[]", ""},
+    };
+    for (const auto& [line, label] : cases)
+        EXPECT_EQ(LineSectionLabel(QString::fromUtf8(line)), QString::fromUtf8(label)) << line;
 }
