@@ -40,8 +40,7 @@ private:
 void TransposeEditor(TSongEditorPanel& editor, bool useH, int steps, int capo) {
     const int key = editor.KeyCombo->currentIndex();
     const int newKey = TransposeKeyIndex(key, steps);
-    const QString moved =
-        TransposeLyrics(LyricsText(*editor.Lyrics), steps, useH, KeyPrefersFlats(newKey));
+    const QString moved = TransposeLyricsInKey(LyricsText(*editor.Lyrics), steps, useH, newKey);
     QTextCursor cursor = editor.Lyrics->textCursor();
     const int caret = cursor.selectionStart();
     cursor.beginEditBlock();

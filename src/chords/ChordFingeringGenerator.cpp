@@ -38,15 +38,22 @@ struct TVoicing {
     int BarreFrom = 0;
     int BarreTo = 5;
     int Muted = 0;
-    int Position = 0;  // lowest pressed fret, 0 when no string is pressed
-    bool Open = false; // fits the first four frets
+    int InnerMuted = 0; // muted strings between sounding ones
+    int Position = 0;   // lowest pressed fret, 0 when no string is pressed
+    bool Open = false;  // fits the first four frets
+    bool FullBarre = false;
+    bool Cluster = false; // the note right above the bass is a sus, sixth or added note
 };
 
-// Better first: open position, fewer fingers, fewer muted strings, more strings, lower
-// position; the frets themselves settle the rest, so the order never varies.
+// Better first: open position; no full barre; a hand not spread over all four fingers (F at
+// 1 0 2 2 1 0 sounds six strings but is no shape anyone plays); no string to damp between
+// sounding ones; more strings; a clean interval over the bass; then fewer fingers and lower
+// position. So the shapes guitarists learn come first (Cadd9 x32030, Fmaj7 xx3210, Asus4
+// x02230, Esus4 022200); the frets themselves settle the rest, so the order never varies.
 bool Better(const TVoicing& a, const TVoicing& b) {
     const auto rank = [](const TVoicing& v) {
-        return std::tuple(!v.Open, v.Fingers, v.Muted, -(6 - v.Muted), v.Position);
+        return std::tuple(!v.Open, v.FullBarre, v.Fingers >= kMaxFingers, v.InnerMuted, v.Muted,
+                          v.Cluster, v.Fingers, v.Position);
     };
     if (rank(a) != rank(b))
         return rank(a) < rank(b);
@@ -93,6 +100,7 @@ void CountFingers(TVoicing& v) {
 // The checks every kept voicing passes, for frets found by the search or read from an ID.
 bool Accept(const TChordSpelling& chord, const TFretArray& frets, TVoicing& v) {
     int lowestString = -1;
+    int secondPitch = -1;
     int muted = 0;
     int innerMuted = 0;
     std::uint16_t sounded = 0;
@@ -120,6 +128,8 @@ bool Accept(const TChordSpelling& chord, const TFretArray& frets, TVoicing& v) {
             if (pitch != chord.Bass || s > kLowestBassString)
                 return false;
             lowestString = s;
+        } else if (secondPitch < 0) {
+            secondPitch = pitch;
         }
         sounded |= std::uint16_t(1u << pitch);
         if (fret > 0)
@@ -133,8 +143,11 @@ bool Accept(const TChordSpelling& chord, const TFretArray& frets, TVoicing& v) {
     v = TVoicing{};
     v.Frets = frets;
     v.Muted = muted;
+    v.InnerMuted = innerMuted;
     v.Open = highest <= kWindowFrets;
+    v.Cluster = !Has(chord.Core, secondPitch) && secondPitch != chord.Bass;
     CountFingers(v);
+    v.FullBarre = v.BarreFret > 0 && v.BarreTo - v.BarreFrom >= 4;
     return v.Fingers <= kMaxFingers;
 }
 

@@ -77,6 +77,7 @@ constexpr TToken kTokens[] = {
     {u"m", TStage::Triad, TEffect::Minor, 0},
     {u"min", TStage::Triad, TEffect::Minor, 0},
     {u"mi", TStage::Triad, TEffect::Minor, 0}, // Czech and Slovak songbooks: "Ami", "Dmi7"
+    {u"-", TStage::Triad, TEffect::Minor, 0},  // jazz charts: "A-7"
     {u"dim", TStage::Triad, TEffect::Diminished, 0},
     {u"\u00B0", TStage::Triad, TEffect::Diminished, 0}, // °
     {u"\u00BA", TStage::Triad, TEffect::Diminished, 0}, // º, typed for °
@@ -292,14 +293,22 @@ bool SpellChord(const QString& key, TChordSpelling& spelling) {
     if (!ReadQuality(quality, q))
         return false;
 
+    // A chord of three notes (major, minor, sus, dim, aug) played without one of them is two
+    // notes and sounds like another chord; only richer chords may leave their fifth out.
+    const bool triad = q.Seventh < 0 && q.Required == 0 && q.Optional == 0;
     std::uint16_t required = Bit(0) | q.Required;
     std::uint16_t optional = q.Optional;
     if (q.Third >= 0)
         (q.ThirdOptional ? optional : required) |= Bit(q.Third);
-    (q.FifthRequired ? required : optional) |= Bit(q.Fifth);
+    (q.FifthRequired || triad ? required : optional) |= Bit(q.Fifth);
     if (q.Seventh >= 0)
         required |= Bit(q.Seventh);
     optional &= static_cast<std::uint16_t>(~required);
+    std::uint16_t core = Bit(0) | Bit(q.Fifth);
+    if (q.Third == kMinorThird || q.Third == kMajorThird)
+        core |= Bit(q.Third);
+    if (q.Seventh >= 0)
+        core |= Bit(q.Seventh);
 
     // Intervals become pitch classes by rotating the sets up to the root.
     const auto rotate = [root](std::uint16_t set) {
@@ -310,5 +319,6 @@ bool SpellChord(const QString& key, TChordSpelling& spelling) {
     spelling.Bass = bass;
     spelling.Required = rotate(required);
     spelling.Allowed = static_cast<std::uint16_t>(rotate(required | optional) | Bit(bass));
+    spelling.Core = rotate(core);
     return true;
 }

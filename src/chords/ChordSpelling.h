@@ -14,6 +14,9 @@ struct TChordSpelling {
     int Bass = -1;              ///< pitch class the lowest string must play (slash note or root)
     std::uint16_t Allowed = 0;  ///< every note a voicing may sound, the bass included
     std::uint16_t Required = 0; ///< the notes a voicing must sound
+    /// The root, third, fifth and seventh: the notes that may sit right above the bass without
+    /// muddying it (a sus note, a sixth or an added note there sounds like a cluster).
+    std::uint16_t Core = 0;
 };
 
 /// Spells the chord of a chord key ("Gsus4", "F#m7b5", "E7/G#", "C6/9"). False for a key whose

@@ -103,33 +103,84 @@ bool TryReadCustomFingering(const QString& key, const TJson& value, TFingering& 
     return true;
 }
 
+namespace {
+
+// A shape with no fret above this one is played in the open position.
+constexpr int kOpenPositionTopFret = 4;
+// A library shape whose lowest pressed fret is this high is a movable shape up the neck.
+constexpr int kHighShapeFret = 5;
+
+// The generator's shapes beside the library's: the library's first, then the generated ones
+// whose frets it does not already have. When the library's best shape sits at the 5th fret or
+// higher (the movable shapes a slash chord finds, G/B at 7 10 9 7 8 7) and the generator has
+// one in the open position (x20003), that one leads, as a guitarist would play it.
+struct TDefaultVariants {
+    QList<TFingering> Leading;   ///< shapes before the custom ones
+    QList<TFingering> Generated; ///< generated shapes after the custom ones
+};
+
+bool SameFrets(const TFingering& a, const TFingering& b) {
+    return a.Frets == b.Frets && a.BarreFret == b.BarreFret && a.BarreFrom == b.BarreFrom &&
+           a.BarreTo == b.BarreTo;
+}
+
+int LowestPressedFret(const TFingering& f) {
+    int lowest = 99;
+    for (const int fret : f.Frets)
+        if (fret > 0)
+            lowest = std::min(lowest, fret);
+    return lowest;
+}
+
+bool InOpenPosition(const TFingering& f) {
+    return *std::max_element(f.Frets.begin(), f.Frets.end()) <= kOpenPositionTopFret;
+}
+
+TDefaultVariants SplitDefaultVariants(const QString& key) {
+    TDefaultVariants result;
+    result.Leading = BuiltInVariants(key);
+    for (const TFingering& f : GeneratedVariants(key)) {
+        // The same strings at the same frets is the same shape, however its barre is drawn.
+        const auto same = [&f](const TFingering& l) { return l.Frets == f.Frets; };
+        if (std::none_of(result.Leading.begin(), result.Leading.end(), same))
+            result.Generated << f;
+    }
+    if (!result.Leading.isEmpty() && !result.Generated.isEmpty() &&
+        LowestPressedFret(result.Leading.front()) >= kHighShapeFret &&
+        InOpenPosition(result.Generated.front()))
+        result.Leading.prepend(result.Generated.takeFirst());
+    // Without the library the song's own fingerings lead, as before.
+    if (result.Leading.isEmpty())
+        std::swap(result.Leading, result.Generated);
+    return result;
+}
+
+} // namespace
+
 QList<TFingering> DefaultVariants(const QString& key) {
-    QList<TFingering> variants = BuiltInVariants(key);
-    return variants.isEmpty() ? GeneratedVariants(key) : variants;
+    const TDefaultVariants split = SplitDefaultVariants(key);
+    return split.Leading + split.Generated;
 }
 
 QList<TFingering> AllVariants(const QString& key, const TJson* custom) {
-    QList<TFingering> variants = BuiltInVariants(key);
-    const bool generated = variants.isEmpty();
+    const TDefaultVariants split = SplitDefaultVariants(key);
+    QList<TFingering> own;
     if (const TJson* array = CustomArray(custom, key)) {
         for (const TJson& element : *array) {
             TFingering f;
             if (TryReadCustomFingering(key, element, f))
-                variants << std::move(f);
+                own << std::move(f);
         }
     }
-    if (generated) {
-        // A generated card the user chose lives on as a custom fingering; it is shown once.
-        const qsizetype custom = variants.size();
-        for (const TFingering& f : GeneratedVariants(key)) {
-            const auto same = [&f](const TFingering& c) {
-                return c.Frets == f.Frets && c.BarreFret == f.BarreFret &&
-                       c.BarreFrom == f.BarreFrom && c.BarreTo == f.BarreTo;
-            };
-            if (std::none_of(variants.begin(), variants.begin() + custom, same))
-                variants << f;
-        }
-    }
+    QList<TFingering> variants = BuiltInVariants(key).isEmpty()
+                                     ? own + split.Leading + split.Generated
+                                     : split.Leading + own + split.Generated;
+    // A generated card the user chose lives on as a custom fingering; it is shown once.
+    variants.removeIf([&own](const TFingering& f) {
+        return IsGeneratedID(f.ID) &&
+               std::any_of(own.begin(), own.end(),
+                           [&f](const TFingering& c) { return SameFrets(c, f); });
+    });
     return variants;
 }
 

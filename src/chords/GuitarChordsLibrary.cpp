@@ -2,6 +2,7 @@
 #include "chords/GuitarChords.h"
 
 #include "chords/BoundedCache.h"
+#include "chords/ChordSpelling.h"
 
 #include "language/AppLanguage.h"
 
@@ -161,6 +162,37 @@ int VariantScore(const TFingering& f) {
 
 namespace {
 
+// The library's own name for a chord written another way ("F7M", "FΔ", "Ami7", "Asus"): the
+// library chord that sounds exactly the same notes over the same root. The name itself when
+// the library knows it or nothing matches.
+QString LibraryName(const QString& base) {
+    struct TNamed {
+        QString Name;
+        TChordSpelling Spelling;
+    };
+    static const QList<TNamed> named = [] {
+        QList<TNamed> list;
+        QStringList names;
+        LibraryChordNames(names);
+        for (const QString& name : std::as_const(names)) {
+            TNamed entry{name, {}};
+            if (SpellChord(name, entry.Spelling))
+                list << entry;
+        }
+        return list;
+    }();
+    TChordSpelling wanted;
+    const auto known = [&base](const TNamed& entry) { return entry.Name == base; };
+    if (std::any_of(named.begin(), named.end(), known) || !SpellChord(base, wanted))
+        return base;
+    for (const TNamed& entry : named) {
+        const TChordSpelling& s = entry.Spelling;
+        if (s.Root == wanted.Root && s.Required == wanted.Required && s.Allowed == wanted.Allowed)
+            return entry.Name;
+    }
+    return base;
+}
+
 QList<TFingering> FindBuiltInVariants(const QString& key) {
     QString base = key;
     int wantedBass = -1;
@@ -170,6 +202,7 @@ QList<TFingering> FindBuiltInVariants(const QString& key) {
         // A slash that names no note wants a bass no fingering has, so it finds nothing.
         wantedBass = ParseRoot(QStringView(key).sliced(slash + 1));
     }
+    base = LibraryName(base);
 
     QList<TFingering> taken;
     QSet<QString> patterns;

@@ -21,7 +21,7 @@ int RunChords(const TCommandArgs& args) {
     if (args.Has(QStringLiteral("all")))
         variants = LibraryEntries(key.isEmpty() ? symbol.trimmed() : key);
     else if (!key.isEmpty())
-        variants = BuiltInVariants(key);
+        variants = DefaultVariants(key); // as the chooser offers them, the default first
     // What every diagram of the chord would show when the library does not know it.
     if (variants.isEmpty() && !key.isEmpty())
         variants = GeneratedVariants(key);

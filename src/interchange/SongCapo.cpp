@@ -4,11 +4,13 @@
 #include "chords/GuitarChords.h"
 #include "interchange/SongTranspose.h"
 #include "language/AppLanguage.h"
+#include "language/EnglishOrdinal.h"
 #include "music/MusicTheory.h"
 #include "music/Transposition.h"
 #include "project/SongbookProject.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -16,46 +18,66 @@
 
 namespace {
 
-// What one chord costs the player; the totals only compare, so the steps matter, not the sizes.
+// What one chord costs the hand; the totals only compare, so the steps matter, not the sizes.
 constexpr int kOpenShapeCost = 0;
-constexpr int kLibraryShapeCost = 2;
-constexpr int kGeneratedShapeCost = 3;
+constexpr int kStretchShapeCost = 2; // a partial barre, or a note above the 3rd fret
+constexpr int kFullBarreCost = 3;
+constexpr int kGeneratedExtraCost = 1; // a shape the player may not know yet
 constexpr int kNoShapeCost = 4;
 // A shape with no fret above this one is played in the open position.
 constexpr int kOpenPositionFrets = 3;
 
-/// The cost of a chord key, remembered per key: one song asks for the same few chords many
-/// times over its candidate capos.
+/// What the hand does for one chord: its cost, and whether a guitarist counts it among the
+/// barre chords of a song (anything that is not an open shape: Bm at x x 4 4 3 2 as well).
+struct TShapeCost {
+    int Cost = kNoShapeCost;
+    bool Barre = false;
+};
+
+TShapeCost CostOfShape(const TFingering& f) {
+    TShapeCost cost;
+    if (IsFullBarre(f))
+        cost.Cost = kFullBarreCost;
+    else if (f.BarreFret > 0 ||
+             *std::max_element(f.Frets.begin(), f.Frets.end()) > kOpenPositionFrets)
+        cost.Cost = kStretchShapeCost;
+    else
+        cost.Cost = kOpenShapeCost;
+    cost.Barre = cost.Cost > kOpenShapeCost;
+    if (IsGeneratedID(f.ID))
+        cost.Cost += kGeneratedExtraCost;
+    return cost;
+}
+
+/// The cost of a chord key by the shape its diagram shows, remembered per key: one song asks
+/// for the same few chords many times over its candidate capos.
 class TShapeCosts {
 public:
-    int Cost(const QString& key) {
+    TShapeCost Cost(const QString& key) {
         const auto found = FCosts.constFind(key);
         if (found != FCosts.constEnd())
             return *found;
-        const int cost = Compute(key);
+        const TShapeCost cost = Compute(key);
         FCosts.insert(key, cost);
         return cost;
     }
 
 private:
-    int Compute(const QString& key) {
-        const QList<TFingering> variants = BuiltInVariants(key);
-        if (!variants.isEmpty()) {
-            const TFretArray& frets = variants.first().Frets;
-            return *std::max_element(frets.begin(), frets.end()) <= kOpenPositionFrets
-                       ? kOpenShapeCost
-                       : kLibraryShapeCost;
-        }
+    TShapeCost Compute(const QString& key) {
+        const QList<TFingering> variants = DefaultVariants(key);
+        if (!variants.isEmpty())
+            return CostOfShape(variants.first());
         // A bass note under a known shape is a small stretch, not a new chord to learn.
         const qsizetype slash = key.indexOf(u'/');
-        if (slash > 0)
-            return std::min(kNoShapeCost, Cost(key.left(slash)) + 1);
-        if (!GeneratedVariants(key).isEmpty())
-            return kGeneratedShapeCost;
-        return kNoShapeCost;
+        if (slash > 0) {
+            TShapeCost cost = Cost(key.left(slash));
+            cost.Cost = std::min(kNoShapeCost, cost.Cost + 1);
+            return cost;
+        }
+        return {};
     }
 
-    QHash<QString, int> FCosts;
+    QHash<QString, TShapeCost> FCosts;
 };
 
 /// One distinct chord symbol of the marks and how often it is played.
@@ -91,15 +113,27 @@ std::vector<TPlayedChord> PlayedChords(const QString& lyrics, bool useH) {
     return played;
 }
 
-int Difficulty(const std::vector<TPlayedChord>& played, int steps, int newKey, bool useH,
-               TShapeCosts& costs) {
-    const bool flats = KeyPrefersFlats(newKey);
-    int total = 0;
+// How hard the chords are moved by `steps`: the cost of every chord played, and how many
+// distinct chords need a barre.
+struct TDifficulty {
+    int Cost = 0;
+    int Barres = 0;
+};
+
+TDifficulty Difficulty(const std::vector<TPlayedChord>& played, int steps, int newKey, bool useH,
+                       TShapeCosts& costs) {
+    TDifficulty total;
+    QSet<QString> barres;
     for (const TPlayedChord& chord : played) {
-        const QString key = ChordKey(TransposeChord(chord.Symbol, steps, useH, flats), useH);
-        if (!key.isEmpty())
-            total += chord.Count * costs.Cost(key);
+        const QString key = ChordKey(TransposeChordInKey(chord.Symbol, steps, useH, newKey), useH);
+        if (key.isEmpty())
+            continue;
+        const TShapeCost cost = costs.Cost(key);
+        total.Cost += chord.Count * cost.Cost;
+        if (cost.Barre)
+            barres.insert(key);
     }
+    total.Barres = int(barres.size());
     return total;
 }
 
@@ -107,7 +141,7 @@ int Difficulty(const std::vector<TPlayedChord>& played, int steps, int newKey, b
 
 int ChordShapesDifficulty(const QString& lyrics, bool useH) {
     TShapeCosts costs;
-    return Difficulty(PlayedChords(lyrics, useH), 0, 0, useH, costs);
+    return Difficulty(PlayedChords(lyrics, useH), 0, 0, useH, costs).Cost;
 }
 
 TCapoChoice FindEasyCapo(const QString& lyrics, int keyIndex, int capo, bool useH) {
@@ -116,18 +150,25 @@ TCapoChoice FindEasyCapo(const QString& lyrics, int keyIndex, int capo, bool use
     TCapoChoice best;
     best.Capo = capo;
     best.KeyIndex = TransposeKeyIndex(keyIndex, 0);
-    best.CurrentDifficulty = Difficulty(played, 0, best.KeyIndex, useH, costs);
-    best.Difficulty = best.CurrentDifficulty;
+    const TDifficulty current = Difficulty(played, 0, best.KeyIndex, useH, costs);
+    best.CurrentDifficulty = best.Difficulty = current.Cost;
+    best.CurrentBarres = best.Barres = current.Barres;
     for (int candidate = 0; candidate <= kMaxSearchedCapo; ++candidate) {
         // The capo raises what is fingered; the chords come down by as much to sound the same.
         const int steps = capo - candidate;
         const int key = TransposeKeyIndex(keyIndex, steps);
-        const int difficulty = Difficulty(played, steps, key, useH, costs);
-        if (difficulty < best.Difficulty) {
+        const TDifficulty moved = Difficulty(played, steps, key, useH, costs);
+        // Easier in total, and never with more barre chords than the song has now: trading
+        // one barre for two is no help, whatever the sum says. Ties keep what the song has.
+        if (moved.Barres > current.Barres)
+            continue;
+        if (moved.Cost < best.Difficulty ||
+            (!best.Unchanged && moved.Cost == best.Difficulty && moved.Barres < best.Barres)) {
             best.Capo = candidate;
             best.Steps = steps;
             best.KeyIndex = key;
-            best.Difficulty = difficulty;
+            best.Difficulty = moved.Cost;
+            best.Barres = moved.Barres;
             best.Unchanged = false;
         }
     }
@@ -156,8 +197,14 @@ QString CapoAndKeyText(int capo, int keyIndex, bool useH) {
 }
 
 QString CapoChoiceReport(const TCapoChoice& choice, bool useH) {
+    Q_UNUSED(useH);
     if (choice.Unchanged)
-        return Tr("Аккорды уже в самых простых аппликатурах; ничего не изменено.",
-                  "The chords are already in the easiest shapes; nothing changed.");
-    return CapoAndKeyText(choice.Capo, choice.KeyIndex, useH);
+        return Tr("Каподастр не упростит эту песню.", "No capo makes this song easier.");
+    const QString counts =
+        QStringLiteral("%1 \u2192 %2").arg(choice.CurrentBarres).arg(choice.Barres);
+    if (choice.Capo < 1 || choice.Capo > kMaxCapoFret)
+        return Tr("Без каподастра: баррэ %1", "No capo: barre chords %1").arg(counts);
+    return Tr("Каподастр на %1-м ладу: баррэ %2", "Capo on the %1 fret: barre chords %2")
+        .arg(Tr(QString::number(choice.Capo), EnglishOrdinal(choice.Capo)))
+        .arg(counts);
 }

@@ -19,20 +19,23 @@ struct TCapoChoice {
     int KeyIndex = 21;         ///< the song's key after the move (the key of the shapes)
     int Difficulty = 0;        ///< how hard the moved chords are; lower is easier
     int CurrentDifficulty = 0; ///< the same for the chords as they are now
+    int Barres = 0;            ///< distinct chords that need a barre (or a stretch) after the move
+    int CurrentBarres = 0;     ///< the same for the chords as they are now
     /// True when the song as it is plays as easily as it can, so nothing changes.
     bool Unchanged = true;
 };
 
-/// How hard the chords of the lyrics are to play, every chord of every mark counted: nothing
-/// for a chord whose best library fingering stays in the open position (no fret above 3), more
-/// for a barre or a shape higher up, more for a chord only a generated fingering plays, most
-/// for a chord without any fingering. Marks that are not chords ("Chorus", "x2") count nothing.
+/// How hard the chords of the lyrics are to play, every chord of every mark counted, by the
+/// shape its diagram shows: nothing for an open shape (no barre, no fret above 3), 2 for a
+/// partial barre or a note above the 3rd fret, 3 for a full barre, one more for a generated
+/// shape, 4 for a chord without any. Marks that are not chords ("Chorus", "x2") count nothing.
 int ChordShapesDifficulty(const QString& lyrics, bool useH);
 
 /// Finds the easiest capo for lyrics fingered with the capo on fret `capo` (0: none) in the
 /// key `keyIndex`: for every capo 0..kMaxSearchedCapo the chords are moved so that the song
-/// sounds the same and scored by ChordShapesDifficulty. The easiest wins; on a tie the capo
-/// the song already has, then the lower fret.
+/// sounds the same and scored by ChordShapesDifficulty. A capo is taken only when it lowers
+/// the total and does not add barre chords; the easiest wins, then the one with fewer barre
+/// chords, then the lower fret; a tie with the song as it is keeps it.
 TCapoChoice FindEasyCapo(const QString& lyrics, int keyIndex, int capo, bool useH);
 
 /// FindEasyCapo for a song object, read through its members.
@@ -47,6 +50,8 @@ void ApplyCapoChoice(TJson& song, const TCapoChoice& choice);
 /// is named in the notation `useH`.
 QString CapoAndKeyText(int capo, int keyIndex, bool useH);
 
-/// What the search did, for the status line and the command's output: CapoAndKeyText of the
-/// new capo and key, or a note that the chords were already the easiest and nothing changed.
+/// What the search did, for the status line and the command's output: "Каподастр на 2-м ладу:
+/// баррэ 1 → 0" / "Capo on the 2nd fret: barre chords 1 → 0" ("Без каподастра" / "No capo"
+/// when it comes off), or "Каподастр не упростит эту песню." / "No capo makes this song
+/// easier." when nothing changed.
 QString CapoChoiceReport(const TCapoChoice& choice, bool useH);

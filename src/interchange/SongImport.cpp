@@ -4,6 +4,7 @@
 #include "interchange/ChordSheetReader.h"
 #include "interchange/SongFileText.h"
 #include "language/AppLanguage.h"
+#include "music/KeyGuess.h"
 #include "music/LyricText.h"
 #include "music/MusicTheory.h"
 #include "music/Transposition.h"
@@ -123,16 +124,14 @@ bool GuessUseH(const QString& lyrics) {
 }
 
 std::optional<int> GuessKeyIndex(const QString& lyrics, bool useH) {
-    std::optional<int> key;
-    TChordSymbol chord;
+    QList<TChordSymbol> chords;
     ForEachMarkWord(lyrics, [&](QStringView word) {
-        if (!ParseChordSymbol(word, useH, chord))
-            return false;
-        const bool minor = chord.Suffix.startsWith(u'm') && !chord.Suffix.startsWith(u"maj");
-        key = minor ? 12 + chord.Root : chord.Root;
-        return true;
+        TChordSymbol chord;
+        if (ParseChordSymbol(word, useH, chord))
+            chords << chord;
+        return false;
     });
-    return key;
+    return GuessKeyFromChords(chords);
 }
 
 std::optional<int> ParseKeyName(const QString& text, bool useH) {

@@ -62,8 +62,8 @@ void AddImportedSong(TSongImport& result, const TImportedSong& imported,
 /// True when a chord of the lyrics is spelled with H, which only the H/B system has.
 bool GuessUseH(const QString& lyrics);
 
-/// The key of the first chord of the lyrics that can be read (its root, minor when its quality
-/// starts with "m" but not "maj"), or nullopt when the lyrics hold no chord.
+/// The key the chords of the lyrics suggest (GuessKeyFromChords), or nullopt when the lyrics
+/// hold no chord.
 std::optional<int> GuessKeyIndex(const QString& lyrics, bool useH);
 
 /// The key index of a key name such as "Am", "F#", "Bb minor", "C major", "Hm" (read in the

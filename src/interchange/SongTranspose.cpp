@@ -8,7 +8,7 @@ void TransposeSong(TJson& song, int steps) {
         return;
     const int key = TransposeKeyIndex(SongKeyIndex(song), steps);
     const QString lyrics =
-        TransposeLyrics(ReadStr(song, "lyrics"), steps, SongUseH(song), KeyPrefersFlats(key));
+        TransposeLyricsInKey(ReadStr(song, "lyrics"), steps, SongUseH(song), key);
     SetMember(song, "lyrics", lyrics);
     SetMember(song, "keyIndex", key);
 }

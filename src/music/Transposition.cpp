@@ -1,6 +1,7 @@
 #include "music/Transposition.h"
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -95,18 +96,57 @@ bool IsQuality(QStringView suffix) {
     return true;
 }
 
-QString TransposeSymbol(QStringView token, int steps, bool useH, bool preferFlats) {
+// Names a pitch class: PitchName with a fixed sharp or flat choice, or the key's own spelling.
+using TPitchNamer = std::function<QString(int pitch)>;
+
+QString TransposeSymbol(QStringView token, int steps, bool useH, const TPitchNamer& name) {
     // An optional chord is written in parentheses: "(E7)".
     if (token.size() > 2 && token.front() == u'(' && token.back() == u')')
-        return u'(' + TransposeSymbol(token.sliced(1, token.size() - 2), steps, useH, preferFlats) +
-               u')';
+        return u'(' + TransposeSymbol(token.sliced(1, token.size() - 2), steps, useH, name) + u')';
     TChordSymbol chord;
     if (!ParseChordSymbol(token, useH, chord))
         return token.toString();
-    QString result = PitchName(chord.Root + steps, useH, preferFlats) + chord.Suffix;
+    QString result = name(chord.Root + steps) + chord.Suffix;
     if (chord.Bass >= 0)
-        result += u'/' + PitchName(chord.Bass + steps, useH, preferFlats);
+        result += u'/' + name(chord.Bass + steps);
     return result;
+}
+
+QString TransposeMark(const QString& chord, int steps, bool useH, const TPitchNamer& name) {
+    if (steps % 12 == 0)
+        return chord;
+    // Several chords may share one mark ("Am E7"); each moves, the blanks between them stay.
+    QString result;
+    result.reserve(chord.size() + 4);
+    const QStringView text(chord);
+    qsizetype p = 0;
+    while (p < text.size()) {
+        if (text[p].isSpace()) {
+            result += text[p++];
+            continue;
+        }
+        qsizetype end = p;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        result += TransposeSymbol(text.sliced(p, end - p), steps, useH, name);
+        p = end;
+    }
+    return result;
+}
+
+QString TransposeMarks(const QString& lyrics, int steps, bool useH, const TPitchNamer& name) {
+    if (steps % 12 == 0)
+        return lyrics;
+    return MapChordMarks(
+        lyrics, [&](const QString& chord) { return TransposeMark(chord, steps, useH, name); });
+}
+
+TPitchNamer FixedNamer(bool useH, bool preferFlats) {
+    return [=](int pitch) { return PitchName(pitch, useH, preferFlats); };
+}
+
+TPitchNamer KeyNamer(bool useH, int keyIndex) {
+    return [=](int pitch) { return PitchNameInKey(pitch, keyIndex, useH); };
 }
 
 } // namespace
@@ -160,31 +200,53 @@ int TransposeKeyIndex(int keyIndex, int steps) {
 }
 
 QString TransposeChord(const QString& chord, int steps, bool useH, bool preferFlats) {
-    if (steps % 12 == 0)
-        return chord;
-    // Several chords may share one mark ("Am E7"); each moves, the blanks between them stay.
-    QString result;
-    result.reserve(chord.size() + 4);
-    const QStringView text(chord);
-    qsizetype p = 0;
-    while (p < text.size()) {
-        if (text[p].isSpace()) {
-            result += text[p++];
-            continue;
-        }
-        qsizetype end = p;
-        while (end < text.size() && !text[end].isSpace())
-            ++end;
-        result += TransposeSymbol(text.sliced(p, end - p), steps, useH, preferFlats);
-        p = end;
-    }
-    return result;
+    return TransposeMark(chord, steps, useH, FixedNamer(useH, preferFlats));
 }
 
 QString TransposeLyrics(const QString& lyrics, int steps, bool useH, bool preferFlats) {
-    if (steps % 12 == 0)
-        return lyrics;
-    return MapChordMarks(lyrics, [&](const QString& chord) {
-        return TransposeChord(chord, steps, useH, preferFlats);
-    });
+    return TransposeMarks(lyrics, steps, useH, FixedNamer(useH, preferFlats));
+}
+
+QString PitchNameInKey(int pitch, int keyIndex, bool useH) {
+    if (keyIndex < 0 || keyIndex > 23)
+        return PitchName(pitch, useH, false);
+    const int p = ReducePitch(pitch);
+    const int tonic = keyIndex % 12;
+    // The letter of the tonic as the key list writes it: Db Eb Ab Bb major and Ebm Bbm with
+    // flats, the rest natural or sharp.
+    constexpr int kTonicLetter[12] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};      // flat spelling
+    constexpr int kSharpTonicLetter[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6}; // sharp spelling
+    const unsigned flatTonics =
+        keyIndex < 12 ? (1u << 1 | 1u << 3 | 1u << 8 | 1u << 10) : (1u << 3 | 1u << 10);
+    const int tonicLetter =
+        ((flatTonics >> tonic) & 1u) ? kTonicLetter[tonic] : kSharpTonicLetter[tonic];
+    // Degrees above the tonic to letters above its letter: the scale's own notes, a lowered
+    // II, III, VI and VII on the letter of that degree (a flat), a raised IV on the letter of
+    // the IV (a sharp); in minor the raised III, VI and VII likewise (C#, F#, G# in A minor).
+    constexpr int kDegreeLetter[12] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
+    constexpr int kNaturalPitch[7] = {0, 2, 4, 5, 7, 9, 11};
+    constexpr char kLetters[] = "CDEFGAB";
+    const int letter = (tonicLetter + kDegreeLetter[ReducePitch(p - tonic)]) % 7;
+    const int accidental = ReducePitch(p - kNaturalPitch[letter] + 6) - 6;
+    // Double accidentals and E#, B#, Fb, Cb are theory, not what a guitarist reads over a
+    // chord: those take the key's plain sharp or flat name.
+    const bool awkward = accidental < -1 || accidental > 1 ||
+                         (accidental == 1 && (letter == 2 || letter == 6)) ||
+                         (accidental == -1 && (letter == 0 || letter == 3));
+    if (awkward)
+        return PitchName(p, useH, KeyPrefersFlats(keyIndex));
+    QString name = QString(QLatin1Char(kLetters[letter]));
+    if (useH && letter == 6) // B sharp is awkward, so only B flat and B natural get here
+        return accidental < 0 ? QStringLiteral("B") : QStringLiteral("H");
+    if (accidental != 0)
+        name += accidental > 0 ? u'#' : u'b';
+    return name;
+}
+
+QString TransposeChordInKey(const QString& chord, int steps, bool useH, int keyIndex) {
+    return TransposeMark(chord, steps, useH, KeyNamer(useH, keyIndex));
+}
+
+QString TransposeLyricsInKey(const QString& lyrics, int steps, bool useH, int keyIndex) {
+    return TransposeMarks(lyrics, steps, useH, KeyNamer(useH, keyIndex));
 }

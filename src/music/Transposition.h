@@ -43,3 +43,18 @@ QString TransposeChord(const QString& chord, int steps, bool useH, bool preferFl
 /// The lyrics with every chord mark moved by `steps` semitones (TransposeChord); everything
 /// outside the marks, escaped brackets and marks that are not chords stay as they are.
 QString TransposeLyrics(const QString& lyrics, int steps, bool useH, bool preferFlats);
+
+/// The name of a pitch class in a key (0..23) as a guitarist reads it there: the key's own
+/// notes as its signature writes them; a lowered II, III, VI or VII with a flat and a raised IV
+/// with a sharp (key G: Bb, Eb, F; key E: C, D, G; key F: Db, Ab, B); in minor the raised
+/// III, VI and VII with sharps. A name that would need a double accidental, E#, B#, Fb or Cb
+/// takes the key's plain sharp or flat name. In H/B, B natural is "H" and B flat "B". A key
+/// outside 0..23 names with sharps.
+QString PitchNameInKey(int pitch, int keyIndex, bool useH);
+
+/// TransposeChord with every root and slash bass named for the key the chord is moved into
+/// (PitchNameInKey).
+QString TransposeChordInKey(const QString& chord, int steps, bool useH, int keyIndex);
+
+/// TransposeLyrics with every chord named for the key the song is moved into.
+QString TransposeLyricsInKey(const QString& lyrics, int steps, bool useH, int keyIndex);

@@ -1,6 +1,7 @@
 #include "project/SongbookProject.h"
 
 #include "language/AppLanguage.h"
+#include "language/EnglishOrdinal.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "project/FileFailure.h"
@@ -416,15 +417,6 @@ void SetSongCapo(TJson& song, int fret) {
 QString CapoLine(int fret) {
     if (fret < 1 || fret > kMaxCapoFret)
         return QString();
-    const char* suffix = "th";
-    if (fret % 100 < 11 || fret % 100 > 13) {
-        if (fret % 10 == 1)
-            suffix = "st";
-        else if (fret % 10 == 2)
-            suffix = "nd";
-        else if (fret % 10 == 3)
-            suffix = "rd";
-    }
     return Tr(QStringLiteral("Каподастр: %1-й лад").arg(fret),
-              QStringLiteral("Capo: %1%2 fret").arg(fret).arg(QLatin1String(suffix)));
+              QStringLiteral("Capo: %1 fret").arg(EnglishOrdinal(fret)));
 }

@@ -172,14 +172,16 @@ TEST_F(MainFormTest, CapoIsBoundLikeTheOtherSongFieldsAndFindACapoIsOneUndoStep)
     EXPECT_FALSE(Form().ItemDirty());
     EXPECT_FALSE(HasMember(SongFromEditor(*editor, {}), "capo"));
 
+    // D shapes over the 1st fret: Bm is the one barre chord left of five (C shapes over the
+    // 3rd fret would cost as much, with F, and ties go to the lower fret).
     Click("FindCapoButton");
     EXPECT_EQ(editor->Lyrics->toPlainText(),
-              QStringLiteral("[C]Ой, [F]то не [G7]вечер,\n[Am]то не [Dm]вечер"));
-    EXPECT_EQ(editor->KeyCombo->currentText(), QStringLiteral("C"));
-    EXPECT_EQ(capo->currentText(), QStringLiteral("3"));
-    EXPECT_EQ(StatusText(), QStringLiteral("Capo: 3rd fret, key: C"));
+              QStringLiteral("[D]Ой, [G]то не [A7]вечер,\n[Bm]то не [Em]вечер"));
+    EXPECT_EQ(editor->KeyCombo->currentText(), QStringLiteral("D"));
+    EXPECT_EQ(capo->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Capo on the 1st fret: barre chords 5 → 1"));
     EXPECT_TRUE(
-        Find<QTextEdit>("Preview")->toPlainText().contains(QStringLiteral("Capo: 3rd fret")));
+        Find<QTextEdit>("Preview")->toPlainText().contains(QStringLiteral("Capo: 1st fret")));
     EXPECT_TRUE(Form().ItemDirty());
 
     // One undo takes back the chords, the key and the capo together.
@@ -190,19 +192,18 @@ TEST_F(MainFormTest, CapoIsBoundLikeTheOtherSongFieldsAndFindACapoIsOneUndoStep)
     EXPECT_EQ(capo->currentIndex(), 0);
     EXPECT_FALSE(HasMember(SongFromEditor(*editor, {}), "capo"));
     editor->Lyrics->redo();
-    EXPECT_EQ(capo->currentIndex(), 3);
-    EXPECT_EQ(editor->KeyCombo->currentIndex(), 0);
+    EXPECT_EQ(capo->currentIndex(), 1);
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), 2);
 
     // Already the easiest: nothing changes, and the status line says so.
     Click("FindCapoButton");
-    EXPECT_EQ(capo->currentIndex(), 3);
-    EXPECT_EQ(StatusText(),
-              QStringLiteral("The chords are already in the easiest shapes; nothing changed."));
+    EXPECT_EQ(capo->currentIndex(), 1);
+    EXPECT_EQ(StatusText(), QStringLiteral("No capo makes this song easier."));
 
     Click("SaveButton");
     const TJson saved = LoadBook(path);
-    EXPECT_EQ(SongCapo(BookSongs(saved)[0]), 3);
-    EXPECT_EQ(SongKeyIndex(BookSongs(saved)[0]), 0);
+    EXPECT_EQ(SongCapo(BookSongs(saved)[0]), 1);
+    EXPECT_EQ(SongKeyIndex(BookSongs(saved)[0]), 2);
     List()->setCurrentRow(2);
     EXPECT_EQ(capo->currentText(), QStringLiteral("5"));
     EXPECT_FALSE(Form().ItemDirty());

@@ -147,8 +147,8 @@ TEST(GeneratedVariants, AreRankedPlayableAndNamedTheSameEveryTime) {
         const char* Best;
     };
     const TCase cases[] = {
-        {"Gsus4", "gen-Gsus4-3x0013"},   {"E7/G#", "gen-E7/G#-4x0100"}, {"Dm6", "gen-Dm6-xx0201"},
-        {"A7sus4", "gen-A7sus4-x00030"}, {"Ebaug", "gen-Ebaug-xx1003"}, {"Am/G", "gen-Am/G-302010"},
+        {"Gsus4", "gen-Gsus4-3x0013"},   {"E7/G#", "gen-E7/G#-420100"}, {"Dm6", "gen-Dm6-xx0201"},
+        {"A7sus4", "gen-A7sus4-x02030"}, {"Ebaug", "gen-Ebaug-xx1003"}, {"Am/G", "gen-Am/G-302010"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(GeneratedVariants(QString::fromUtf8(c.Key)).value(0).ID,
@@ -191,7 +191,10 @@ TEST(GeneratedVariants, AreRankedPlayableAndNamedTheSameEveryTime) {
         }
     }
     // A barre over the lowest pressed fret is filled in, so the diagram draws it.
-    const TFingering halfDiminished = GeneratedVariants(QStringLiteral("F#m7b5")).value(0);
+    TFingering halfDiminished;
+    for (const TFingering& f : GeneratedVariants(QStringLiteral("F#m7b5")))
+        if (FretPattern(f) == QLatin1String("2 3 2 2 x 0"))
+            halfDiminished = f;
     EXPECT_EQ(FretPattern(halfDiminished), QLatin1String("2 3 2 2 x 0"));
     EXPECT_EQ(halfDiminished.BarreFret, 2);
     EXPECT_EQ(halfDiminished.BarreFrom, 0);
@@ -214,14 +217,34 @@ TEST(GeneratedVariants, NamesThatAreNoChordGetNothingQuickly) {
     }
 }
 
-TEST(GeneratedVariants, StandInOnlyWhereLibraryAndSongHaveNothing) {
-    // Library chords answer exactly as before: nothing generated is added.
+TEST(GeneratedVariants, FollowTheLibraryAndStandInWhereLibraryAndSongHaveNothing) {
+    // Library chords keep the library's shapes in the library's order; the generated ones
+    // follow, but for one open shape that may lead when the library's best is up the neck.
     QStringList names;
     LibraryChordNames(names);
-    for (const QString& name : names)
-        EXPECT_EQ(IDs(AllVariants(name, nullptr)), IDs(BuiltInVariants(name)))
-            << name.toStdString();
-    EXPECT_EQ(IDs(DefaultVariants(QStringLiteral("Am"))), IDs(BuiltInVariants("Am")));
+    for (const QString& name : names) {
+        const QList<TFingering> all = AllVariants(name, nullptr);
+        const QStringList library = IDs(BuiltInVariants(name));
+        QStringList patterns;
+        for (const TFingering& f : all)
+            patterns << FretPattern(f);
+        EXPECT_EQ(QSet<QString>(patterns.begin(), patterns.end()).size(), patterns.size())
+            << name.toStdString(); // a shape the library has is not offered again
+        const qsizetype lead = IsGeneratedID(all.value(0).ID) ? 1 : 0;
+        EXPECT_EQ(IDs(all).mid(lead, library.size()), library) << name.toStdString();
+        for (qsizetype i = lead + library.size(); i < all.size(); ++i)
+            EXPECT_TRUE(IsGeneratedID(all[i].ID)) << name.toStdString();
+        if (lead == 1) {
+            const TFretArray& best = BuiltInVariants(name).value(0).Frets;
+            int lowest = 99;
+            for (const int fret : best)
+                if (fret > 0)
+                    lowest = std::min(lowest, fret);
+            EXPECT_GE(lowest, 5) << name.toStdString();
+            EXPECT_LE(*std::max_element(all[0].Frets.begin(), all[0].Frets.end()), 4);
+        }
+    }
+    EXPECT_EQ(IDs(DefaultVariants(QStringLiteral("Am"))), IDs(AllVariants("Am", nullptr)));
 
     // Without a choice: the song's own fingering first, then the generated ones; one that plays
     // what a custom fingering plays is shown once.
@@ -287,4 +310,136 @@ TEST(ChordKey, KeepsTheSlashOfASixNineChord) {
     EXPECT_EQ(Key("C/9"), QString());
     EXPECT_EQ(SlashBassPosition(u"C6/9"), -1);
     EXPECT_EQ(SlashBassPosition(u"Am/G"), 2);
+}
+
+TEST(GeneratedVariants, ThreeNoteChordsSoundEveryNoteInAllTwelveRoots) {
+    // The notes above the root, counted here by hand; the root is the bass.
+    const struct {
+        const char* Suffix;
+        std::initializer_list<int> Intervals;
+    } qualities[] = {
+        {"sus2", {0, 2, 7}}, {"sus4", {0, 5, 7}}, {"sus", {0, 5, 7}}, {"", {0, 4, 7}},
+        {"m", {0, 3, 7}},    {"dim", {0, 3, 6}},  {"aug", {0, 4, 8}},
+    };
+    const char* roots[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+    for (const auto& q : qualities) {
+        for (const char* root : roots) {
+            const QString key = QString::fromUtf8(root) + QString::fromUtf8(q.Suffix);
+            QSet<int> chord;
+            for (const int interval : q.Intervals)
+                chord.insert((Pitch(QString::fromUtf8(root)) + interval) % 12);
+            const QList<TFingering> variants = GeneratedVariants(key);
+            ASSERT_FALSE(variants.isEmpty()) << key.toStdString();
+            for (const TFingering& f : variants) {
+                const std::string what = key.toStdString() + " " + FretPattern(f).toStdString();
+                EXPECT_EQ(Sounded(f), chord) << what; // all three, nothing else
+                EXPECT_EQ(LowestNote(f), Pitch(QString::fromUtf8(root))) << what;
+            }
+        }
+    }
+}
+
+TEST(GeneratedVariants, TheShapesGuitaristsLearnComeFirst) {
+    // More strings first, a string damped between sounding ones counts against, a sus or added
+    // note right above the bass counts against; the shape the library has for the chord is
+    // the one the generator ranks first too.
+    const struct {
+        const char* Key;
+        const char* First;
+        const char* Later; // a shape ranked after First ("" when none to check)
+    } cases[] = {
+        {"Cadd9", "x 3 2 0 3 0", "x 3 0 0 1 0"},
+        {"Fmaj7", "x x 3 2 1 0", "x x 3 2 x 0"},
+        {"Asus4", "x 0 2 2 3 0", "x 0 0 2 3 0"},
+        {"Asus", "x 0 2 2 3 0", "x 0 0 2 x 0"},
+        {"Dsus4", "x x 0 2 3 3", ""},
+        {"Esus4", "0 2 2 2 0 0", "0 0 2 2 0 0"},
+        {"G/B", "x 2 0 0 0 3", ""},
+        {"D/A", "x 0 0 2 3 2", ""},
+    };
+    for (const auto& c : cases) {
+        QStringList patterns;
+        for (const TFingering& f : GenerateFingerings(QString::fromUtf8(c.Key)))
+            patterns << FretPattern(f);
+        ASSERT_FALSE(patterns.isEmpty()) << c.Key;
+        EXPECT_EQ(patterns.front(), QString::fromUtf8(c.First)) << c.Key;
+        const qsizetype later = patterns.indexOf(QString::fromUtf8(c.Later));
+        if (*c.Later && later >= 0) {
+            EXPECT_GT(later, 0) << c.Key;
+        }
+    }
+    // Every first shape above is what the library plays where it has the chord.
+    for (const char* name : {"Fmaj7", "Asus4", "Dsus4", "Esus4"}) {
+        const QString key = QString::fromUtf8(name);
+        EXPECT_EQ(FretPattern(GenerateFingerings(key).value(0)),
+                  FretPattern(BuiltInVariants(key).value(0)))
+            << name;
+    }
+}
+
+TEST(BuiltInVariants, EverySpellingOfALibraryChordFindsItsShapes) {
+    const struct {
+        const char* Written;
+        bool UseH;
+        const char* FirstID;
+    } cases[] = {
+        {"F7M", false, "fmaj7-open"},   {"FM7", false, "fmaj7-open"},
+        {"FMaj7", false, "fmaj7-open"}, {"Fj7", false, "fmaj7-open"},
+        {"FΔ", false, "fmaj7-open"},    {"FΔ7", false, "fmaj7-open"},
+        {"Ami7", false, "am7-open"},    {"Amin7", false, "am7-open"},
+        {"A-7", false, "am7-open"},     {"Ami", false, "am-open"},
+        {"A-", false, "am-open"},       {"Amin", false, "am-open"},
+        {"Asus", false, "asus4-open"},  {"Dsus", false, "dsus4-open"},
+        {"Hmi", true, "bm-four"},       {"C7M", false, "cmaj7-open"},
+    };
+    for (const auto& c : cases) {
+        const QString key = ChordKey(QString::fromUtf8(c.Written), c.UseH);
+        EXPECT_EQ(BuiltInVariants(key).value(0).ID, QLatin1String(c.FirstID)) << c.Written;
+        TFingering f;
+        ASSERT_TRUE(ResolveFingering(key, {}, nullptr, f)) << c.Written;
+        EXPECT_EQ(f.ID, QLatin1String(c.FirstID)) << c.Written;
+    }
+    // A chord the library does not have keeps to the generator; a slash bass still filters.
+    EXPECT_TRUE(BuiltInVariants(QStringLiteral("F7M/C")).isEmpty() ||
+                BuiltInVariants(QStringLiteral("F7M/C")).value(0).BassPitch == 0);
+    EXPECT_TRUE(BuiltInVariants(QStringLiteral("Fm7M")).isEmpty());
+}
+
+TEST(DefaultVariants, AnOpenShapeLeadsWhereTheLibraryOnlyHasOneUpTheNeck) {
+    const struct {
+        const char* Key;
+        const char* Default;
+    } cases[] = {
+        {"G/B", "x 2 0 0 0 3"},  {"D/A", "x 0 0 2 3 2"},
+        {"A/C#", "x 4 2 2 2 0"}, {"Am", "x 0 2 2 1 0"}, // the library's open shape stays first
+        {"D/F#", "2 x 0 2 3 2"},
+    };
+    for (const auto& c : cases) {
+        const QString key = QString::fromUtf8(c.Key);
+        const QList<TFingering> variants = DefaultVariants(key);
+        ASSERT_FALSE(variants.isEmpty()) << c.Key;
+        EXPECT_EQ(FretPattern(variants.front()), QString::fromUtf8(c.Default)) << c.Key;
+        TFingering f;
+        ASSERT_TRUE(ResolveFingering(key, {}, nullptr, f));
+        EXPECT_EQ(f.ID, variants.front().ID) << c.Key;
+        // The library's shapes all stay, in their order, and the generator's follow; no
+        // pattern is offered twice.
+        const QList<TFingering> library = BuiltInVariants(key);
+        QStringList ids = IDs(variants);
+        QStringList libraryIDs;
+        for (const QString& id : ids)
+            if (!IsGeneratedID(id))
+                libraryIDs << id;
+        EXPECT_EQ(libraryIDs, IDs(library)) << c.Key;
+        QStringList patterns;
+        for (const TFingering& v : variants)
+            patterns << FretPattern(v);
+        EXPECT_EQ(QSet<QString>(patterns.begin(), patterns.end()).size(), patterns.size());
+        EXPECT_GT(variants.size(), library.size()) << c.Key;
+        EXPECT_EQ(IDs(AllVariants(key, nullptr)), ids) << c.Key;
+    }
+    // A stored choice keeps what it names.
+    TFingering f;
+    ASSERT_TRUE(ResolveFingering(QStringLiteral("G/B"), QStringLiteral("c-major-7"), nullptr, f));
+    EXPECT_EQ(FretPattern(f), QLatin1String("7 10 9 7 8 7"));
 }

@@ -1,3 +1,4 @@
+#include "chords/ChordFingeringGenerator.h"
 #include "chords/GuitarChords.h"
 #include "chords/SongChordSummary.h"
 
@@ -26,6 +27,15 @@ QString Resolve(const char* key, const char* choice, const TJson& custom) {
     if (!ResolveFingering(QString::fromUtf8(key), QString::fromUtf8(choice), &custom, f))
         return QStringLiteral("missing");
     return f.ID;
+}
+
+// The IDs of the library's and the song's own fingerings, without the generated ones.
+QStringList NotGeneratedIDs(const QList<TFingering>& list) {
+    QStringList ids;
+    for (const TFingering& f : list)
+        if (!IsGeneratedID(f.ID))
+            ids << f.ID;
+    return ids;
 }
 
 } // namespace
@@ -154,9 +164,10 @@ TEST(AllVariants, AppendsValidCustomFingeringsInArrayOrder) {
         {"id":"custom-7","frets":[0,0,2,2,2,25]},
         {"id":"custom-2","frets":[0,0,2,2,1,0]}
     ], "C": "not an array"})");
-    EXPECT_EQ(IDs(AllVariants(QStringLiteral("Am"), &custom)),
+    // The generated shapes that follow are left out here.
+    EXPECT_EQ(NotGeneratedIDs(AllVariants(QStringLiteral("Am"), &custom)),
               QStringList({"am-open", "am-e-bass", "e-minor-9", "custom-2", "custom-2"}));
-    EXPECT_EQ(IDs(AllVariants(QStringLiteral("C"), &custom)),
+    EXPECT_EQ(NotGeneratedIDs(AllVariants(QStringLiteral("C"), &custom)),
               QStringList({"c-open", "c-six-open", "c-g-bass", "a-major-0"}));
     EXPECT_EQ(IDs(AllVariants(QStringLiteral("am"), &custom)), QStringList());
 }
@@ -165,9 +176,11 @@ TEST(AllVariants, FiltersOnlyTheLibraryBySlashBass) {
     const TJson custom = Parse(
         R"({"C/G":[{"id":"custom-1","frets":[-1,3,2,0,1,0]}],"C":[{"id":"custom-9","frets":[-1,3,2,0,1,3]}]})");
     const QList<TFingering> variants = AllVariants(QStringLiteral("C/G"), &custom);
-    EXPECT_EQ(IDs(variants), QStringList({"c-g-bass", "a-major-0", "custom-1"}));
-    EXPECT_EQ(variants.back().Chord, QLatin1String("C/G"));
-    EXPECT_EQ(variants.back().BassPitch, 0); // C, kept although the key wants G
+    EXPECT_EQ(NotGeneratedIDs(variants), QStringList({"c-g-bass", "a-major-0", "custom-1"}));
+    const TFingering& own = variants[2];
+    EXPECT_EQ(own.ID, QLatin1String("custom-1"));
+    EXPECT_EQ(own.Chord, QLatin1String("C/G"));
+    EXPECT_EQ(own.BassPitch, 0); // C, kept although the key wants G
 }
 
 TEST(StoreCustomFingering, ReplacesTheSameIDAndMovesItLast) {

@@ -49,27 +49,25 @@ TEST_F(CapoCommandTest, AFretSetsOrRemovesTheCapoAndLeavesTheChords) {
 TEST_F(CapoCommandTest, AutoMovesTheChordsToOpenShapesUnderTheCapo) {
     TProcessResult r = RunCantiloom({"--lang", "en", "capo", Project(), "1", "auto"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-    EXPECT_EQ(r.Out, "Capo: 3rd fret, key: C\n");
+    EXPECT_EQ(r.Out, QStringLiteral("Capo on the 1st fret: barre chords 4 → 1\n").toUtf8());
     TJson song = Song();
-    EXPECT_EQ(ReadStr(song, "lyrics"), "[C]la [F]la [G7]la [Am]la");
-    EXPECT_EQ(SongCapo(song), 3);
-    EXPECT_EQ(SongKeyIndex(song), 0);
+    EXPECT_EQ(ReadStr(song, "lyrics"), "[D]la [G]la [A7]la [Bm]la");
+    EXPECT_EQ(SongCapo(song), 1);
+    EXPECT_EQ(SongKeyIndex(song), 2);
     EXPECT_EQ(song["diagrams"], TJson({{"Eb", "a-major-6"}}));
 
     // Once there, nothing is easier: it says so and leaves the file as it is.
     const QByteArray before = ReadFileBytes(Project());
     r = RunCantiloom({"capo", Project(), "1", "auto"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-    EXPECT_EQ(
-        r.Out,
-        QStringLiteral("Аккорды уже в самых простых аппликатурах; ничего не изменено.\n").toUtf8());
+    EXPECT_EQ(r.Out, QStringLiteral("Каподастр не упростит эту песню.\n").toUtf8());
     EXPECT_EQ(ReadFileBytes(Project()), before);
 
     // The report of the project names the capo of the songs that have one.
     r = RunCantiloom({"info", "--json", Project()});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     const TJson info = TJson::parse(r.Out.toStdString());
-    EXPECT_EQ(info.at("songs")[0].at("capo"), 3);
+    EXPECT_EQ(info.at("songs")[0].at("capo"), 1);
     EXPECT_FALSE(info.at("songs")[1].contains("capo"));
 }
 

@@ -24,18 +24,28 @@ TRun RunChordsLine(const QStringList& args) {
 TEST(ChordsCommand, ListsTheNormalSelectionBestFirst) {
     const TRun run = RunChordsLine({"chords", "--lang", "en", "Am"});
     EXPECT_EQ(run.Code, 0);
-    EXPECT_EQ(run.Out, QString::fromUtf8("am-open\tx 0 2 2 1 0\t5 strings · no barre\n"
-                                         "am-e-bass\t0 0 2 2 1 0\t6 strings · no barre\n"
-                                         "e-minor-9\t5 7 7 5 5 5\t6 strings · full barre\n"));
+    EXPECT_TRUE(
+        run.Out.startsWith(QString::fromUtf8("am-open\tx 0 2 2 1 0\t5 strings · no barre\n"
+                                             "am-e-bass\t0 0 2 2 1 0\t6 strings · no barre\n"
+                                             "e-minor-9\t5 7 7 5 5 5\t6 strings · full barre\n")))
+        << run.Out.toStdString();
+    // The generator's shapes follow the library's, none of them a pattern listed already.
+    const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_GT(lines.size(), 3);
+    for (qsizetype i = 3; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].startsWith(QLatin1String("gen-Am-"))) << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].contains(QLatin1String("\tx 0 2 2 1 0\t")));
+    }
     EXPECT_TRUE(run.Err.isEmpty());
 }
 
 TEST(ChordsCommand, ReadsTheSymbolInHAndShowsTheBass) {
     const TRun run = RunChordsLine({"chords", "--hb", "--bass", "--lang", "ru", "Hm"});
     EXPECT_EQ(run.Code, 0);
-    EXPECT_EQ(run.Out,
-              QString::fromUtf8("bm-four\tx x 4 4 3 2\t4 струн · без баррэ · Hm/F#\n"
-                                "bm-a-shape\t2 2 4 4 3 2\t6 струн · полное баррэ · Hm/F#\n"));
+    EXPECT_TRUE(run.Out.startsWith(
+        QString::fromUtf8("bm-four\tx x 4 4 3 2\t4 струн · без баррэ · Hm/F#\n"
+                          "bm-a-shape\t2 2 4 4 3 2\t6 струн · полное баррэ · Hm/F#\n")))
+        << run.Out.toStdString();
 }
 
 TEST(ChordsCommand, AllListsEveryLibraryEntryOfTheChord) {
@@ -75,6 +85,23 @@ TEST(ChordsCommand, ListsGeneratedFingeringsForAChordTheLibraryLacks) {
     EXPECT_TRUE(h.Out.startsWith("gen-Bsus4-")) << h.Out.toStdString();
 }
 
+TEST(ChordsCommand, SlashChordsAndOtherSpellingsGetTheShapesGuitaristsPlay) {
+    const struct {
+        const char* Chord;
+        const char* First;
+    } cases[] = {
+        {"G/B", "gen-G/B-x20003\tx 2 0 0 0 3"},
+        {"A/C#", "gen-A/C#-x42220\tx 4 2 2 2 0"},
+        {"F7M", "fmaj7-open\tx x 3 2 1 0"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunChordsLine({"chords", "--lang", "en", c.Chord});
+        EXPECT_EQ(run.Code, 0);
+        EXPECT_EQ(run.Out.section(u'\n', 0, 0).section(u'\t', 0, 1), QString::fromUtf8(c.First))
+            << run.Out.toStdString();
+    }
+}
+
 TEST(ChordsCommand, WrongUsageExitsWithTwo) {
     EXPECT_EQ(RunChordsLine({"chords"}).Code, 2);
     EXPECT_EQ(RunChordsLine({"chords", "Am", "C"}).Code, 2);
@@ -84,6 +111,7 @@ TEST(ChordsCommand, WrongUsageExitsWithTwo) {
 TEST(ChordsCommand, ExecutableWritesUtf8Lines) {
     const TProcessResult result = RunCantiloom({"chords", "--lang", "en", "D/F#"});
     EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(result.Out, QByteArray("d-fsharp\t2 x 0 2 3 2\t5 strings \xC2\xB7 no barre\n"
-                                     "c-major-2\t2 5 4 2 3 2\t6 strings \xC2\xB7 full barre\n"));
+    EXPECT_TRUE(result.Out.startsWith(
+        QByteArray("d-fsharp\t2 x 0 2 3 2\t5 strings \xC2\xB7 no barre\n"
+                   "c-major-2\t2 5 4 2 3 2\t6 strings \xC2\xB7 full barre\n")));
 }

@@ -86,11 +86,13 @@ TEST(FindEasyCapo, SongsInBarreKeysMoveToOpenShapesAndSoundTheSame) {
         EXPECT_EQ(ChordShapesDifficulty(ReadStr(song, "lyrics"), false), choice.Difficulty);
         EXPECT_EQ(song["diagrams"], before["diagrams"]) << s.Key;
     }
-    // E flat goes to C shapes on the 3rd fret, every one of them open.
+    // E flat goes to D shapes on the 1st fret: Bm is the one chord left that is not open (C
+    // shapes on the 3rd fret cost as much, with F, and the lower fret wins the tie).
     const TCapoChoice eFlat = FindEasyCapo(SongIn(3, songs[0].Lyrics));
-    EXPECT_EQ(eFlat.Capo, 3);
-    EXPECT_EQ(eFlat.KeyIndex, 0);
-    EXPECT_EQ(eFlat.Difficulty, 0);
+    EXPECT_EQ(eFlat.Capo, 1);
+    EXPECT_EQ(eFlat.KeyIndex, 2);
+    EXPECT_EQ(eFlat.Difficulty, 2);
+    EXPECT_EQ(eFlat.Barres, 1);
 }
 
 TEST(FindEasyCapo, EasySongsAndTiesKeepWhatTheSongHas) {
@@ -122,7 +124,7 @@ TEST(FindEasyCapo, EasySongsAndTiesKeepWhatTheSongHas) {
 
 TEST(FindEasyCapo, HarderShapesCostMoreAndUnknownChordsMost) {
     // Open, a barre higher up, a chord the library has no fingering for.
-    EXPECT_EQ(ChordShapesDifficulty("[C]a [Am]b [G7]c [F]d", false), 0);
+    EXPECT_EQ(ChordShapesDifficulty("[C]a [Am]b [G7]c [Dm]d", false), 0);
     EXPECT_GT(ChordShapesDifficulty("[Bm]a", false), 0);
     EXPECT_GT(ChordShapesDifficulty("[Cdim7]a", false), ChordShapesDifficulty("[Bm]a", false));
     // Every chord played counts, in any mark; text in brackets that is no chord counts nothing.
@@ -152,7 +154,73 @@ TEST(FindEasyCapo, ReportNamesCapoAndKeyInBothLanguages) {
         const TLanguageScope language(c.English);
         EXPECT_EQ(CapoAndKeyText(c.Capo, c.Key, c.UseH), QString::fromUtf8(c.Text));
     }
-    const TLanguageScope english(true);
-    EXPECT_EQ(CapoChoiceReport(TCapoChoice{}, false),
-              "The chords are already in the easiest shapes; nothing changed.");
+    // What the search changed: the capo and the barre chords before and after.
+    TCapoChoice moved;
+    moved.Unchanged = false;
+    moved.Capo = 2;
+    moved.CurrentBarres = 1;
+    moved.Barres = 0;
+    TCapoChoice off = moved;
+    off.Capo = 0;
+    off.CurrentBarres = 3;
+    off.Barres = 1;
+    const struct {
+        bool English;
+        TCapoChoice Choice;
+        const char* Text;
+    } reports[] = {
+        {false, moved, "Каподастр на 2-м ладу: баррэ 1 → 0"},
+        {true, moved, "Capo on the 2nd fret: barre chords 1 → 0"},
+        {false, off, "Без каподастра: баррэ 3 → 1"},
+        {true, off, "No capo: barre chords 3 → 1"},
+        {false, TCapoChoice{}, "Каподастр не упростит эту песню."},
+        {true, TCapoChoice{}, "No capo makes this song easier."},
+    };
+    for (const auto& r : reports) {
+        const TLanguageScope language(r.English);
+        EXPECT_EQ(CapoChoiceReport(r.Choice, false), QString::fromUtf8(r.Text));
+    }
+}
+
+TEST(FindEasyCapo, ShapeCostIsWhatTheHandDoes) {
+    const struct {
+        const char* Lyrics;
+        int Cost;
+    } cases[] = {
+        {"[C]a [Am]b [G7]c [E]d", 0}, // open shapes
+        {"[F]a", 2},                  // a partial barre at the 1st fret is no open shape
+        {"[Bb]a", 2},                 // x x 3 3 3 1
+        {"[Bm]a", 2},                 // no barre, but the 4th fret
+        {"[C#m]a", 3},                // a full barre
+        {"[Cadd9]a", 1},              // a generated open shape
+        {"[G/B]a", 1},                // x 2 0 0 0 3, generated
+        {"[Calt]a", 4},               // a chord without any shape
+        {"[F]a [F]b [C]c", 4},        // every chord played counts
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChordShapesDifficulty(QString::fromUtf8(c.Lyrics), false), c.Cost) << c.Lyrics;
+}
+
+TEST(FindEasyCapo, NeverTradesOneBarreChordForMore) {
+    // Em G D C A Bm: at the 2nd fret Dm F C Bb G Am, two barre chords for one; no capo helps.
+    const TCapoChoice open = FindEasyCapo(SongIn(16, "[Em]a [G]b [D]c [C]d [A]e [Bm]f [Em]g"));
+    EXPECT_TRUE(open.Unchanged);
+    EXPECT_EQ(open.CurrentBarres, 1);
+    // Bm G D A: at the 7th fret Em C G D, all open.
+    TJson song = SongIn(23, "[Bm]a [G]b [D]c [A]d [Bm]e");
+    const TCapoChoice choice = FindEasyCapo(song);
+    ASSERT_FALSE(choice.Unchanged);
+    EXPECT_EQ(choice.Capo, 7);
+    EXPECT_EQ(choice.CurrentBarres, 1);
+    EXPECT_EQ(choice.Barres, 0);
+    EXPECT_LE(choice.Barres, choice.CurrentBarres);
+    ApplyCapoChoice(song, choice);
+    EXPECT_EQ(ReadStr(song, "lyrics"), "[Em]a [C]b [G]c [D]d [Em]e");
+    // Every song of the other tests: a capo never adds a barre chord.
+    for (const char* lyrics : {"[A]a [C#m]b [D]c [E]d [F#m]e", "[G]a [Bm]b [C]c [D]d",
+                               "[E]a [G#m]b [A]c [B7]d", "[D]a [F#m]b [G]c [A]d [Bm]e"}) {
+        const TCapoChoice c = FindEasyCapo(SongIn(0, lyrics));
+        EXPECT_LE(c.Barres, c.CurrentBarres) << lyrics;
+        EXPECT_LE(c.Difficulty, c.CurrentDifficulty) << lyrics;
+    }
 }

@@ -167,3 +167,59 @@ TEST(ParseChordSymbol, SplitsRootQualityAndBass) {
     EXPECT_TRUE(LooksLikeChord(u"H7"));
     EXPECT_FALSE(LooksLikeChord(u"Hello"));
 }
+
+TEST(PitchNameInKey, NamesEachDegreeAsTheKeyWritesIt) {
+    // Key index, notation, then the names of the twelve pitch classes C..B in that key.
+    const struct {
+        int Key;
+        bool UseH;
+        const char* Names;
+    } cases[] = {
+        {7, false, "C C# D Eb E F F# G Ab A Bb B"},  // G: bII Ab, bIII Bb, bVI Eb, bVII F, #IV C#
+        {4, false, "C C# D D# E F F# G G# A A# B"},  // E: C, D, G natural; #IV A#
+        {5, false, "C Db D Eb E F Gb G Ab A Bb B"},  // F: Db, Ab, B natural (#IV)
+        {2, false, "C C# D Eb E F F# G G# A Bb B"},  // D: bIII F, bVI Bb, bVII C; #IV G#
+        {9, false, "C C# D D# E F F# G G# A Bb B"},  // A: bII Bb, bIII C, #IV D#
+        {6, false, "C C# D D# E F F# G G# A A# B"},  // F#: B# and E# would be awkward
+        {1, false, "C Db D Eb E F Gb G Ab A Bb B"},  // Db: Ebb, Fb, Bbb and Cb would be awkward
+        {21, false, "C C# D D# E F F# G G# A Bb B"}, // Am: raised III, VI, VII; bII Bb
+        {16, false, "C C# D D# E F F# G G# A A# B"}, // Em
+        {15, false, "C Db D Eb E F Gb G Ab A Bb B"}, // Ebm: Cb is written B
+        {7, true, "C C# D Eb E F F# G Ab A B H"},    // H/B: Bb is B, B natural H
+        {5, true, "C Db D Eb E F Gb G Ab A B H"},    {4, true, "C C# D D# E F F# G G# A A# H"},
+    };
+    for (const auto& c : cases) {
+        const QStringList names = QString::fromUtf8(c.Names).split(u' ');
+        ASSERT_EQ(names.size(), 12);
+        for (int pitch = 0; pitch < 12; ++pitch)
+            EXPECT_EQ(PitchNameInKey(pitch, c.Key, c.UseH), names[pitch])
+                << "key " << c.Key << " pitch " << pitch;
+    }
+    EXPECT_EQ(PitchNameInKey(-2, 7, false), QLatin1String("Bb"));
+    EXPECT_EQ(PitchNameInKey(10, 24, false), QLatin1String("A#"));
+}
+
+TEST(TransposeChordInKey, SpellsRootAndBassForTheNewKey) {
+    const struct {
+        const char* From;
+        int Steps;
+        int Key; // the key moved into
+        bool UseH;
+        const char* To;
+    } cases[] = {
+        {"C", -2, 7, false, "Bb"},         {"Fmaj7", -2, 7, false, "Ebmaj7"},
+        {"F7/A", -2, 7, false, "Eb7/G"},   {"E/G#", -2, 7, false, "D/F#"},
+        {"Eb", 1, 4, false, "E"},          {"Cm", 2, 2, false, "Dm"},
+        {"Gb", -1, 5, false, "F"},         {"A#m", 5, 21, false, "D#m"},
+        {"C (G)", -2, 7, false, "Bb (F)"}, {"C/E", -2, 7, true, "B/D"},
+        {"H7", -2, 21, true, "A7"},        {"Bb", -3, 4, false, "G"},
+        {"N.C.", 3, 7, false, "N.C."},     {"Ab", 12, 5, false, "Ab"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TransposeChordInKey(QString::fromUtf8(c.From), c.Steps, c.UseH, c.Key),
+                  QString::fromUtf8(c.To))
+            << c.From << ' ' << c.Steps;
+    EXPECT_EQ(
+        TransposeLyricsInKey(QStringLiteral("[A]la [C]la \\[F] [F]la [E/G#]la"), -2, false, 7),
+        QStringLiteral("[G]la [Bb]la \\[F] [Eb]la [D/F#]la"));
+}
