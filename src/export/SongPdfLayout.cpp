@@ -45,7 +45,7 @@ bool IsValidPageProfile(const TPdfPageProfile& Profile) {
 
 void CheckPageProfile(const TPdfPageProfile& Profile) {
     if (!IsValidPageProfile(Profile))
-        throw EAppError(QStringLiteral("Invalid PDF page profile"));
+        throw EAppError(Tr("Недопустимые размеры страницы PDF", "Invalid PDF page profile"));
 }
 
 TSongPdfLayout::TSongPdfLayout(TPdfDocument& Document, const TPdfPageProfile& Profile)
@@ -77,7 +77,7 @@ void TSongPdfLayout::StartPage() {
         PageTops.back() = BottomY;
     // Refused before the page is added, so the document itself never exceeds the limit.
     if (Document.PageCount() >= MaxPdfPages)
-        throw EAppError(QStringLiteral("Too many PDF pages"));
+        throw EAppError(Tr("Слишком много страниц PDF", "Too many PDF pages"));
     Document.NewPage();
     Y = TopY;
     if (Document.PageCount() > FirstPage + 1) {
@@ -94,7 +94,7 @@ void TSongPdfLayout::EnsureSpace(double H) {
     if (MeasureLimit > 0 && Y + H > MeasureLimit + Tolerance)
         throw ESongMeasureLimit{};
     if (H > BottomY - TopY - 20)
-        throw EAppError(QStringLiteral("Content block exceeds page height"));
+        throw EAppError(Tr("Блок содержимого выше страницы", "Content block exceeds page height"));
     if (Y + H > BottomY + Tolerance)
         StartPage();
 }
@@ -250,6 +250,7 @@ void TSongPdfLayout::PlanRightSlots() {
             addSlot(p, x1);
         // A diagram taller than an empty page would otherwise add pages without end.
         if (Slots.size() == before)
-            throw EAppError(QStringLiteral("Content block exceeds page height"));
+            throw EAppError(
+                Tr("Блок содержимого выше страницы", "Content block exceeds page height"));
     }
 }
