@@ -30,12 +30,13 @@ const QSet<QString> kCallerFaults = {
 TEST(UntranslatedMessages, NoEnglishLiteralReachesAnErrorOrAMessageOutsideTr) {
     // An exception, a message box or the status line given a literal of words directly.
     static const QRegularExpression direct(QStringLiteral(
-        R"(\b(?:E[A-Z]\w*|ShowError|ShowMessageBox|SetStatus)\(\s*)"
-        R"((?:QStringLiteral|QLatin1String|QString(?:::fromUtf8)?)?\(?\s*"([^"]*[A-Za-z][^"]*)")"));
+        R"re(\b(?:E[A-Z]\w*|ShowError|ShowMessageBox|SetStatus)\(\s*)re"
+        R"re((?:QStringLiteral|QLatin1String|QString(?:::fromUtf8)?)?\(?\s*"([^"]*[A-Za-z][^"]*)")re"));
     QStringList found;
     int files = 0;
-    QDirIterator it(SourcePath(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(SourcePath(QStringLiteral("src")),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);

@@ -2,6 +2,7 @@
 
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
+#include "support/TestSupport.h"
 
 #include <QLocale>
 
