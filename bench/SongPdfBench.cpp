@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -140,6 +141,58 @@ BENCHMARK(BM_LongTitleSongPdf)
     ->RangeMultiplier(2)
     ->Range(2000, 16000)
     ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+/// A song of state.range(0) words with a chord on every eighth, all on one lyric line or sixteen
+/// words to a line: a row's work must not depend on the length of its source line, so the one
+/// line should take about as long as the many (the counter "pages" shows they print alike).
+std::string WordsSong(int words, bool oneLine) {
+    static const char* const kWords[] = {"туман", "ложится", "над",  "рекой",  "and",    "the",
+                                         "night", "is",      "long", "листья", "кружат", "в"};
+    std::string lyrics;
+    for (int i = 0; i < words; ++i) {
+        if (i > 0)
+            lyrics += !oneLine && i % 16 == 0 ? "\n" : " ";
+        if (i % 8 == 0)
+            lyrics += std::string("[") + kChords[(i / 8) % 16] + "]";
+        lyrics += kWords[i % 12];
+    }
+    return lyrics;
+}
+
+void LayOutWords(benchmark::State& state, bool oneLine) {
+    TJson song = BenchSong(0);
+    song["lyrics"] = WordsSong(int(state.range(0)), oneLine);
+    song["diagramPlacement"] = "bottom";
+    const TPdfPageProfile profile = DefaultPageProfile();
+    int pages = 0;
+    for (auto _ : state) {
+        const auto doc = NewDocument();
+        AddSongPages(doc.get(), song, profile, 1);
+        pages = doc->PageCount();
+    }
+    state.counters["pages"] = pages;
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_WordsOnOneLyricLine(benchmark::State& state) {
+    LayOutWords(state, true);
+}
+BENCHMARK(BM_WordsOnOneLyricLine)
+    ->RangeMultiplier(4)
+    ->Range(25000, 400000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
+
+void BM_WordsOverManyLyricLines(benchmark::State& state) {
+    LayOutWords(state, false);
+}
+BENCHMARK(BM_WordsOverManyLyricLines)
+    ->RangeMultiplier(4)
+    ->Range(25000, 400000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Complexity(benchmark::oN);
 
 } // namespace

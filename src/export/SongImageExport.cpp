@@ -167,7 +167,8 @@ private:
     void NewRow();
     void AdvanceTo(int y);
     int LyricWidth(QStringView c);
-    int WordWidth(const QString& line, qsizetype p);
+    int WordRight(const QString& line, const TLyricChordMarks& marks, qsizetype p,
+                  const QString& chords, int textX, int chordX);
     void LayoutDiagrams(const QList<TSongChord>& chords, const QString& placement);
 
     const TJson& FSong;
@@ -186,6 +187,9 @@ private:
     int FRowHeight = 0; // height of the current row
     int FLineRowHeight = 0;
     bool FChordLine = false;
+    bool FRowAfterWordBreak = false; // the row begins where its line broke between words
+    bool FRowChord = false;          // a chord stands in the row
+    size_t FRowFirstItem = 0;        // the row's first item in FLayout.Items
     int FTextTop = 0;
     int FTextBottom = 0;
     int FDiagramWidth = 0;
@@ -235,22 +239,45 @@ int TSongImageLayouter::LyricWidth(QStringView c) {
     return *found;
 }
 
-// The width of the word that starts at `p`, as its characters will be placed one by one. Stops
-// counting once the word is wider than the column: such a word never moves to a new row whole.
-int TSongImageLayouter::WordWidth(const QString& line, qsizetype p) {
-    int width = 0;
-    while (p < line.size() && line[p] != u' ' && line[p] != u'[' && width <= FRight - FLeft) {
-        const qsizetype length = CharLengthAt(line, p);
-        width += LyricWidth(QStringView(line).sliced(p, length));
-        p += length;
-    }
-    return width;
+// Where the word whose first character is at `p` (`chords` over it) ends when its cells are
+// placed by PlaceCharacter from `textX`, the chords of the row pushed right of `chordX`; chords
+// inside the word count, so that it moves to a new row whole. Stops counting once the word is
+// wider than the column: such a word never moves to a new row whole.
+int TSongImageLayouter::WordRight(const QString& line, const TLyricChordMarks& marks, qsizetype p,
+                                  const QString& chords, int textX, int chordX) {
+    int x = textX;
+    int right = textX;
+    ForEachWordCell(line, marks, p, chords, [&](QStringView c, const QString& chord) {
+        const int cw = LyricWidth(c);
+        int kw = 0;
+        if (!chord.isEmpty()) {
+            kw = FChordFont.Width(chord);
+            x = std::max(x, chordX);
+            chordX = x + kw + kChordSpacing;
+        }
+        right = std::max(right, x + std::max(cw, kw));
+        x += cw;
+        return right - textX <= FRight - FLeft;
+    });
+    return right;
 }
 
 void TSongImageLayouter::NewRow() {
+    // Words moved down at a break bring their chords with them; a continuation row without any
+    // leaves no empty chord row above its text.
+    if (FChordLine && FRowAfterWordBreak && !FRowChord && FRowHeight == kChordRow) {
+        for (size_t i = FRowFirstItem; i < FLayout.Items.size(); ++i) {
+            FLayout.Items[i].Bounds.Top -= kChordRowLyricOffset;
+            FLayout.Items[i].Bounds.Bottom -= kChordRowLyricOffset;
+        }
+        FRowHeight = FLineRowHeight;
+    }
     AdvanceTo(FY + FRowHeight);
     FTextX = FChordX = FLeft;
     FRowHeight = FLineRowHeight;
+    FRowAfterWordBreak = false;
+    FRowChord = false;
+    FRowFirstItem = FLayout.Items.size();
 }
 
 // Places one lyric character (possibly empty) with the chord written before it (possibly
@@ -262,14 +289,17 @@ void TSongImageLayouter::PlaceCharacter(QStringView c, const QString& chord) {
     if (!chord.isEmpty())
         FTextX = std::max(FTextX, FChordX);
     const int w = std::max(cw, kw);
-    if (FTextX + w > FRight && FTextX > FLeft)
+    if (FTextX + w > FRight && FTextX > FLeft) {
         NewRow();
+        FRowAfterWordBreak = c == u" ";
+    }
     if (w > FRight - FLeft)
         throw EChordTooLong();
     const int lyricY = FY + (FChordLine ? kChordRowLyricOffset : 0);
     if (!chord.isEmpty()) {
         AddText(chord, FChordFont, FTextX, FY);
         FChordX = FTextX + kw + kChordSpacing;
+        FRowChord = true;
     }
     AddText(c.toString(), *FCellFont, FTextX, lyricY);
     FTextX += cw;
@@ -296,12 +326,17 @@ void TSongImageLayouter::LayoutLyricLine(const QString& line, int size) {
                          : (kTextRow * size + SongLyricSize / 2) / SongLyricSize;
     FRowHeight = FLineRowHeight;
     FChordLine = marks.Any;
+    FRowAfterWordBreak = false;
+    FRowChord = false;
+    FRowFirstItem = FLayout.Items.size();
     ForEachLyricCell(
         line, marks,
-        [&](qsizetype p, const QString&) {
-            const int width = WordWidth(line, p);
-            if (width <= FRight - FLeft && FTextX + width > FRight)
+        [&](qsizetype p, const QString& chords) {
+            if (FTextX > FLeft && WordRight(line, marks, p, chords, FTextX, FChordX) > FRight &&
+                WordRight(line, marks, p, chords, FLeft, FLeft) <= FRight) {
                 NewRow();
+                FRowAfterWordBreak = true;
+            }
         },
         [&](QStringView c, const QString& chord) { PlaceCharacter(c, chord); });
     NewRow();

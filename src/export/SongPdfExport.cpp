@@ -175,7 +175,7 @@ void TSongComposer::LyricLine(const QString& line, int size, bool last, double d
     TSongPdfLayout& l = FLayout;
     const TLyricChordMarks marks(line);
     const bool hasChords = marks.Any;
-    l.CurrentLine = line;
+    l.CurrentLineBlank = TrimBlank(line).isEmpty();
     l.LineHasChords = hasChords;
     l.LyricSize = size;
     l.X = l.TextLeft;
@@ -183,17 +183,17 @@ void TSongComposer::LyricLine(const QString& line, int size, bool last, double d
     ForEachLyricCell(
         line, marks,
         [&](qsizetype p, const QString& pending) {
-            // A word that fits on a row is never split: it starts a new row instead. Its width
-            // runs up to the next space or "[", or the line end.
-            qsizetype end = p;
-            while (end < line.size() && line[end] != u' ' && line[end] != u'[')
-                ++end;
-            const double width =
-                std::max(FDocument.TextWidth(line.mid(p, end - p), SongMonoFamily, l.LyricSize,
-                                             false, false),
-                         FDocument.TextWidth(pending, SongMonoFamily, SongChordSize, false, false));
-            if (!l.Row.empty() && width <= l.TextRight - l.TextLeft && l.X + width > l.TextRight)
+            // A word that fits on a row is never split, not even at a chord inside it: it
+            // starts a new row instead.
+            if (l.Row.empty())
+                return;
+            const double column = l.TextRight - l.TextLeft;
+            if (l.X + l.WordWidth(line, marks, p, pending, l.ChordX - l.X, l.TextRight - l.X) >
+                    l.TextRight &&
+                l.WordWidth(line, marks, p, pending, 0, column) <= column) {
                 l.FlushRow();
+                l.RowAfterWordBreak = true;
+            }
         },
         [&](QStringView text, const QString& chord) { l.AddCell(text.toString(), chord); });
 

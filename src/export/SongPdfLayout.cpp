@@ -5,6 +5,7 @@
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,7 +46,7 @@ bool IsValidPageProfile(const TPdfPageProfile& Profile) {
 
 void CheckPageProfile(const TPdfPageProfile& Profile) {
     if (!IsValidPageProfile(Profile))
-        throw EAppError(QStringLiteral("Invalid PDF page profile"));
+        throw EAppError(Tr("Недопустимые размеры страницы PDF", "Invalid PDF page profile"));
 }
 
 TSongPdfLayout::TSongPdfLayout(TPdfDocument& Document, const TPdfPageProfile& Profile)
@@ -77,7 +78,7 @@ void TSongPdfLayout::StartPage() {
         PageTops.back() = BottomY;
     // Refused before the page is added, so the document itself never exceeds the limit.
     if (Document.PageCount() >= MaxPdfPages)
-        throw EAppError(QStringLiteral("Too many PDF pages"));
+        throw EAppError(Tr("Слишком много страниц PDF", "Too many PDF pages"));
     Document.NewPage();
     Y = TopY;
     if (Document.PageCount() > FirstPage + 1) {
@@ -94,7 +95,7 @@ void TSongPdfLayout::EnsureSpace(double H) {
     if (MeasureLimit > 0 && Y + H > MeasureLimit + Tolerance)
         throw ESongMeasureLimit{};
     if (H > BottomY - TopY - 20)
-        throw EAppError(QStringLiteral("Content block exceeds page height"));
+        throw EAppError(Tr("Блок содержимого выше страницы", "Content block exceeds page height"));
     if (Y + H > BottomY + Tolerance)
         StartPage();
 }
@@ -168,8 +169,10 @@ void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
     const double w = std::max(tw, cw);
     if (!Chord.isEmpty())
         X = std::max(X, ChordX);
-    if (X + w > TextRight + Tolerance && !Row.empty())
+    if (X + w > TextRight + Tolerance && !Row.empty()) {
         FlushRow();
+        RowAfterWordBreak = Text == QLatin1String(" ");
+    }
     if (w > TextRight - TextLeft)
         throw EChordTooLong();
     Row.push_back({X, Text, Chord});
@@ -182,9 +185,14 @@ void TSongPdfLayout::FlushRow() {
     // A tab staff printed smaller keeps its lines as close as its size.
     double rowHeight = 16 * LyricSize / SongLyricSize;
     double chordOffset = 0;
-    if (Row.empty() || TrimBlank(CurrentLine).isEmpty())
+    if (Row.empty() || CurrentLineBlank)
         rowHeight = 12;
-    if (LineHasChords && !Row.empty()) {
+    // Words moved down at a break bring their chords with them; a continuation row without any
+    // leaves no empty chord row above its text.
+    const bool rowChords = !RowAfterWordBreak ||
+                           std::any_of(Row.begin(), Row.end(),
+                                       [](const TRowCell& cell) { return !cell.Chord.isEmpty(); });
+    if (LineHasChords && !Row.empty() && rowChords) {
         chordOffset = 10;
         rowHeight = 26;
     }
@@ -204,6 +212,31 @@ void TSongPdfLayout::FlushRow() {
     Row.clear();
     X = TextLeft;
     ChordX = TextLeft;
+    RowAfterWordBreak = false;
+}
+
+double TSongPdfLayout::WordWidth(const QString& Line, const TLyricChordMarks& Marks, qsizetype P,
+                                 const QString& Chords, double ChordOffset, double Limit) {
+    // Offsets from the word's start, summed in the order AddCell sums them, so that a word
+    // without chords inside measures exactly its text.
+    double x = 0;
+    double chordX = ChordOffset;
+    double width = 0;
+    ForEachWordCell(Line, Marks, P, Chords, [&](QStringView text, const QString& chord) {
+        const double tw =
+            Document.TextWidth(text.toString(), SongMonoFamily, LyricSize, false, false);
+        double cw = 0;
+        if (!chord.isEmpty()) {
+            cw = Document.TextWidth(chord, SongMonoFamily, SongChordSize, false, false);
+            x = std::max(x, chordX);
+            chordX = x + cw + MMToPoints(1.5);
+        }
+        width = std::max(width, x + std::max(tw, cw));
+        x += tw;
+        // A point of slack keeps the caller's own comparison exact near the limit.
+        return width <= Limit + 1;
+    });
+    return width;
 }
 
 void TSongPdfLayout::PlanRightSlots() {
@@ -250,6 +283,7 @@ void TSongPdfLayout::PlanRightSlots() {
             addSlot(p, x1);
         // A diagram taller than an empty page would otherwise add pages without end.
         if (Slots.size() == before)
-            throw EAppError(QStringLiteral("Content block exceeds page height"));
+            throw EAppError(
+                Tr("Блок содержимого выше страницы", "Content block exceeds page height"));
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class TPdfDocument;
+struct TLyricChordMarks;
 
 /// Page size and margins of the PDF exports, in millimetres.
 struct TPdfPageProfile {
@@ -84,8 +85,15 @@ public:
     /// Appends one lyric character with the chord pending before it, wrapping a full row.
     /// Throws the translated "chord name too long" message for a cell wider than the column.
     void AddCell(const QString& Text, const QString& Chord);
-    /// Draws the current row (chords above the characters) and advances Y.
+    /// Draws the current row (chords above the characters) and advances Y. A row that begins
+    /// where its line broke between words gets the chord row only when a chord stands in it.
     void FlushRow();
+    /// The width the word of `Line` starting at `P` (its first character, `Chords` over it)
+    /// takes when its cells are placed by AddCell from a row position whose ChordX lies
+    /// `ChordOffset` to the right; chords inside the word count, so that it moves to a new row
+    /// whole. Stops counting once the width is clearly past `Limit`.
+    double WordWidth(const QString& Line, const TLyricChordMarks& Marks, qsizetype P,
+                     const QString& Chords, double ChordOffset, double Limit);
     /// Fills Slots with one position per chord for diagrams at the right: down the outer
     /// column of every page, then the inner column beside short lines, then on new pages.
     void PlanRightSlots();
@@ -112,8 +120,11 @@ public:
     double X;
     double ChordX;
     std::vector<TRowCell> Row;
-    QString CurrentLine;
+    /// Whether the lyric line being laid out is blank, known once a line rather than a row.
+    bool CurrentLineBlank = false;
     bool LineHasChords = false;
+    /// Whether the current row begins where its lyric line broke between words.
+    bool RowAfterWordBreak = false;
     /// The size of the current line's characters: smaller for a tab staff that must fit a row.
     double LyricSize = 11;
     QString Title;

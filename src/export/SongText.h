@@ -52,42 +52,75 @@ public:
 /// form: the message for a chord too wide for the line, naming the song and the 1-based line.
 QString ChordTooLongInSong(const QString& Title, int Line);
 
+/// Appends the chord marks that stand one after another at p to `pending` as they are printed
+/// (MarkShownText, several joined by spaces) and returns where the line goes on after them.
+inline qsizetype TakeLyricChords(const QString& line, const TLyricChordMarks& marks, qsizetype p,
+                                 QString& pending) {
+    for (qsizetype q; p < line.size() && (q = marks.CloseAt[size_t(p)]) >= 0; p = q + 1) {
+        // Chords written one after another stand above the same character.
+        if (!pending.isEmpty())
+            pending += u' ';
+        pending += MarkShownText(QStringView(line).sliced(p + 1, q - p - 1));
+    }
+    return p;
+}
+
+/// The printed character at p, which is no chord mark: one code point, or "[" for the escape
+/// "\[". `length` receives how much of the line it takes.
+inline QStringView LyricCellAt(const QString& line, qsizetype p, qsizetype& length) {
+    if (line[p] == u'\\' && p + 1 < line.size() && line[p + 1] == u'[') {
+        length = 2;
+        return QStringView(u"[");
+    }
+    length = CharLengthAt(line, p);
+    return QStringView(line).sliced(p, length);
+}
+
 /// Walks a lyric line as both exports place it, left to right. `cell(text, chords)` gets each
 /// character (one code point; "[" for the escape "\[") with the chords written just before it
 /// as they are printed (MarkShownText), several joined by spaces; chords after the last character
-/// come last with an empty text. `wordStart(p, chords)` comes first for a character at p that
-/// starts a word: not a space, and at the line start, after a space or under a chord. `marks` are
-/// the line's own.
+/// come last with an empty text. `wordStart(p, chords)` comes first for the first character of
+/// each word, at p, with the chords over it: a word is what lies between spaces, whatever chord
+/// marks stand inside it (ForEachWordCell walks it). `marks` are the line's own.
 template <typename TWordStart, typename TCell>
 void ForEachLyricCell(const QString& line, const TLyricChordMarks& marks, TWordStart&& wordStart,
                       TCell&& cell) {
-    const qsizetype n = line.size();
     QString pending;
-    qsizetype p = 0;
-    while (p < n) {
-        if (line[p] == u'\\' && p + 1 < n && line[p + 1] == u'[') {
-            cell(QStringView(u"["), std::as_const(pending));
-            pending.clear();
-            p += 2;
-            continue;
-        }
-        if (const qsizetype q = marks.CloseAt[size_t(p)]; q >= 0) {
-            // Chords written one after another stand above the same character.
-            if (!pending.isEmpty())
-                pending += u' ';
-            pending += MarkShownText(QStringView(line).sliced(p + 1, q - p - 1));
-            p = q + 1;
-            continue;
-        }
-        if (line[p] != u' ' && (p == 0 || line[p - 1] == u' ' || !pending.isEmpty()))
+    bool afterSpace = true;
+    for (qsizetype p = TakeLyricChords(line, marks, 0, pending); p < line.size();
+         p = TakeLyricChords(line, marks, p, pending)) {
+        qsizetype length = 0;
+        const QStringView text = LyricCellAt(line, p, length);
+        const bool space = text == u" ";
+        if (afterSpace && !space)
             wordStart(p, std::as_const(pending));
-        const qsizetype length = CharLengthAt(line, p);
-        cell(QStringView(line).sliced(p, length), std::as_const(pending));
+        cell(text, std::as_const(pending));
         pending.clear();
+        afterSpace = space;
         p += length;
     }
     if (!pending.isEmpty())
         cell(QStringView(), std::as_const(pending));
+}
+
+/// Walks the word whose first character is at p, as ForEachLyricCell places it: `cell(text,
+/// chords)` for each of its characters with the chords over it (`chords` over the first), up to
+/// the next space or the line end, where chords after the last character come with an empty
+/// text. Stops early when `cell` returns false, so that measuring a huge word costs no more than
+/// a row.
+template <typename TCell>
+void ForEachWordCell(const QString& line, const TLyricChordMarks& marks, qsizetype p,
+                     QString chords, TCell&& cell) {
+    while (p < line.size()) {
+        qsizetype length = 0;
+        const QStringView text = LyricCellAt(line, p, length);
+        if (text == u" " || !cell(text, std::as_const(chords)))
+            return;
+        chords.clear();
+        p = TakeLyricChords(line, marks, p + length, chords);
+    }
+    if (!chords.isEmpty())
+        cell(QStringView(), std::as_const(chords));
 }
 
 /// The font size of each lyric line in points: SongLyricSize for a line that is no tab staff;

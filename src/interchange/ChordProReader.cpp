@@ -193,6 +193,9 @@ bool IsMetaKind(TDirectiveKind kind) {
 constexpr int kMaxTransposeSteps = 96;
 
 /// A {define} as read, resolved against the song's chord spelling when the song ends.
+// The highest fret a {define} may reach.
+constexpr int kMaxDefineFret = 24;
+
 struct TDefine {
     QString Name;
     TFretArray Frets;
@@ -210,7 +213,8 @@ bool ReadDefineFret(const QString& word, int32_t& fret) {
         fret = -1;
         return true;
     }
-    if (!isNumber || value < 0)
+    // No guitar has more frets; a larger number would overflow once the base fret is added.
+    if (!isNumber || value < 0 || value > kMaxDefineFret)
         return false;
     fret = value;
     return true;
@@ -246,7 +250,10 @@ bool ReadDefine(const QString& value, TDefine& define) {
         for (qsizetype i = 1; i < words.size(); ++i) {
             const QString word = words[i].toLower();
             if (word == QLatin1String("base-fret") && i + 1 < words.size()) {
-                base = words[++i].toInt();
+                bool isNumber = false;
+                base = words[++i].toInt(&isNumber);
+                if (!isNumber)
+                    return false; // out of range, or no number at all
             } else if (word == QLatin1String("frets")) {
                 if (!ReadDefineFrets(words, i + 1, define))
                     return false;
@@ -257,12 +264,12 @@ bool ReadDefine(const QString& value, TDefine& define) {
     }
     if (base == 0)
         base = 1;
-    if (!haveFrets || base < 1 || base > 24)
+    if (!haveFrets || base < 1 || base > kMaxDefineFret)
         return false;
     for (int32_t& fret : define.Frets) {
         if (fret > 0)
             fret += base - 1;
-        if (fret > 24)
+        if (fret > kMaxDefineFret)
             return false;
     }
     return true;
@@ -570,7 +577,7 @@ private:
     /// Where each {transpose} took effect: the index of the next lyric line, and its steps.
     std::vector<std::pair<qsizetype, int>> FTranspositions;
     QHash<QString, QString> FStoredShapes; ///< key and frets of each stored define → its ID
-    bool FVerbatim = false; ///< inside a tab, a grid or an unknown block
+    bool FVerbatim = false;                ///< inside a tab, a grid or an unknown block
 };
 
 } // namespace

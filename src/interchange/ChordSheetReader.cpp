@@ -147,8 +147,15 @@ bool IsChordLine(const QString& line) {
 
 TSongImport ReadChordSheet(const QString& text, const QString& fallbackTitle) {
     QStringList lines = SplitLyricLines(text);
-    for (QString& line : lines)
+    // Eight columns a tab can make a small file of tabs many times its size: the file limit
+    // holds for the text as expanded, before it is kept anywhere.
+    qint64 expandedBytes = 0;
+    for (QString& line : lines) {
         line = ExpandTabs(line);
+        expandedBytes += Utf8Length(line) + 1;
+        if (expandedBytes > kMaxImportFileBytes)
+            RaiseImportFileTooLarge();
+    }
 
     TImportedSong song;
     qsizetype i = ReadSheetHeading(lines, song);

@@ -16,6 +16,36 @@ namespace {
                        "The file's encoding is not recognised: save it as UTF-8."));
 }
 
+[[noreturn]] void NotUtf16(qsizetype offset) {
+    throw EAppError(Tr("Файл не является правильным текстом UTF-16 (байт %1).",
+                       "The file is not valid UTF-16 text (byte %1).")
+                        .arg(offset));
+}
+
+// The decoder would quietly turn a cut-off last byte or a surrogate without its partner into a
+// replacement character; such a file is damaged, and the user is told where.
+void CheckUtf16Units(QByteArrayView data, bool littleEndian) {
+    constexpr qsizetype kMark = 2;
+    const qsizetype units = (data.size() - kMark) / 2;
+    if ((data.size() - kMark) % 2 != 0)
+        NotUtf16(data.size() - 1);
+    const auto unitAt = [&](qsizetype i) {
+        const auto lo = uchar(data[kMark + 2 * i + (littleEndian ? 0 : 1)]);
+        const auto hi = uchar(data[kMark + 2 * i + (littleEndian ? 1 : 0)]);
+        return char16_t(hi << 8 | lo);
+    };
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t unit = unitAt(i);
+        if (QChar::isLowSurrogate(unit))
+            NotUtf16(kMark + 2 * i);
+        if (QChar::isHighSurrogate(unit)) {
+            if (i + 1 >= units || !QChar::isLowSurrogate(unitAt(i + 1)))
+                NotUtf16(kMark + 2 * i);
+            ++i;
+        }
+    }
+}
+
 // Control characters other than the line and page breaks and tabs a text may hold; C1
 // controls count too, as no text file means them.
 bool IsStrayControl(char16_t c) {
@@ -65,6 +95,7 @@ QString DecodeSongFileText(const QByteArray& bytes) {
     QByteArrayView data(bytes);
     // A byte-order mark settles the encoding.
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        CheckUtf16Units(data, data.startsWith("\xFF\xFE"));
         QStringDecoder utf16(data.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
                                                          : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless);

@@ -46,13 +46,24 @@ QString ReadTextFile(const QString& path) {
     try {
         return DecodeSongFileText(ReadWholeFile(path, kMaxImportFileBytes));
     } catch (const EFileTooLarge&) {
-        throw EAppError(Tr("Файл слишком велик для песни (больше %1 МБ).",
-                           "The file is too large for a song file (over %1 MB).")
-                            .arg(kMaxImportFileBytes / (1024 * 1024)));
+        RaiseImportFileTooLarge();
     }
 }
 
 } // namespace
+
+void RaiseImportFileTooLarge() {
+    throw EAppError(Tr("Файл слишком велик для песни (больше %1 МБ).",
+                       "The file is too large for a song file (over %1 MB).")
+                        .arg(kMaxImportFileBytes / (1024 * 1024)));
+}
+
+qint64 Utf8Length(QStringView text) {
+    qint64 bytes = 0;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    return bytes;
+}
 
 bool TImportedSong::IsEmpty() const {
     if (!TrimBlank(Title).isEmpty() || !TrimBlank(Authors).isEmpty() ||

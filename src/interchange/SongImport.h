@@ -18,6 +18,12 @@ inline constexpr int kMaxImportedSongs = 10000;
 /// The largest file the readers accept. Song files are small; anything far bigger is not one.
 inline constexpr qint64 kMaxImportFileBytes = 32 * 1024 * 1024;
 
+/// Throws the message for a song file past kMaxImportFileBytes.
+[[noreturn]] void RaiseImportFileTooLarge();
+
+/// The bytes `text` takes in UTF-8, the measure kMaxImportFileBytes counts in.
+qint64 Utf8Length(QStringView text);
+
 /// One song as a reader collected it, before it becomes a song object.
 struct TImportedSong {
     QString Title;

@@ -1,4 +1,5 @@
 #include "pdf/PdfCompressor.h"
+#include "language/AppLanguage.h"
 
 #include "platform/AppError.h"
 
@@ -15,7 +16,7 @@ constexpr int DefaultLevel = 6;
 std::atomic<TPdfCompressHook> CompressHook{nullptr};
 
 [[noreturn]] void CompressionFailed() {
-    throw EAppError(QStringLiteral("Cannot compress a PDF stream"));
+    throw EAppError(Tr("Не удалось сжать поток PDF", "Cannot compress a PDF stream"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "pdf/PdfDocument.h"
+#include "language/AppLanguage.h"
 
 #include "pdf/PdfStreamPool.h"
 #include "platform/AppError.h"
@@ -493,21 +494,21 @@ void TPdfDocument::BitmapImage(double X, double Y, double Width, double Height,
     if (Bitmap.isNull() || Bitmap.width() <= 0 || Bitmap.height() <= 0)
         throw EAppError(QStringLiteral("Invalid PDF bitmap"));
     if (qint64(Bitmap.width()) * qint64(Bitmap.height()) > MaxBitmapPixels)
-        throw EAppError(QStringLiteral("PDF bitmap is too large"));
+        throw EAppError(Tr("Изображение для PDF слишком велико", "PDF bitmap is too large"));
     SelectedPage(); // refuse before the image is converted and registered
 
     QImage work;
     if (Bitmap.hasAlphaChannel()) {
         work = QImage(Bitmap.size(), QImage::Format_RGB888);
         if (work.isNull())
-            throw EAppError(QStringLiteral("PDF bitmap is too large"));
+            throw EAppError(Tr("Изображение для PDF слишком велико", "PDF bitmap is too large"));
         work.fill(Qt::white);
         QPainter painter(&work);
         painter.drawImage(0, 0, Bitmap);
     } else {
         work = Bitmap.convertToFormat(QImage::Format_RGB888);
         if (work.isNull())
-            throw EAppError(QStringLiteral("PDF bitmap is too large"));
+            throw EAppError(Tr("Изображение для PDF слишком велико", "PDF bitmap is too large"));
     }
 
     auto bitmap = std::make_unique<TPdfBitmap>();

@@ -1,3 +1,4 @@
+#include "language/AppLanguage.h"
 #include "pdf/PdfDocument.h"
 
 #include "platform/AppError.h"
@@ -35,9 +36,11 @@ TPdfFont::TPdfFont(const QString& Family, bool Bold, bool Italic)
     FFace = TFontFace::Open(Family, Bold, Italic);
     const std::optional<quint16> fsType = FFace->FsType();
     if (fsType && (*fsType & EmbeddingForbiddenBits) != 0)
-        throw EAppError(QStringLiteral("Font embedding is restricted: ") + Family);
+        throw EAppError(Tr("Шрифт запрещено встраивать: ", "Font embedding is restricted: ") +
+                        Family);
     if (FFace->Data().isEmpty())
-        throw EAppError(QStringLiteral("Cannot read TrueType font: ") + Family);
+        throw EAppError(Tr("Не удалось прочитать шрифт TrueType: ", "Cannot read TrueType font: ") +
+                        Family);
 }
 
 TPdfFont::TPdfFont(std::unique_ptr<TFontFace> Face, const QString& Family, bool Bold, bool Italic)

@@ -1,3 +1,4 @@
+#include "language/AppLanguage.h"
 #include "pdf/PdfDocument.h"
 
 #include "pdf/PdfNavigation.h"
@@ -367,7 +368,8 @@ QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
         if (AddFont(objects, *FFonts[i], glyphs[i], FFontJobs[i]->Output,
                     FFonts[i]->EmbeddedData().size(),
                     maps[i]->Output) != 3 + 5 * int(i) + 4) // the number the resources name
-            throw EAppError(QStringLiteral("Cannot write the PDF page tree"));
+            throw EAppError(
+                Tr("Не удалось записать дерево страниц PDF", "Cannot write the PDF page tree"));
     for (size_t j = 0; j < FImages.size(); ++j) {
         const TPdfBitmap& image = *FImages[j];
         objects.AddStream(FImageJobs[j]->Output, "/Type /XObject /Subtype /Image /Width " +
@@ -382,7 +384,8 @@ QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
         const QByteArray& tail = Imposition ? QByteArray() : annotations[size_t(leaf)];
         if (objects.AddObject(head + Ref(stream) + tail + " >>") != stream + 1 ||
             stream != firstContent + 2 * leaf)
-            throw EAppError(QStringLiteral("Cannot write the PDF page tree"));
+            throw EAppError(
+                Tr("Не удалось записать дерево страниц PDF", "Cannot write the PDF page tree"));
     };
 
     if (!Imposition) {
@@ -409,7 +412,8 @@ QByteArray TPdfDocument::AssembleFile(const TPdfImposition* Imposition) const {
         objects.AddObject(item);
     const int info = objects.AddObject(PdfInfoDictionary(FTitle));
     if (info != infoObject) // the catalog and the pages named the objects before them
-        throw EAppError(QStringLiteral("Cannot write the PDF page tree"));
+        throw EAppError(
+            Tr("Не удалось записать дерево страниц PDF", "Cannot write the PDF page tree"));
 
     const qsizetype xref = file.size();
     file.append("xref\n0 " + QByteArray::number(objects.Count() + 1) + "\n0000000000 65535 f \n");

@@ -1,4 +1,5 @@
 #include "platform/FontService.h"
+#include "language/AppLanguage.h"
 
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
@@ -27,7 +28,7 @@ FT_Library FreeType() {
     static FT_Library library = [] {
         FT_Library lib = nullptr;
         if (FT_Init_FreeType(&lib) != 0)
-            throw EAppError(QStringLiteral("Cannot initialise FreeType"));
+            throw EAppError(Tr("Не удалось запустить FreeType", "Cannot initialise FreeType"));
         return lib;
     }();
     return library;
@@ -217,7 +218,8 @@ std::unique_ptr<TFontFace> TFontFace::Open(const QString& family, bool bold, boo
     TFontSetHolder set{SortedFaces(family, bold, italic)};
     if (auto face = FirstUsable(set.Set, QString()))
         return face;
-    throw EAppError(QStringLiteral("Cannot read TrueType font: ") + family);
+    throw EAppError(Tr("Не удалось прочитать шрифт TrueType: ", "Cannot read TrueType font: ") +
+                    family);
 }
 
 std::unique_ptr<TFontFace> TFontFace::OpenInstalled(const QString& family, bool bold, bool italic) {
@@ -266,7 +268,8 @@ int TFontFace::AdvanceWidth(int glyph) const {
     FT_Fixed advance = 0;
     const FT_Error error = FT_Get_Advance(FFace, FT_UInt(glyph), FT_LOAD_NO_SCALE, &advance);
     if (error != 0)
-        throw EAppError(QStringLiteral("Cannot read the width of glyph %1 (FreeType error %2)")
+        throw EAppError(Tr("Не удалось прочитать ширину глифа %1 (ошибка FreeType %2)",
+                           "Cannot read the width of glyph %1 (FreeType error %2)")
                             .arg(glyph)
                             .arg(error));
     return int(std::lround(double(advance) * 1000.0 / FFace->units_per_EM));

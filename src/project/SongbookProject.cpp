@@ -26,6 +26,12 @@ constexpr int kMaxNesting = 512;
 // memory. Real books hold far fewer values than this (about fifty a song).
 constexpr qint64 kMaxValues = qint64(4) << 20;
 
+/// The size of JSON text as the reader's limits count it.
+struct TJsonMeasure {
+    int Depth = 0;
+    qint64 Values = 0;
+};
+
 [[noreturn]] void RaiseInvalidFile(TBookProblem problem = TBookProblem::Other) {
     throw EBookLoadError(Tr("Некорректный файл проекта.", "Invalid project file."), problem);
 }
@@ -49,11 +55,12 @@ TBookProblem UnparsedProblem(QByteArrayView text) {
     return content.startsWith('{') ? TBookProblem::Damaged : TBookProblem::NotSongbook;
 }
 
-/// Scans the text outside strings: false when brackets nest deeper than kMaxNesting or the text
-/// holds more than kMaxValues values (counted by their separators and openers).
-bool StructureWithinLimits(QByteArrayView text) {
+/// Scans the text outside strings: how deep its brackets nest and how many values it holds
+/// (counted by their separators and openers). Reading and saving both measure with it, so that
+/// what is saved is never refused when read.
+TJsonMeasure MeasureStructure(QByteArrayView text) {
+    TJsonMeasure measure;
     int depth = 0;
-    qint64 values = 0;
     bool inString = false;
     bool escaped = false;
     for (const char c : text) {
@@ -72,12 +79,10 @@ bool StructureWithinLimits(QByteArrayView text) {
             break;
         case '[':
         case '{':
-            if (++depth > kMaxNesting)
-                return false;
+            measure.Depth = std::max(measure.Depth, ++depth);
             [[fallthrough]];
         case ',':
-            if (++values > kMaxValues)
-                return false;
+            ++measure.Values;
             break;
         case ']':
         case '}':
@@ -87,7 +92,15 @@ bool StructureWithinLimits(QByteArrayView text) {
             break;
         }
     }
-    return true;
+    return measure;
+}
+
+bool WithinLimits(const TJsonMeasure& measure) {
+    return measure.Depth <= kMaxNesting && measure.Values <= kMaxValues;
+}
+
+bool StructureWithinLimits(QByteArrayView text) {
+    return WithinLimits(MeasureStructure(text));
 }
 
 const TJson& EmptyObject() {
@@ -263,8 +276,24 @@ QByteArray BookFileBytes(const TJson& book) {
     return bytes;
 }
 
+void CheckBookFileOpens(const QByteArray& bytes) {
+    const TJsonMeasure measure = MeasureStructure(ProjectText(bytes));
+    if (bytes.size() <= kMaxProjectFileBytes && WithinLimits(measure))
+        return;
+    // Whole megabytes rounded up, so that a file just over the limit never reads as the limit.
+    const qint64 megabytes = (qint64(bytes.size()) + (qint64(1) << 20) - 1) >> 20;
+    throw EAppError(Tr("Песенник стал бы слишком большим, чтобы открыть его снова (%1 МБ / %2 "
+                       "значений); ничего не сохранено.",
+                       "The songbook would become too large to open again (%1 MB / %2 values); "
+                       "nothing was saved.")
+                        .arg(megabytes)
+                        .arg(measure.Values));
+}
+
 void WriteBookFile(const QString& path, const TJson& book) {
-    WriteFileAtomically(path, BookFileBytes(book));
+    const QByteArray bytes = BookFileBytes(book);
+    CheckBookFileOpens(bytes);
+    WriteFileAtomically(path, bytes);
 }
 
 int CoverAlignment(const TJson& cover) {

@@ -53,8 +53,12 @@ TJson BookFromTree(TJson root);
 /// The exact bytes WriteBookFile stores: UTF-8 BOM, then the compact ASCII text form.
 QByteArray BookFileBytes(const TJson& book);
 
-/// Writes the book atomically. Throws EAppError with the system's message on failure; the old
-/// file is then left unchanged.
+/// Throws EAppError naming the size when project file bytes are past what LoadBook accepts
+/// (bytes, values or nesting), so that nothing is ever saved that could not be opened again.
+void CheckBookFileOpens(const QByteArray& bytes);
+
+/// Writes the book atomically, after CheckBookFileOpens. Throws EAppError with the system's
+/// message on failure; the old file is then left unchanged.
 void WriteBookFile(const QString& path, const TJson& book);
 
 // ---- Read rules of the cover and song members (defaults and out-of-range values). ----

@@ -101,6 +101,39 @@ TEST_F(MainFormTest, FailedSaveKeepsTheBookTheFlagsAndTheFileOnDisk) {
     EXPECT_EQ(Form().windowTitle(), captionBefore);
 }
 
+TEST_F(MainFormTest, SaveRefusesABookThatCouldNotBeOpenedAgain) {
+    // A book one song short of the values a project may hold: it opens, but with one more song
+    // it could not be opened again.
+    const qint64 limit = qint64(4) << 20;
+    TJson book = NewBook();
+    const QByteArray bytes = BookFileBytes(book);
+    const qint64 base = bytes.count('[') + bytes.count('{') + bytes.count(',');
+    book["x"] = TJson::array();
+    book["x"].get_ref<TJson::array_t&>().resize(size_t(limit - base - 5), 0);
+    const QString path = PathIn(QStringLiteral("full.cbk"));
+    WriteBookFile(path, book);
+    book = TJson();
+    const QByteArray before = ReadFileBytes(path);
+    ASSERT_TRUE(Form().OpenStartupProject(path));
+    Click("AddSongButton");
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(TMsgResult::Ok);
+        Click("SaveButton");
+        ASSERT_EQ(boxes.Seen().size(), 1);
+        EXPECT_EQ(boxes.Seen()[0].Kind, TMsgKind::Error);
+        const QString text = MessageTexts(boxes)[0];
+        EXPECT_TRUE(text.startsWith(QStringLiteral(
+            "Не удалось сохранить песенник: Песенник стал бы слишком большим, чтобы открыть его "
+            "снова (9 МБ / ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("значений); ничего не сохранено.")));
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+    EXPECT_TRUE(Form().BookDirty());
+}
+
 TEST_F(MainFormTest, SavingOntoAFolderReportsTheErrorAndStaysUnnamed) {
     const QString folder = PathIn(QStringLiteral("taken.cbk"));
     ASSERT_TRUE(QDir().mkpath(folder));

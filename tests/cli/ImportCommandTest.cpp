@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,46 @@ TEST_F(ImportCommandTest, AFileThatFailsLeavesTheProjectUntouched) {
     EXPECT_EQ(RunCantiloom({"import", text, good}).ExitCode, 1);
     EXPECT_EQ(ReadFileBytes(text), QByteArray("my notes"));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
+TEST_F(ImportCommandTest, AnImportThatWouldMakeTheProjectTooLargeToOpenSavesNothing) {
+    const QString project = Path("book.cbk");
+    ASSERT_EQ(
+        RunCantiloom({"import", project, Write("one.cho", "{title: Kept}\n[Am]la\n")}).ExitCode, 0);
+    const QByteArray before = ReadFileBytes(project);
+
+    // Each file keeps within the per-file limits; together, 27 of them hold more values than
+    // a project may.
+    QByteArray many;
+    for (int i = 0; i < 10000; ++i)
+        many += "{title: S" + QByteArray::number(i) + "}\nla\n{new_song}\n";
+    const QString file = Write("many.cho", many);
+    QStringList args = {"--lang", "en", "import", project};
+    for (int i = 0; i < 27; ++i)
+        args << file;
+    TProcessResult r = RunCantiloom(args);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Out.isEmpty());
+    static const QRegularExpression refusal(QStringLiteral(
+        "^Could not import the songs: The songbook would become too large to open again "
+        "\\((\\d+) MB / (\\d+) values\\); nothing was saved.\n$"));
+    const QRegularExpressionMatch m = refusal.match(QString::fromUtf8(r.Err));
+    ASSERT_TRUE(m.hasMatch()) << r.Err.toStdString();
+    EXPECT_GT(m.captured(2).toLongLong(), qint64(4) << 20);
+    EXPECT_EQ(ReadFileBytes(project), before);
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+    r = RunCantiloom({"info", project});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains("Kept"));
+
+    // Tabs count as the spaces they become: a 5 MB sheet of tabs would be 40 MB of text.
+    const QString tabs = Write("tabs.txt", QByteArray("la\t\t\t\t\t\t\t\t\t\n").repeated(500000));
+    r = RunCantiloom({"--lang", "en", "import", project, tabs});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.Err).startsWith(QStringLiteral(
+        "Could not import the file \"tabs.txt\": the file is too large for a song file")))
+        << r.Err.toStdString();
+    EXPECT_EQ(ReadFileBytes(project), before);
 }
 
 TEST_F(ImportCommandTest, TenImportsAtOnceAllArrive) {

@@ -1,6 +1,7 @@
 #include "export/SongImageExport.h"
 
 #include "diagrams/ChordDrawing.h"
+#include "export/SongText.h"
 #include "language/AppLanguage.h"
 #include "platform/AppError.h"
 #include "support/TestSupport.h"
@@ -266,6 +267,68 @@ TEST_F(SongImageExportTest, ChordAtTheEndOfALineStandsAfterTheLastCharacter) {
     EXPECT_EQ(chord->Bounds.Top, kTextTop);
     // No lyric character below it: the items end with the chord.
     EXPECT_EQ(&layout.Items.back(), chord);
+}
+
+// The lyric rows of a layout, top to bottom: each row's characters joined, with its top.
+static std::vector<std::pair<int, QString>> LyricRowsOf(const TSongImageLayout& layout) {
+    std::map<int, std::map<int, QString>> rows;
+    for (const TPrintItem& item : layout.Items)
+        if (!item.Diagram && item.FontName == QLatin1String("Consolas") &&
+            item.Size == SongLyricSize)
+            rows[item.Bounds.Top][item.Bounds.Left] += item.Text;
+    std::vector<std::pair<int, QString>> out;
+    for (const auto& [top, cells] : rows) {
+        QString row;
+        for (const auto& [left, text] : cells)
+            row += text;
+        out.emplace_back(top, row);
+    }
+    return out;
+}
+
+// A word is what lies between spaces: with a chord at its start, inside it or at its end, the
+// word that reaches the edge moves to the next row whole and takes its chords along; the row
+// it begins has the chord row only for chords of its own.
+TEST_F(SongImageExportTest, AWordWithChordsInsideMovesToTheNextRowWhole) {
+    const auto layOut = [](const QString& lyrics) {
+        return LayoutSongImage(
+            Song({{"lyrics", JsonString(lyrics)}, {"diagramPlacement", "hidden"}}));
+    };
+    int fits = 1;
+    while (LyricRowsOf(layOut(QString(fits + 1, u'x') + QStringLiteral(" could"))).size() == 1)
+        ++fits;
+    for (const char* word : {"[G]could", "c[G]ould", "co[G]u[Am]ld", "coul[G]d", "could[G]"}) {
+        for (int extra = 1; extra <= 5; ++extra) {
+            const QString filler(fits + extra, u'x');
+            SCOPED_TRACE(std::string(word) + " after " + std::to_string(filler.size()));
+            const TSongImageLayout layout = layOut(filler + u' ' + QString::fromUtf8(word));
+            const auto rows = LyricRowsOf(layout);
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(rows[0].second, filler + u' ');
+            EXPECT_EQ(rows[1].second, QStringLiteral("could"));
+            // A chord row for each: the second row holds the chords.
+            EXPECT_EQ(rows[1].first - rows[0].first, 108);
+            for (const TPrintItem* item : Texts(layout)) {
+                if (item->Size == SongChordSize) {
+                    EXPECT_EQ(item->Bounds.Top, rows[1].first - 42) << item->Text.toStdString();
+                }
+            }
+        }
+    }
+    // Words moved down without a chord leave no empty chord row above them.
+    const auto rows = LyricRowsOf(
+        layOut(QStringLiteral("[G]") + QString(fits + 3, u'x') + QStringLiteral(" could\nnext")));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].second, QStringLiteral("could"));
+    EXPECT_EQ(rows[1].first - rows[0].first, 108 - 42);
+    EXPECT_EQ(rows[2].first - rows[1].first, 67);
+    // A word longer than the whole column is still broken at the edge.
+    const QString longWord = QString(fits, u'y') + QStringLiteral("[G]") + QString(12, u'z');
+    const auto broken = LyricRowsOf(layOut(QStringLiteral("a ") + longWord));
+    ASSERT_EQ(broken.size(), 2u);
+    EXPECT_EQ(broken[0].second + broken[1].second,
+              QStringLiteral("a ") + QString(fits, u'y') + QString(12, u'z'));
+    EXPECT_GT(broken[0].second.size(), 2);
 }
 
 TEST_F(SongImageExportTest, ChordsOnOneRowKeepTheirDistance) {

@@ -253,6 +253,64 @@ TEST(SongPdfRows, AWordThatFitsARowIsNeverSplit) {
         EXPECT_LE(t.X + t.Width, song.A5.Right + 0.001);
 }
 
+// A word is what lies between spaces: with a chord at its start, inside it or at its end, the
+// word that reaches the edge moves to the next row whole and takes its chords along.
+TEST(SongPdfRows, AWordWithChordsInsideMovesToTheNextRowWhole) {
+    // Diagrams below, so that the column is as wide with chords as without.
+    const auto songOf = [](const std::string& lyrics) {
+        TJson song = SongWith(lyrics.c_str());
+        song["diagramPlacement"] = "bottom";
+        return song;
+    };
+    const auto rowsOf = [&](const std::string& lyrics) {
+        return LyricRows(TLaidOut(songOf(lyrics)).Content);
+    };
+    // The longest filler that leaves the whole word on the first row.
+    int fits = 1;
+    while (rowsOf(std::string(size_t(fits + 1), 'x') + " could").size() == 1)
+        ++fits;
+    const char* const words[] = {"[G]could", "c[G]ould", "co[G]u[Am]ld", "coul[G]d", "could[G]"};
+    for (const char* word : words) {
+        // Filler a character or more longer: the word would cross the edge somewhere inside.
+        for (int extra = 1; extra <= 5; ++extra) {
+            const std::string filler(size_t(fits + extra), 'x');
+            SCOPED_TRACE(std::string(word) + " after " + std::to_string(filler.size()));
+            const TLaidOut laid(songOf(filler + " " + word));
+            EXPECT_EQ(LyricRows(laid.Content),
+                      (std::vector<QString>{QString::fromStdString(filler) + u' ',
+                                            QStringLiteral("could")}));
+            // The chords went along: they stand above the second row.
+            const double secondRow = laid.Content.Where(IsLyric).back().Top;
+            for (const TPlacedText& chord : laid.Content.Where(IsChord))
+                EXPECT_NEAR(chord.Top, secondRow - 10, kEps) << chord.Text.toStdString();
+        }
+    }
+    // A word longer than the whole column is still broken, at the column's edge.
+    const std::string longWord = std::string(size_t(fits), 'y') + "[G]" + std::string(12, 'z');
+    const std::vector<QString> rows = rowsOf("a " + longWord);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0] + rows[1], QStringLiteral("a ") + QString(fits, u'y') + QString(12, u'z'));
+    EXPECT_GT(rows[0].size(), 2);
+}
+
+// Where a row break falls between words, the row below holds only the words moved down: no
+// chord row is left empty above it. A break inside a word too long for a row keeps the chord row.
+TEST(SongPdfRows, ARowBrokenOffBetweenWordsHasAChordRowOnlyWithChords) {
+    std::string filler;
+    for (int i = 0; i < 60; ++i)
+        filler += "la ";
+    std::vector<double> tops;
+    for (const TPlacedText& t :
+         TLaidOut(SongWith(("[Am]" + filler + "\nnext").c_str())).Content.Where(IsLyric))
+        if (tops.empty() || std::abs(tops.back() - t.Top) > kEps)
+            tops.push_back(t.Top);
+    ASSERT_GE(tops.size(), 3u);
+    // The first row's lyrics stand 10 below its 26-point chord row; every row after it, and the
+    // next line, follows 16 points below the one before.
+    for (size_t r = 1; r < tops.size(); ++r)
+        EXPECT_NEAR(tops[r] - tops[r - 1], 16, kEps) << r;
+}
+
 TEST(SongPdfRows, RowsAre26PointsWithChords16WithoutAnd12WhenBlank) {
     const std::string longChordLine = "[Am]" + std::string(70, 'x');
     const std::string lyrics = longChordLine + "\nplain\n\nlast";
@@ -477,6 +535,7 @@ TEST(SongPdfPages, SongPagesFollowEarlierPagesAndLeaveThemAlone) {
 }
 
 TEST(SongPdfPages, DocumentIsRefusedAtItsTenThousandAndFirstPage) {
+    const TLanguageScope english(true); // the messages as the English interface shows them
     TA5 a5;
     TPdfDocument doc(a5.Width, a5.Height);
     for (int i = 0; i < 9998; ++i)
@@ -492,6 +551,7 @@ TEST(SongPdfPages, DocumentIsRefusedAtItsTenThousandAndFirstPage) {
 }
 
 TEST(SongPdfPages, ProfileAndDocumentAreChecked) {
+    const TLanguageScope english(true); // the messages as the English interface shows them
     TA5 a5;
     TPdfDocument doc(a5.Width, a5.Height);
     TPdfPageProfile narrow = DefaultPageProfile();

@@ -42,6 +42,7 @@ protected:
 } // namespace
 
 TEST(PageProfile, LimitsOfAValidProfile) {
+    const TLanguageScope english(true); // the messages as the English interface shows them
     const auto with = [](auto change) {
         TPdfPageProfile p = DefaultPageProfile();
         change(p);
@@ -136,6 +137,7 @@ TEST_F(SongPdfLayoutTest, PageOverflowedByTheTitleBlockKeepsNoDiagramRoom) {
 }
 
 TEST(SongPdfLayout, DocumentIsRefusedItsTenThousandAndFirstPage) {
+    const TLanguageScope english(true); // the messages as the English interface shows them
     TPdfDocument doc(MMToPoints(148), MMToPoints(210));
     for (int i = 0; i < 9999; ++i)
         doc.NewPage();
@@ -143,10 +145,16 @@ TEST(SongPdfLayout, DocumentIsRefusedItsTenThousandAndFirstPage) {
     layout.StartPage();
     EXPECT_EQ(doc.PageCount(), 10000);
     EXPECT_EQ(ErrorOf([&] { layout.StartPage(); }), QStringLiteral("Too many PDF pages"));
+    {
+        const TLanguageScope russian(false);
+        EXPECT_EQ(ErrorOf([&] { layout.StartPage(); }),
+                  QStringLiteral("Слишком много страниц PDF"));
+    }
     EXPECT_EQ(doc.PageCount(), 10000);
 }
 
 TEST_F(SongPdfLayoutTest, EnsureSpaceStartsAPageOnlyWhenTheBlockDoesNotFit) {
+    const TLanguageScope english(true); // the messages as the English interface shows them
     Layout.StartPage();
     Layout.Y = Layout.BottomY - 20 + 0.0009;
     Layout.EnsureSpace(20);
@@ -345,6 +353,7 @@ TEST_F(SongPdfLayoutTest, InnerColumnSlotsClearEveryTextAreaByTheGap) {
 }
 
 TEST_F(SongPdfLayoutTest, DiagramTallerThanAnEmptyPageIsRefusedInsteadOfAddingPagesForever) {
+    const TLanguageScope english(true); // the messages as the English interface shows them
     PrepareRightColumn(1);
     Layout.DiagramHeight = Layout.BottomY;
     Layout.StartPage();

@@ -274,8 +274,19 @@ TEST(ReadChordPro, ReadsTheOlderPositionalDefines) {
         EXPECT_EQ(f.Frets, c.Frets) << c.Define;
     }
     for (const char* bad :
-         {"{define: Q 1 x x}", "{define: Q 1 x 0 2 2 1 y}", "{define: Q 30 1 1 1 1 1 1}"})
-        EXPECT_EQ(Read(bad).Notes.size(), 1) << bad;
+         {"{define: Q 1 x x}", "{define: Q 1 x 0 2 2 1 y}", "{define: Q 30 1 1 1 1 1 1}",
+          // Numbers out of range are no fret: they neither wrap round nor read as another.
+          "{define: Q base-fret 2 frets 2147483647 0 0 0 0 0}",
+          "{define: Q base-fret 2 frets 25 0 0 0 0 0}",
+          "{define: Q base-fret 99999999999 frets 1 0 0 0 0 0}",
+          "{define: Q base-fret 2147483647 frets 1 0 0 0 0 0}",
+          "{define: Q base-fret -2147483648 frets 1 0 0 0 0 0}",
+          "{define: Q 1 99999999999 0 0 0 0 0}", "{define: Q 99999999999 1 0 0 0 0 0}"}) {
+        const TSongImport r = Read(bad);
+        EXPECT_EQ(r.Notes.size(), 1) << bad;
+        ASSERT_EQ(r.Songs.size(), 1u) << bad;
+        EXPECT_TRUE(SongCustomDiagrams(r.Songs[0]).empty()) << bad;
+    }
 }
 
 TEST(ReadChordPro, CapoOutsideOneToTwelveIsReportedAndSkipped) {

@@ -19,6 +19,7 @@ TEST(DecodeSongFileText, ReadsUtf8Utf16AndRussianWindows1251) {
          "[Am]Песня «ёлка» — №1"},
         {"UTF-16 LE with BOM", QByteArray("\xff\xfe\x1f\x04\x35\x04\x0a\x00", 8), "Пе\n"},
         {"UTF-16 BE with BOM", QByteArray("\xfe\xff\x04\x1f\x00\x41", 6), "ПA"},
+        {"UTF-16 LE surrogate pair", QByteArray("\xff\xfe\x3d\xd8\x00\xde", 6), "\xf0\x9f\x98\x80"},
         {"plain ASCII with tabs", "Am\tC\r\nla\f", "Am\tC\r\nla\f"},
         {"empty", "", ""},
     };
@@ -41,6 +42,17 @@ TEST(DecodeSongFileText, RefusesBinaryFilesAndOtherEncodings) {
          "caf\xe9 cr\xe8me br\xfbl\xe9"
          "e",
          "The file's encoding is not recognised: save it as UTF-8."},
+        // UTF-16 cut short, and surrogates without their partners, at their byte offsets.
+        {"UTF-16 LE of odd length", QByteArray("\xff\xfe\x41\x00\x42", 5),
+         "The file is not valid UTF-16 text (byte 4)."},
+        {"UTF-16 BE of odd length", QByteArray("\xfe\xff\x00", 3),
+         "The file is not valid UTF-16 text (byte 2)."},
+        {"UTF-16 lone high surrogate", QByteArray("\xff\xfe\x41\x00\x3d\xd8\x41\x00", 8),
+         "The file is not valid UTF-16 text (byte 4)."},
+        {"UTF-16 high surrogate at the end", QByteArray("\xfe\xff\x00\x41\xd8\x3d", 6),
+         "The file is not valid UTF-16 text (byte 4)."},
+        {"UTF-16 lone low surrogate", QByteArray("\xff\xfe\x00\xde\x41\x00", 6),
+         "The file is not valid UTF-16 text (byte 2)."},
         {"KOI8-R",
          "\xf0\xd2\xc9\xd7\xc5\xd4 \xcb\xc1\xcb \xc4\xc5\xcc\xc1 \xde\xd4\xcf "
          "\xce\xcf\xd7\xcf\xc7\xcf \xd7 \xd6\xc9\xda\xce\xc9",

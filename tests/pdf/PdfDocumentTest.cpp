@@ -2,6 +2,7 @@
 
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
+#include "support/TestSupport.h"
 
 #include <QLocale>
 
@@ -221,6 +222,7 @@ TEST(PdfDocument, CharacterWithoutGlyphAppendsNothingButKeepsTheFont) {
 }
 
 TEST(PdfDocument, BitmapIsRefusedWhenEmptyOrTooLarge) {
+    const TLanguageScope english(true); // the messages as the English interface shows them
     TPdfDocument doc(100, 100);
     doc.NewPage();
     // One bit per pixel keeps the oversized source small; it is refused before conversion.

@@ -155,6 +155,7 @@ TEST(PdfFont, CharacterWithoutGlyphIsRefusedWithItsCodeAndNotCached) {
 }
 
 TEST(PdfFont, EmbeddingPermissionsDecideWhetherTheFaceIsUsed) {
+    const TLanguageScope english(true); // the messages as the English interface shows them
     const struct {
         const char* Family;
         quint16 FsType;

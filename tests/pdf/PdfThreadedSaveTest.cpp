@@ -171,6 +171,7 @@ TEST(PdfThreadedSave, PageDrawnAgainAfterBeingHandedOverIsSavedAsItEnds) {
 }
 
 TEST(PdfThreadedSave, FailedCompressionFailsTheSaveWithItsMessageAndWritesNothing) {
+    const TLanguageScope english(true); // the messages as the English interface shows them
     const THookScope hook(FailChosenStreams);
     const struct {
         bool WithoutMemory;
@@ -217,6 +218,7 @@ TEST(PdfThreadedSave, FailedCompressionFailsTheSaveWithItsMessageAndWritesNothin
 }
 
 TEST(PdfThreadedSave, FirstFailingStreamInTheFileDecidesTheMessage) {
+    const TLanguageScope english(true); // the messages as the English interface shows them
     const THookScope hook(FailChosenStreams);
     FailWithoutMemory = false;
     TPdfDocument plain(A5Width, A5Height);

@@ -233,6 +233,60 @@ TEST_F(ProjectFileTest, MillionsOfTinyValuesAreRefusedAsInvalid) {
     EXPECT_EQ(LoadError(text, true), QStringLiteral("Invalid project file."));
 }
 
+// ---- Saving never writes what could not be opened again. ----
+
+/// Values as the reader counts them: openers and separators outside strings. The books built
+/// below hold no such characters inside their strings.
+qint64 CountedValues(const QByteArray& bytes) {
+    return bytes.count('[') + bytes.count('{') + bytes.count(',');
+}
+
+TEST_F(ProjectFileTest, SaveRefusesABookTheReaderWouldRefuseAndLeavesTheFileAsItWas) {
+    const QString path = PathOf("book.cbk");
+    WriteBookFile(path, NewBook());
+    const QByteArray before = ReadFileBytes(path);
+
+    // Values: a book at exactly the reader's limit is saved and opens; one value more is refused.
+    const qint64 limit = qint64(4) << 20;
+    TJson atLimit = NewBook();
+    const qint64 base = CountedValues(BookFileBytes(atLimit));
+    atLimit["x"] = TJson::array();
+    // The member adds its separator and its opener, each zero after the first a separator.
+    atLimit["x"].get_ref<TJson::array_t&>().resize(size_t(limit - base - 1), 0);
+    const QString fits = PathOf("fits.cbk");
+    WriteBookFile(fits, atLimit);
+    EXPECT_EQ(LoadBook(fits).at("x").size(), size_t(limit - base - 1));
+    atLimit["x"].push_back(0);
+    {
+        TLanguageScope english(true);
+        try {
+            WriteBookFile(path, atLimit);
+            ADD_FAILURE() << "saved a book with too many values";
+        } catch (const EAppError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("The songbook would become too large to open "
+                                                  "again (9 MB / %1 values); nothing was saved.")
+                                       .arg(limit + 1));
+        }
+    }
+    atLimit = TJson();
+
+    // Bytes: each control character is stored as six, so a lyric of 28 million of them makes
+    // a file just past the reader's 160 MB.
+    TJson huge = NewBook();
+    BookSongs(huge)[0]["lyrics"] = std::string(size_t((160 << 20) / 6 + 1), '\x01');
+    TLanguageScope russian(false);
+    try {
+        WriteBookFile(path, huge);
+        ADD_FAILURE() << "saved a book too large to read";
+    } catch (const EAppError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Песенник стал бы слишком большим, чтобы открыть его "
+                                              "снова (161 МБ / %1 значений); ничего не сохранено.")
+                                   .arg(CountedValues(BookFileBytes(NewBook()))));
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
+}
+
 // ---- Migration and the version-4 result. ----
 
 TEST_F(ProjectFileTest, SingleSongFileBecomesBookWithThatSongAndOldNotation) {
