@@ -548,11 +548,15 @@ private:
                 Emit(remark);
             break;
         case K::ChorusRecall: {
+            // A label that names the section itself ("Припев 2") stands alone: "(Припев 2)".
             const QString label = ChordProSectionLabel(d.Value);
-            EmitLabel(label.isEmpty()
-                          ? TLabelText{QStringLiteral("(Припев)"), QStringLiteral("(Chorus)")}
-                          : TLabelText{QStringLiteral("(Припев: %1)").arg(label),
-                                       QStringLiteral("(Chorus: %1)").arg(label)});
+            if (label.isEmpty())
+                EmitLabel({QStringLiteral("(Припев)"), QStringLiteral("(Chorus)")});
+            else if (SectionLabelLength(label) == label.size())
+                Emit(u'(' + label + u')');
+            else
+                EmitLabel({QStringLiteral("(Припев: %1)").arg(label),
+                           QStringLiteral("(Chorus: %1)").arg(label)});
             break;
         }
         case K::NewSong:

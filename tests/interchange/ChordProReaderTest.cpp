@@ -80,9 +80,10 @@ TEST(ReadChordPro, KeepsEveryLineAndChordOfTheFormat) {
          "[file name||||0] chords: C G\nChorus:\n[C]ch\n\n[G]verse\n(Chorus)\n"
          "(Chorus: Final)\nv\n\nw\nBridge:\nb\n\nOutro\nx"},
         {"labels in the song's Russian",
-         "{soc}\n[C]при\n{eoc}\n{chorus}\n{chorus: label=\"Финал\"}\n{sob}\nб\n{eob}\n"
+         "{soc}\n[C]при\n{eoc}\n{chorus}\n{chorus: label=\"Финал\"}\n{chorus: Припев "
+         "2}\n{sob}\nб\n{eob}\n"
          "{start_of_intro}\n[Am]\n{end_of_intro}",
-         "[file name||||0] chords: C Am\nПрипев:\n[C]при\n\n(Припев)\n(Припев: Финал)\n"
+         "[file name||||0] chords: C Am\nПрипев:\n[C]при\n\n(Припев)\n(Припев: Финал)\n(Припев 2)\n"
          "Бридж:\nб\n\nВступление\n[Am]"},
         {"the artist line in the song's language",
          "{title: S}\n{artist: Band}\n{lyricist: Poet}\nля",
