@@ -1,6 +1,8 @@
 #include "interchange/ChordProReader.h"
 
 #include "chords/GuitarChords.h"
+#include "interchange/ChordProDefine.h"
+#include "interchange/ChordProSections.h"
 #include "interchange/ChordProSyntax.h"
 #include "language/AppLanguage.h"
 #include "music/LyricText.h"
@@ -111,72 +113,10 @@ bool IsStyleDirective(const QString& name) {
     return style.match(name).hasMatch();
 }
 
-// The kind of section a directive starts or ends ("chorus" for {soc} and {end_of_chorus}),
-// empty for any other directive.
-QString SectionKind(const QString& name, bool start) {
-    static const QHash<QString, QString> shortStarts = {
-        {QStringLiteral("soc"), QStringLiteral("chorus")},
-        {QStringLiteral("sov"), QStringLiteral("verse")},
-        {QStringLiteral("sob"), QStringLiteral("bridge")},
-        {QStringLiteral("sot"), QStringLiteral("tab")},
-        {QStringLiteral("sog"), QStringLiteral("grid")}};
-    static const QHash<QString, QString> shortEnds = {
-        {QStringLiteral("eoc"), QStringLiteral("chorus")},
-        {QStringLiteral("eov"), QStringLiteral("verse")},
-        {QStringLiteral("eob"), QStringLiteral("bridge")},
-        {QStringLiteral("eot"), QStringLiteral("tab")},
-        {QStringLiteral("eog"), QStringLiteral("grid")}};
-    const QLatin1String prefix = start ? QLatin1String("start_of_") : QLatin1String("end_of_");
-    if (name.startsWith(prefix))
-        return name.mid(prefix.size());
-    return (start ? shortStarts : shortEnds).value(name);
-}
-
 bool IsKnownDirective(const QString& name) {
-    return DirectiveKinds().contains(name) || !SectionKind(name, true).isEmpty() ||
-           !SectionKind(name, false).isEmpty() || name.startsWith(QLatin1String("x_")) ||
+    return DirectiveKinds().contains(name) || !ChordProSectionKind(name, true).isEmpty() ||
+           !ChordProSectionKind(name, false).isEmpty() || name.startsWith(QLatin1String("x_")) ||
            IsStyleDirective(name);
-}
-
-// "[" in a tab or text block is drawing, not a chord.
-QString EscapeBrackets(const QString& line) {
-    QString escaped = line;
-    escaped.replace(QStringLiteral("["), QStringLiteral("\\["));
-    return escaped;
-}
-
-// Notations printed by other programs' engines; a songbook of lyrics leaves them out.
-bool IsNotationSection(const QString& kind) {
-    return kind == QLatin1String("abc") || kind == QLatin1String("ly") ||
-           kind == QLatin1String("svg") || kind == QLatin1String("musicxml");
-}
-
-/// A text the import writes into a song, in both languages: the song's own one is chosen
-/// when the song is complete.
-struct TLabelText {
-    QString Russian;
-    QString English;
-};
-
-// The heading of a section without a label: the usual kinds by name, any other kind as the
-// file names it, with a capital.
-TLabelText SectionHeading(const QString& kind) {
-    static const QHash<QString, TLabelText> known = {
-        {QStringLiteral("chorus"), {QStringLiteral("Припев:"), QStringLiteral("Chorus:")}},
-        {QStringLiteral("bridge"), {QStringLiteral("Бридж:"), QStringLiteral("Bridge:")}},
-        {QStringLiteral("intro"), {QStringLiteral("Вступление"), QStringLiteral("Intro")}},
-        {QStringLiteral("outro"), {QStringLiteral("Концовка"), QStringLiteral("Outro")}},
-        {QStringLiteral("solo"), {QStringLiteral("Соло"), QStringLiteral("Solo")}},
-        {QStringLiteral("interlude"), {QStringLiteral("Проигрыш"), QStringLiteral("Interlude")}},
-        {QStringLiteral("intermezzo"),
-         {QStringLiteral("Интермеццо"), QStringLiteral("Intermezzo")}}};
-    if (const auto found = known.constFind(kind); found != known.constEnd())
-        return *found;
-    QString heading = kind;
-    heading.replace(u'_', u' ');
-    if (!heading.isEmpty())
-        heading[0] = heading[0].toUpper();
-    return {heading, heading};
 }
 
 // The directives {meta: NAME VALUE} may stand for: the song's own members.
@@ -198,134 +138,8 @@ bool IsMetaKind(TDirectiveKind kind) {
     }
 }
 
-// A grid's old form names its shape ("1+4x2+4", "4x4") where the newer one puts a label.
-bool IsGridShape(const QString& value) {
-    static const QRegularExpression shape(QStringLiteral("^[0-9+x ]+$"));
-    return shape.match(value).hasMatch();
-}
-
-// A line of a chord grid: its chords become chord marks, so that they are in the song's chord
-// list and get diagrams; bars, dots and repeat signs stay as written.
-QString GridLine(const QString& line) {
-    QString out;
-    qsizetype p = 0;
-    while (p < line.size()) {
-        if (IsBlankChar(line[p])) {
-            out += line[p++];
-            continue;
-        }
-        qsizetype end = p;
-        while (end < line.size() && !IsBlankChar(line[end]))
-            ++end;
-        const QStringList parts = line.mid(p, end - p).split(u'~');
-        for (qsizetype k = 0; k < parts.size(); ++k) {
-            if (k > 0)
-                out += u'~';
-            out += LooksLikeChord(parts[k]) ? u'[' + parts[k] + u']' : EscapeBrackets(parts[k]);
-        }
-        p = end;
-    }
-    return out;
-}
-
-// "[Chorus]", "[Куплет 1]" alone on a line: the label of a section, not a chord. The label is
-// returned without its brackets; empty for any other line.
-QString BracketedSectionLabel(const QString& line) {
-    const QString trimmed = TrimBlank(line);
-    if (trimmed.size() < 3 || trimmed.front() != u'[' || trimmed.back() != u']')
-        return {};
-    const QString label = TrimBlank(trimmed.mid(1, trimmed.size() - 2));
-    if (label.isEmpty() || label.contains(u'[') || label.contains(u']') ||
-        SectionLabelLength(label) != label.size())
-        return {};
-    return label;
-}
-
-bool HasCyrillic(const QString& text) {
-    for (const QChar ch : text)
-        if (ch.script() == QChar::Script_Cyrillic && ch.isLetter())
-            return true;
-    return false;
-}
-
 /// The largest transposition a file may ask for, in semitones either way.
 constexpr int kMaxTransposeSteps = 96;
-
-/// A {define} as read, resolved against the song's chord spelling when the song ends.
-struct TDefine {
-    QString Name;
-    TFretArray Frets;
-    qsizetype Line = 0;
-};
-
-// One string of a {define}: a fret from the base fret, 0 open, or -1 muted ("x", "-1", and
-// "N" or "-" for a string the file gives no data for). False for anything else.
-bool ReadDefineFret(const QString& word, int32_t& fret) {
-    const QString text = word.toLower();
-    bool isNumber = false;
-    const int value = text.toInt(&isNumber);
-    if (text == QLatin1String("x") || text == QLatin1String("n") || text == QLatin1String("-") ||
-        (isNumber && value == -1)) {
-        fret = -1;
-        return true;
-    }
-    if (!isNumber || value < 0)
-        return false;
-    fret = value;
-    return true;
-}
-
-// Six strings from words[from] on.
-bool ReadDefineFrets(const QStringList& words, qsizetype from, TDefine& define) {
-    if (from + 6 > words.size())
-        return false;
-    for (int s = 0; s < 6; ++s)
-        if (!ReadDefineFret(words[from + s], define.Frets[size_t(s)]))
-            return false;
-    return true;
-}
-
-// {define: Am base-fret 1 frets x 0 2 2 1 0 [fingers ...]}, or the older positional form
-// {define: Am 1 x 0 2 2 1 0}; frets count from the base fret, and a base of 0 means 1.
-bool ReadDefine(const QString& value, TDefine& define) {
-    const QStringList words = value.split(u' ', Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return false;
-    define.Name = words[0];
-    if (define.Name.endsWith(u':'))
-        define.Name.chop(1);
-    int base = 1;
-    bool haveFrets = false;
-    bool positional = false;
-    if (words.size() > 1)
-        base = words[1].toInt(&positional);
-    if (positional) {
-        haveFrets = ReadDefineFrets(words, 2, define);
-    } else {
-        for (qsizetype i = 1; i < words.size(); ++i) {
-            const QString word = words[i].toLower();
-            if (word == QLatin1String("base-fret") && i + 1 < words.size()) {
-                base = words[++i].toInt();
-            } else if (word == QLatin1String("frets")) {
-                if (!ReadDefineFrets(words, i + 1, define))
-                    return false;
-                haveFrets = true;
-                i += 6;
-            }
-        }
-    }
-    if (base == 0)
-        base = 1;
-    if (!haveFrets || base < 1 || base > 24)
-        return false;
-    for (int32_t& fret : define.Frets) {
-        if (fret > 0)
-            fret += base - 1;
-        if (fret > 24)
-            return false;
-    }
-    return true;
-}
 
 /// Reads one ChordPro text song by song.
 class TChordProReader {
@@ -373,7 +187,8 @@ private:
             // A left-out section ends at its own end, whatever selector that carries.
             TChordProDirective d;
             qsizetype end = 0;
-            if (LeadingDirective(line, d, end) && SectionKind(d.Name, false) == FSkipSection)
+            if (LeadingDirective(line, d, end) &&
+                ChordProSectionKind(d.Name, false) == FSkipSection)
                 FSkipSection.clear();
             return;
         }
@@ -417,11 +232,11 @@ private:
     // A line of the song's body, as the section it stands in wants it.
     void ContentLine(const QString& line) {
         if (FSection == QLatin1String("tab") || FSection == QLatin1String("textblock")) {
-            Emit(EscapeBrackets(line));
+            Emit(EscapeChordBrackets(line));
             return;
         }
         if (FSection == QLatin1String("grid")) {
-            Emit(GridLine(ChordProPlainText(line)));
+            Emit(ChordProGridLine(ChordProPlainText(line)));
             return;
         }
         const QString lyric = LyricFromChordPro(line);
@@ -474,10 +289,9 @@ private:
                                   : ChordProSectionLabel(d.Value);
         if (!label.isEmpty())
             Emit(label);
-        else if (d.Value.isEmpty() && kind != QLatin1String("verse") &&
-                 kind != QLatin1String("tab") && kind != QLatin1String("grid") &&
-                 kind != QLatin1String("textblock"))
-            EmitLabel(SectionHeading(kind));
+        else if (kind != QLatin1String("verse") && kind != QLatin1String("tab") &&
+                 kind != QLatin1String("grid") && kind != QLatin1String("textblock"))
+            EmitLabel(ChordProSectionHeading(kind));
     }
 
     void EndSection() {
@@ -487,11 +301,11 @@ private:
     }
 
     void Directive(const TChordProDirective& d, qsizetype number) {
-        if (const QString kind = SectionKind(d.Name, true); !kind.isEmpty()) {
+        if (const QString kind = ChordProSectionKind(d.Name, true); !kind.isEmpty()) {
             StartSection(d, kind, number);
             return;
         }
-        if (!SectionKind(d.Name, false).isEmpty()) {
+        if (!ChordProSectionKind(d.Name, false).isEmpty()) {
             if (SelectsBookInstrument(d))
                 EndSection();
             return;
@@ -516,7 +330,7 @@ private:
             FSong.Title = ChordProPlainText(d.Value);
             break;
         case K::Subtitle:
-            FHeader << CommentRemark(EscapeBrackets(ChordProPlainText(d.Value)));
+            FHeader << CommentRemark(EscapeChordBrackets(ChordProPlainText(d.Value)));
             break;
         case K::Artist:
             FArtists << ChordProPlainText(d.Value);
@@ -568,9 +382,9 @@ private:
                 break;
             [[fallthrough]];
         case K::Define: {
-            TDefine define;
+            TChordProDefine define;
             define.Line = number;
-            if (ReadDefine(d.Value, define))
+            if (ReadChordProDefine(d.Value, define))
                 FDefines.push_back(define);
             else
                 AddImportNote(FResult, number,
@@ -638,10 +452,10 @@ private:
                 ++next;
                 continue;
             }
-            if (HasCyrillic(FSong.Lines[i]))
+            if (HasCyrillicLetter(FSong.Lines[i]))
                 return true;
         }
-        return HasCyrillic(FHeader.join(u' '));
+        return HasCyrillicLetter(FHeader.join(u' '));
     }
 
     void FinishSong() {
@@ -693,7 +507,7 @@ private:
             for (QString& line : s.Lines)
                 line = ConvertLyricsNotation(line, fileUseH, songUseH);
         s.UseH = songUseH;
-        for (const TDefine& define : FDefines)
+        for (const TChordProDefine& define : FDefines)
             StoreDefine(define, fileUseH);
 
         AddImportedSong(FResult, s, FFallbackTitle);
@@ -724,7 +538,7 @@ private:
             FSong.KeyIndex = TransposeKeyIndex(key, firstChordSteps.value_or(steps));
     }
 
-    void StoreDefine(const TDefine& define, bool fileUseH) {
+    void StoreDefine(const TChordProDefine& define, bool fileUseH) {
         QString key = ChordKey(define.Name, fileUseH);
         if (key.isEmpty())
             key = u'?' + TrimBlank(define.Name);
@@ -768,7 +582,7 @@ private:
     QString FKey;
     qsizetype FKeyLine = 0;
     QString FNotation;
-    std::vector<TDefine> FDefines;
+    std::vector<TChordProDefine> FDefines;
     /// Where each {transpose} took effect: the index of the next lyric line, and its steps.
     std::vector<std::pair<qsizetype, int>> FTranspositions;
     QHash<QString, QString> FStoredShapes; ///< key and frets of each stored define → its ID
@@ -805,7 +619,7 @@ bool LooksLikeChordPro(const QString& text) {
             continue;
         const auto kind = DirectiveKinds().constFind(d.Name);
         if ((kind != DirectiveKinds().constEnd() && *kind != TDirectiveKind::Ignored) ||
-            !SectionKind(d.Name, true).isEmpty())
+            !ChordProSectionKind(d.Name, true).isEmpty())
             return true;
     }
     return false;

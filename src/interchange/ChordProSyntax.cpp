@@ -146,14 +146,14 @@ QStringList JoinContinuedLines(const QStringList& lines, std::vector<qsizetype>&
             joined << line;
             firstLines.push_back(i + 1);
         }
-        // An odd run of backslashes at the end: the last one is not itself escaped.
-        QString& last = joined.back();
+        // An odd run of backslashes at the end of the file's line: the last one is not itself
+        // escaped. Only this line is looked at, so a flood of backslash lines stays linear.
         qsizetype slashes = 0;
-        while (slashes < last.size() && last[last.size() - 1 - slashes] == u'\\')
+        while (slashes < line.size() && line[line.size() - 1 - slashes] == u'\\')
             ++slashes;
         continues = slashes % 2 == 1;
         if (continues)
-            last.chop(1);
+            joined.back().chop(1);
     }
     return joined;
 }

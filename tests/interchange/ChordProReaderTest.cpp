@@ -76,7 +76,7 @@ TEST(ReadChordPro, KeepsEveryLineAndChordOfTheFormat) {
          "[S||||0] chords: C\n(Sub)\n(Two)\n\n[C]la"},
         {"section ends close the paragraph",
          "{soc}\n[C]ch\n{eoc}\n[G]verse\n{chorus}\n{chorus: Final}\n{sov}\nv\n{eov}\n\nw\n"
-         "{sob}\nb\n{eob}\n{start_of_outro}\nx\n{end_of_outro}",
+         "{sob: id=\"b1\"}\nb\n{eob}\n{start_of_outro}\nx\n{end_of_outro}",
          "[file name||||0] chords: C G\nChorus:\n[C]ch\n\n[G]verse\n(Chorus)\n"
          "(Chorus: Final)\nv\n\nw\nBridge:\nb\n\nOutro\nx"},
         {"labels in the song's Russian",
@@ -438,6 +438,13 @@ TEST(ReadChordPro, BadInputGivesABoundedResult) {
     // A line of a megabyte, of brackets or of text, is read in one go.
     const QString wide = QString(1 << 20, u'[');
     EXPECT_EQ(Lyrics(ReadChordPro(wide, QStringLiteral("f")).Songs.at(0)), wide);
+    // Lines ending in backslashes join into one; each file line is looked at once.
+    QString continued;
+    for (int i = 0; i < 100000; ++i)
+        continued += QLatin1String("a\\\\\\\n");
+    const QString joined = Lyrics(ReadChordPro(continued, QStringLiteral("f")).Songs.at(0));
+    EXPECT_FALSE(joined.contains(u'\n'));
+    EXPECT_EQ(joined.size(), 2 * 100000);
     const QString braces = u'{' + QString(1 << 20, u'{');
     EXPECT_EQ(Lyrics(ReadChordPro(braces, QStringLiteral("f")).Songs.at(0)), braces);
 }
