@@ -1,6 +1,9 @@
 #include "interchange/ChordProReader.h"
 
 #include "chords/GuitarChords.h"
+#include "interchange/ChordProDefine.h"
+#include "interchange/ChordProSections.h"
+#include "interchange/ChordProSyntax.h"
 #include "language/AppLanguage.h"
 #include "music/ChordMarks.h"
 #include "music/LyricText.h"
@@ -11,6 +14,7 @@
 #include "project/SongbookProject.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <optional>
 #include <utility>
@@ -29,19 +33,16 @@ enum class TDirectiveKind {
     Capo,
     Comment,
     ChorusRecall,
-    StartChorus,
-    StartVerse,
-    StartBridge,
-    StartTab,
-    StartGrid,
-    EndSection,
     NewSong,
     Define,
+    Chord,
     Notation,
     CompositionDate,
     Year,
+    Copyright,
     Meta,
     Transpose,
+    Image,
     Ignored, ///< layout and print settings that have no place in a songbook song
 };
 
@@ -54,7 +55,7 @@ const QHash<QString, TDirectiveKind>& DirectiveKinds() {
                 k.insert(QLatin1String(name), kind);
         };
         add({"title", "t"}, K::Title);
-        add({"subtitle", "st"}, K::Subtitle);
+        add({"subtitle", "st", "su"}, K::Subtitle);
         add({"artist"}, K::Artist);
         add({"lyricist"}, K::Lyricist);
         add({"composer"}, K::Composer);
@@ -64,111 +65,59 @@ const QHash<QString, TDirectiveKind>& DirectiveKinds() {
              "guitar_comment"},
             K::Comment);
         add({"chorus"}, K::ChorusRecall);
-        add({"start_of_chorus", "soc"}, K::StartChorus);
-        add({"start_of_verse", "sov"}, K::StartVerse);
-        add({"start_of_bridge", "sob"}, K::StartBridge);
-        add({"start_of_tab", "sot"}, K::StartTab);
-        add({"start_of_grid", "sog"}, K::StartGrid);
-        add({"end_of_chorus", "eoc", "end_of_verse", "eov", "end_of_bridge", "eob", "end_of_tab",
-             "eot", "end_of_grid", "eog"},
-            K::EndSection);
         add({"new_song", "ns"}, K::NewSong);
         add({"define"}, K::Define);
+        add({"chord"}, K::Chord);
         add({"x_notation"}, K::Notation);
         add({"x_composition_date"}, K::CompositionDate);
         add({"year"}, K::Year);
+        add({"copyright"}, K::Copyright);
         add({"meta"}, K::Meta);
         add({"transpose"}, K::Transpose);
-        add({"chord",       "new_page",
-             "np",          "new_physical_page",
-             "npp",         "column_break",
-             "colb",        "columns",
-             "col",         "pagetype",
-             "titles",      "textfont",
-             "textsize",    "textcolour",
-             "chordfont",   "chordsize",
-             "chordcolour", "tabfont",
-             "tabsize",     "tabcolour",
-             "album",       "copyright",
-             "arranger",    "tempo",
-             "time",        "duration",
-             "sorttitle",   "image",
-             "grid",        "g",
-             "no_grid",     "ng",
-             "diagrams"},
+        add({"image"}, K::Image);
+        add({"new_page",
+             "np",
+             "new_physical_page",
+             "npp",
+             "column_break",
+             "colb",
+             "columns",
+             "col",
+             "pagetype",
+             "titles",
+             "album",
+             "arranger",
+             "tempo",
+             "time",
+             "duration",
+             "sorttitle",
+             "sortartist",
+             "tag",
+             "grid",
+             "g",
+             "no_grid",
+             "ng",
+             "diagrams",
+             "language",
+             "instrument",
+             "user",
+             "keys"},
             K::Ignored);
         return k;
     }();
     return kinds;
 }
 
-struct TDirective {
-    QString Name;
-    QString Value;
-};
-
-// The directive of a line that starts with "{" (after blanks). The body ends at the last "}" of
-// the line, or at the line end when the brace is never closed.
-bool ReadDirective(const QString& line, TDirective& d) {
-    const QString trimmed = TrimBlank(line);
-    if (!trimmed.startsWith(u'{'))
-        return false;
-    const qsizetype close = trimmed.lastIndexOf(u'}');
-    const QString body = close > 0 ? trimmed.mid(1, close - 1) : trimmed.mid(1);
-    qsizetype p = 0;
-    while (p < body.size() && body[p] != u':' && !IsBlankChar(body[p]))
-        ++p;
-    d.Name = body.left(p).toLower();
-    d.Value = TrimBlank(body.mid(p));
-    if (d.Value.startsWith(u':'))
-        d.Value = TrimBlank(d.Value.mid(1));
-    return !d.Name.isEmpty();
+// Fonts, sizes and colours of any element ({textfont}, {chordsize}, {labelcolour}, …).
+bool IsStyleDirective(const QString& name) {
+    static const QRegularExpression style(QStringLiteral("^[a-z_]+(font|size|colou?r)$"));
+    return style.match(name).hasMatch();
 }
 
-// A section label: plain text or the attribute form label="Chorus 2".
-QString SectionLabel(const QString& value) {
-    if (!value.startsWith(QLatin1String("label=")))
-        return value;
-    QString label = value.mid(6);
-    if (label.size() >= 2 && (label.front() == u'"' || label.front() == u'\'') &&
-        label.back() == label.front())
-        label = label.mid(1, label.size() - 2);
-    return label;
-}
-
-// "[" in a tab or grid is drawing, not a chord.
-QString EscapeBrackets(const QString& line) {
-    QString escaped = line;
-    escaped.replace(QStringLiteral("["), QStringLiteral("\\["));
-    return escaped;
-}
-
-// The kinds of block whose lines are kept as written: drawings and notations, not lyrics.
-bool IsVerbatimSection(const QString& kind) {
-    static const QStringList kinds = {QStringLiteral("tab"), QStringLiteral("grid"),
-                                      QStringLiteral("abc"), QStringLiteral("ly"),
-                                      QStringLiteral("svg"), QStringLiteral("textblock")};
-    return kinds.contains(kind);
-}
-
-// The heading of a {start_of_X} section without a label: the usual kinds in the interface
-// language, any other kind as the file names it, with a capital.
-QString SectionHeading(const QString& kind) {
-    if (kind == QLatin1String("intro"))
-        return Tr("Вступление", "Intro");
-    if (kind == QLatin1String("outro"))
-        return Tr("Концовка", "Outro");
-    if (kind == QLatin1String("solo"))
-        return Tr("Соло", "Solo");
-    if (kind == QLatin1String("interlude"))
-        return Tr("Проигрыш", "Interlude");
-    if (kind == QLatin1String("intermezzo"))
-        return Tr("Интермеццо", "Intermezzo");
-    QString heading = kind;
-    heading.replace(u'_', u' ');
-    if (!heading.isEmpty())
-        heading[0] = heading[0].toUpper();
-    return heading;
+bool IsKnownDirective(const QString& name) {
+    return DirectiveKinds().contains(name) || !ChordProSectionKind(name, true).isEmpty() ||
+           !ChordProSectionKind(name, false).isEmpty() || name.startsWith(QLatin1String("x_")) ||
+           IsStyleDirective(name);
 }
 
 // The directives {meta: NAME VALUE} may stand for: the song's own members.
@@ -183,6 +132,7 @@ bool IsMetaKind(TDirectiveKind kind) {
     case K::Key:
     case K::Capo:
     case K::Year:
+    case K::Copyright:
         return true;
     default:
         return false;
@@ -192,114 +142,40 @@ bool IsMetaKind(TDirectiveKind kind) {
 /// The largest transposition a file may ask for, in semitones either way.
 constexpr int kMaxTransposeSteps = 96;
 
-/// A {define} as read, resolved against the song's chord spelling when the song ends.
-// The highest fret a {define} may reach.
-constexpr int kMaxDefineFret = 24;
-
-struct TDefine {
-    QString Name;
-    TFretArray Frets;
-    qsizetype Line = 0;
-};
-
-// One string of a {define}: a fret from the base fret, 0 open, or -1 muted ("x", "-1", and
-// "N" or "-" for a string the file gives no data for). False for anything else.
-bool ReadDefineFret(const QString& word, int32_t& fret) {
-    const QString text = word.toLower();
-    bool isNumber = false;
-    const int value = text.toInt(&isNumber);
-    if (text == QLatin1String("x") || text == QLatin1String("n") || text == QLatin1String("-") ||
-        (isNumber && value == -1)) {
-        fret = -1;
-        return true;
-    }
-    // No guitar has more frets; a larger number would overflow once the base fret is added.
-    if (!isNumber || value < 0 || value > kMaxDefineFret)
-        return false;
-    fret = value;
-    return true;
-}
-
-// Six strings from words[from] on.
-bool ReadDefineFrets(const QStringList& words, qsizetype from, TDefine& define) {
-    if (from + 6 > words.size())
-        return false;
-    for (int s = 0; s < 6; ++s)
-        if (!ReadDefineFret(words[from + s], define.Frets[size_t(s)]))
-            return false;
-    return true;
-}
-
-// {define: Am base-fret 1 frets x 0 2 2 1 0 [fingers ...]}, or the older positional form
-// {define: Am 1 x 0 2 2 1 0}; frets count from the base fret, and a base of 0 means 1.
-bool ReadDefine(const QString& value, TDefine& define) {
-    const QStringList words = value.split(u' ', Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return false;
-    define.Name = words[0];
-    if (define.Name.endsWith(u':'))
-        define.Name.chop(1);
-    int base = 1;
-    bool haveFrets = false;
-    bool positional = false;
-    if (words.size() > 1)
-        base = words[1].toInt(&positional);
-    if (positional) {
-        haveFrets = ReadDefineFrets(words, 2, define);
-    } else {
-        for (qsizetype i = 1; i < words.size(); ++i) {
-            const QString word = words[i].toLower();
-            if (word == QLatin1String("base-fret") && i + 1 < words.size()) {
-                bool isNumber = false;
-                base = words[++i].toInt(&isNumber);
-                if (!isNumber)
-                    return false; // out of range, or no number at all
-            } else if (word == QLatin1String("frets")) {
-                if (!ReadDefineFrets(words, i + 1, define))
-                    return false;
-                haveFrets = true;
-                i += 6;
-            }
-        }
-    }
-    if (base == 0)
-        base = 1;
-    if (!haveFrets || base < 1 || base > kMaxDefineFret)
-        return false;
-    for (int32_t& fret : define.Frets) {
-        if (fret > 0)
-            fret += base - 1;
-        if (fret > kMaxDefineFret)
-            return false;
-    }
-    return true;
-}
-
 /// Reads one ChordPro text song by song.
 class TChordProReader {
 public:
     TChordProReader(const QString& fallbackTitle) : FFallbackTitle(fallbackTitle) {}
 
     TSongImport Read(const QString& text) {
-        const QStringList lines = SplitLyricLines(text);
+        std::vector<qsizetype> numbers;
+        const QStringList lines = JoinContinuedLines(SplitLyricLines(text), numbers);
         RefuseTooManyDefines(lines);
         for (qsizetype i = 0; i < lines.size(); ++i)
-            ReadLine(lines[i], i + 1);
+            ReadLine(lines[i], numbers[size_t(i)]);
         FinishSong();
         return std::move(FResult);
     }
 
 private:
+    // The directive a line starts with, if any.
+    static bool LeadingDirective(const QString& line, TChordProDirective& d, qsizetype& end) {
+        const QString trimmed = TrimBlank(line);
+        return trimmed.startsWith(u'{') && ReadChordProDirective(trimmed, 0, d, end);
+    }
+
     /// Each stored fingering is looked up among the song's others, so a file of a million
     /// {define} lines would take hours; no songbook needs more than a handful a song.
     static void RefuseTooManyDefines(const QStringList& lines) {
         qsizetype defines = 0;
         for (const QString& line : lines) {
-            TDirective d;
-            if (!ReadDirective(line, d))
+            TChordProDirective d;
+            qsizetype end = 0;
+            if (!LeadingDirective(line, d, end))
                 continue;
             const auto found = DirectiveKinds().constFind(d.Name);
-            if (found != DirectiveKinds().constEnd() && *found == TDirectiveKind::Define &&
+            if (found != DirectiveKinds().constEnd() &&
+                (*found == TDirectiveKind::Define || *found == TDirectiveKind::Chord) &&
                 ++defines > kMaxDefineLines)
                 throw EAppError(Tr("В файле больше %1 строк {define}.",
                                    "The file holds more than %1 {define} lines.")
@@ -308,40 +184,138 @@ private:
     }
 
     void ReadLine(const QString& line, qsizetype number) {
-        TDirective d;
-        if (ReadDirective(line, d)) {
-            Directive(d, number);
+        if (!FSkipSection.isEmpty()) {
+            // A left-out section ends at its own end, whatever selector that carries.
+            TChordProDirective d;
+            qsizetype end = 0;
+            if (LeadingDirective(line, d, end) &&
+                ChordProSectionKind(d.Name, false) == FSkipSection)
+                FSkipSection.clear();
             return;
         }
-        if (FVerbatim) {
-            FSong.Lines << EscapeBrackets(line);
+        qsizetype pos = 0;
+        while (pos < line.size() && IsBlankChar(line[pos]))
+            ++pos;
+        if (pos < line.size() && line[pos] == u'{') {
+            ReadDirectives(line, pos, number);
             return;
         }
-        if (line.startsWith(u'#'))
+        if (line.startsWith(u'#') && FSection != QLatin1String("tab"))
             return; // a comment of the file, not of the song
-        // "[Chorus]" alone names a section: a label, no chord.
-        const QString label = LineSectionLabel(line);
-        FSong.Lines << (label.isEmpty() ? line : label);
+        ContentLine(line);
     }
 
-    void Directive(const TDirective& d, qsizetype number) {
+    // Directives from `pos` on; the text after the last one is a lyric line of its own. A
+    // brace group that is no directive, or an unknown one with text after it, is a cue written
+    // into the lyrics ("{Spoken} [C]words"): the line from there on is kept as lyrics.
+    void ReadDirectives(const QString& line, qsizetype pos, qsizetype number) {
+        bool any = false;
+        while (pos < line.size() && line[pos] == u'{') {
+            TChordProDirective d;
+            qsizetype end = 0;
+            if (!ReadChordProDirective(line, pos, d, end))
+                break;
+            const QString rest = line.mid(end);
+            if (!IsKnownDirective(d.Name) && !TrimBlank(rest).isEmpty())
+                break;
+            Directive(d, number);
+            any = true;
+            pos = end;
+            while (pos < line.size() && IsBlankChar(line[pos]))
+                ++pos;
+            if (!FSkipSection.isEmpty())
+                return;
+        }
+        if (pos < line.size())
+            ContentLine(any ? line.mid(pos) : line);
+    }
+
+    // A line of the song's body, as the section it stands in wants it.
+    void ContentLine(const QString& line) {
+        if (FSection == QLatin1String("tab") || FSection == QLatin1String("textblock")) {
+            Emit(EscapeChordBrackets(line));
+            return;
+        }
+        if (FSection == QLatin1String("grid")) {
+            Emit(ChordProGridLine(ChordProPlainText(line)));
+            return;
+        }
+        const QString lyric = LyricFromChordPro(line);
+        const QString label = LineSectionLabel(lyric);
+        if (!label.isEmpty()) {
+            Emit(label);
+            return;
+        }
+        if (!TrimBlank(lyric).isEmpty())
+            FHasLyrics = true;
+        Emit(lyric);
+    }
+
+    // Adds a line to the lyrics; after the end of a section, a blank line first unless the
+    // file gives one.
+    void Emit(const QString& line) {
+        if (FParagraphEnds) {
+            FParagraphEnds = false;
+            if (!TrimBlank(line).isEmpty())
+                FSong.Lines << QString();
+        }
+        FSong.Lines << line;
+    }
+
+    // A text the import writes itself: in the song's language, chosen when the song ends.
+    void EmitLabel(const TLabelText& label) {
+        Emit(label.Russian);
+        FLabels.push_back({FSong.Lines.size() - 1, label});
+    }
+
+    void StartSection(const TChordProDirective& d, const QString& kind, qsizetype number) {
+        if (!SelectsBookInstrument(d)) {
+            // Everything of a section for another instrument is left out, up to its end.
+            FSkipSection = kind;
+            return;
+        }
+        if (IsNotationSection(kind)) {
+            FSkipSection = kind;
+            if (!FNotationNoted)
+                AddImportNote(FResult, number,
+                              Tr("нотная запись {start_of_%1} не печатается и пропущена",
+                                 "notation {start_of_%1} is not printed and was left out")
+                                  .arg(kind));
+            FNotationNoted = true;
+            return;
+        }
+        FSection = kind;
+        const QString label = kind == QLatin1String("grid") && IsGridShape(d.Value)
+                                  ? QString()
+                                  : ChordProSectionLabel(d.Value);
+        if (!label.isEmpty())
+            Emit(label);
+        else if (kind != QLatin1String("verse") && kind != QLatin1String("tab") &&
+                 kind != QLatin1String("grid") && kind != QLatin1String("textblock"))
+            EmitLabel(ChordProSectionHeading(kind));
+    }
+
+    void EndSection() {
+        FSection.clear();
+        if (!FSong.Lines.isEmpty() && !TrimBlank(FSong.Lines.back()).isEmpty())
+            FParagraphEnds = true;
+    }
+
+    void Directive(const TChordProDirective& d, qsizetype number) {
+        if (const QString kind = ChordProSectionKind(d.Name, true); !kind.isEmpty()) {
+            StartSection(d, kind, number);
+            return;
+        }
+        if (!ChordProSectionKind(d.Name, false).isEmpty()) {
+            if (SelectsBookInstrument(d))
+                EndSection();
+            return;
+        }
+        if (!SelectsBookInstrument(d))
+            return;
         const auto found = DirectiveKinds().constFind(d.Name);
         if (found == DirectiveKinds().constEnd()) {
-            if (d.Name.startsWith(QLatin1String("start_of_"))) {
-                // Intro, solo, outro and the like are lyrics with chords under a heading;
-                // drawings and notations are kept as written.
-                const QString kind = d.Name.mid(9);
-                FVerbatim = IsVerbatimSection(kind);
-                if (!FVerbatim)
-                    FSong.Lines << (d.Value.isEmpty() ? SectionHeading(kind)
-                                                      : SectionLabel(d.Value));
-                return;
-            }
-            if (d.Name.startsWith(QLatin1String("end_of_"))) {
-                FVerbatim = false;
-                return;
-            }
-            if (!d.Name.startsWith(QLatin1String("x_")))
+            if (!d.Name.startsWith(QLatin1String("x_")) && !IsStyleDirective(d.Name))
                 AddImportNote(
                     FResult, number,
                     Tr("неизвестная команда {%1} пропущена", "unknown directive {%1} skipped")
@@ -351,22 +325,25 @@ private:
         using K = TDirectiveKind;
         switch (*found) {
         case K::Title:
-            FSong.Title = d.Value;
+            // A second title after lyrics is the next song of a file without {new_song}.
+            if (!FSong.Title.isEmpty() && FHasLyrics)
+                FinishSong();
+            FSong.Title = ChordProPlainText(d.Value);
             break;
         case K::Subtitle:
-            FHeader << d.Value;
+            FHeader << CommentRemark(EscapeChordBrackets(ChordProPlainText(d.Value)));
             break;
         case K::Artist:
-            FArtists << d.Value;
+            FArtists << ChordProPlainText(d.Value);
             break;
         case K::Lyricist:
-            FLyricists << d.Value;
+            FLyricists << ChordProPlainText(d.Value);
             break;
         case K::Composer:
-            FComposers << d.Value;
+            FComposers << ChordProPlainText(d.Value);
             break;
         case K::Key:
-            FKey = d.Value;
+            FKey = ChordProPlainText(d.Value);
             FKeyLine = number;
             break;
         case K::Capo: {
@@ -374,7 +351,7 @@ private:
             const int fret = d.Value.toInt(&isNumber);
             if (isNumber && fret >= 1 && fret <= kMaxCapoFret)
                 FSong.Capo = fret;
-            else
+            else if (!(isNumber && fret == 0)) // {capo: 0} is the file saying there is none
                 AddImportNote(FResult, number,
                               Tr("каподастр {capo: %1} пропущен: нужен лад от 1 до 12",
                                  "capo {capo: %1} skipped: the fret must be 1 to 12")
@@ -382,34 +359,33 @@ private:
             break;
         }
         case K::Comment:
-            FSong.Lines << d.Value;
+            if (const QString remark = CommentRemark(LyricFromChordPro(d.Value)); !remark.isEmpty())
+                Emit(remark);
             break;
-        case K::ChorusRecall:
-            FSong.Lines << (d.Value.isEmpty() ? Tr("(Припев)", "(Chorus)") : d.Value);
+        case K::ChorusRecall: {
+            // A label that names the section itself ("Припев 2") stands alone: "(Припев 2)".
+            const QString label = ChordProSectionLabel(d.Value);
+            if (label.isEmpty())
+                EmitLabel({QStringLiteral("(Припев)"), QStringLiteral("(Chorus)")});
+            else if (SectionLabelLength(label) == label.size())
+                Emit(u'(' + label + u')');
+            else
+                EmitLabel({QStringLiteral("(Припев: %1)").arg(label),
+                           QStringLiteral("(Chorus: %1)").arg(label)});
             break;
-        case K::StartChorus:
-            FSong.Lines << (d.Value.isEmpty() ? Tr("Припев:", "Chorus:") : SectionLabel(d.Value));
-            break;
-        case K::StartBridge:
-            FSong.Lines << (d.Value.isEmpty() ? Tr("Бридж:", "Bridge:") : SectionLabel(d.Value));
-            break;
-        case K::StartVerse:
-        case K::StartTab:
-        case K::StartGrid:
-            if (!d.Value.isEmpty())
-                FSong.Lines << SectionLabel(d.Value);
-            FVerbatim = *found != K::StartVerse;
-            break;
-        case K::EndSection:
-            FVerbatim = false;
-            break;
+        }
         case K::NewSong:
             FinishSong();
             break;
+        case K::Chord:
+            // {chord: X} alone only shows a diagram; with frets it defines the shape.
+            if (!d.Value.contains(QLatin1String("frets"), Qt::CaseInsensitive))
+                break;
+            [[fallthrough]];
         case K::Define: {
-            TDefine define;
+            TChordProDefine define;
             define.Line = number;
-            if (ReadDefine(d.Value, define))
+            if (ReadChordProDefine(d.Value, define))
                 FDefines.push_back(define);
             else
                 AddImportNote(FResult, number,
@@ -422,18 +398,24 @@ private:
             FNotation = d.Value;
             break;
         case K::CompositionDate:
-            FSong.Date = d.Value;
+            FSong.Date = ChordProPlainText(d.Value);
             break;
         case K::Year:
+        case K::Copyright:
             if (FSong.Date.isEmpty())
-                FSong.Date = d.Value;
+                FSong.Date = ChordProPlainText(d.Value);
             break;
         case K::Meta: {
-            // {meta: artist Someone} means {artist: Someone}; other data (album, tempo, tags of
-            // other programs) has no place in the song and is passed over quietly.
-            const qsizetype blank = d.Value.indexOf(u' ');
-            TDirective inner{d.Value.left(blank).toLower(),
-                             blank < 0 ? QString() : TrimBlank(d.Value.mid(blank))};
+            // {meta: artist Someone}, {meta: artist: Someone} and {meta artist Someone} mean
+            // {artist: Someone}; other data (album, tempo, tags of other programs) has no place
+            // in the song and is passed over quietly.
+            qsizetype p = 0;
+            while (p < d.Value.size() && d.Value[p] != u':' && !IsBlankChar(d.Value[p]))
+                ++p;
+            TChordProDirective inner{
+                d.Value.left(p).toLower(), {}, false, TrimBlank(d.Value.mid(p))};
+            if (inner.Value.startsWith(u':'))
+                inner.Value = TrimBlank(inner.Value.mid(1));
             const auto kind = DirectiveKinds().constFind(inner.Name);
             if (kind != DirectiveKinds().constEnd() && IsMetaKind(*kind))
                 Directive(inner, number);
@@ -451,13 +433,38 @@ private:
                                   .arg(d.Value));
             break;
         }
+        case K::Image:
+            if (!FImagesNoted)
+                AddImportNote(FResult, number,
+                              Tr("картинки {image} не печатаются и пропущены",
+                                 "images {image} are not printed and were left out"));
+            FImagesNoted = true;
+            break;
         case K::Ignored:
             break;
         }
     }
 
+    // Russian when the song's own lines hold a Cyrillic letter, else English.
+    bool SongIsRussian() const {
+        size_t next = 0;
+        for (qsizetype i = 0; i < FSong.Lines.size(); ++i) {
+            if (next < FLabels.size() && FLabels[next].first == i) {
+                ++next;
+                continue;
+            }
+            if (HasCyrillicLetter(FSong.Lines[i]))
+                return true;
+        }
+        return HasCyrillicLetter(FHeader.join(u' '));
+    }
+
     void FinishSong() {
         TImportedSong& s = FSong;
+        const bool russian = SongIsRussian();
+        for (const auto& [index, label] : FLabels)
+            s.Lines[index] = russian ? label.Russian : label.English;
+
         // Credits: the lyricist and the composer where the file names them; an artist alone
         // stands for one author of words and music.
         const QString lyricist = FLyricists.join(QStringLiteral(", "));
@@ -466,7 +473,9 @@ private:
         if (!lyricist.isEmpty()) {
             s.Authors = lyricist;
             if (!artist.isEmpty())
-                FHeader.prepend(Tr("Исполнитель: %1", "Artist: %1").arg(artist));
+                FHeader.prepend(
+                    (russian ? QStringLiteral("Исполнитель: %1") : QStringLiteral("Artist: %1"))
+                        .arg(artist));
             // The same name for words and music is one author of both.
             s.SameAuthor = s.Composer == lyricist;
             if (s.SameAuthor)
@@ -499,11 +508,11 @@ private:
             for (QString& line : s.Lines)
                 line = ConvertLyricsNotation(line, fileUseH, songUseH);
         s.UseH = songUseH;
-        for (const TDefine& define : FDefines)
+        for (const TChordProDefine& define : FDefines)
             StoreDefine(define, fileUseH);
 
         AddImportedSong(FResult, s, FFallbackTitle);
-        *this = TChordProReader(FFallbackTitle, std::move(FResult));
+        *this = TChordProReader(FFallbackTitle, std::move(FResult), FImagesNoted);
     }
 
     // Moves the chords after each {transpose} by its steps, spelled as the key they land in
@@ -530,7 +539,7 @@ private:
             FSong.KeyIndex = TransposeKeyIndex(key, firstChordSteps.value_or(steps));
     }
 
-    void StoreDefine(const TDefine& define, bool fileUseH) {
+    void StoreDefine(const TChordProDefine& define, bool fileUseH) {
         QString key = ChordKey(define.Name, fileUseH);
         if (key.isEmpty())
             key = u'?' + TrimBlank(define.Name);
@@ -562,22 +571,29 @@ private:
         SetMember(FSong.Diagrams, key.toStdString(), f.ID);
     }
 
-    TChordProReader(const QString& fallbackTitle, TSongImport&& result)
-        : FFallbackTitle(fallbackTitle), FResult(std::move(result)) {}
+    TChordProReader(const QString& fallbackTitle, TSongImport&& result, bool imagesNoted)
+        : FFallbackTitle(fallbackTitle), FResult(std::move(result)), FImagesNoted(imagesNoted) {}
 
     QString FFallbackTitle;
     TSongImport FResult;
+    bool FImagesNoted = false; ///< said once a file
     TImportedSong FSong;
     QStringList FHeader; ///< lines placed before the lyrics: subtitle, artist
     QStringList FArtists, FLyricists, FComposers;
     QString FKey;
     qsizetype FKeyLine = 0;
     QString FNotation;
-    std::vector<TDefine> FDefines;
+    std::vector<TChordProDefine> FDefines;
     /// Where each {transpose} took effect: the index of the next lyric line, and its steps.
     std::vector<std::pair<qsizetype, int>> FTranspositions;
     QHash<QString, QString> FStoredShapes; ///< key and frets of each stored define → its ID
-    bool FVerbatim = false;                ///< inside a tab, a grid or an unknown block
+    /// The lines the import wrote itself, in order, with their texts in both languages.
+    std::vector<std::pair<qsizetype, TLabelText>> FLabels;
+    QString FSection;            ///< the kind of the open section ("chorus", "tab"), empty outside
+    QString FSkipSection;        ///< the kind of a section being left out up to its end
+    bool FParagraphEnds = false; ///< a section ended: the next line starts a new paragraph
+    bool FHasLyrics = false;     ///< the song has a sung line
+    bool FNotationNoted = false; ///< said once a song
 };
 
 } // namespace
@@ -593,14 +609,18 @@ bool LooksLikeChordPro(const QString& text) {
         qsizetype end = start;
         while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
             ++end;
-        const QString line = text.mid(start, end - start);
+        const QString line = TrimBlank(text.mid(start, end - start));
         start = end + 1;
-        if (TrimBlank(line).isEmpty())
+        if (line.isEmpty())
             continue;
         ++looked;
-        TDirective d;
-        if (ReadDirective(line, d) && DirectiveKinds().contains(d.Name) &&
-            *DirectiveKinds().constFind(d.Name) != TDirectiveKind::Ignored)
+        TChordProDirective d;
+        qsizetype close = 0;
+        if (!line.startsWith(u'{') || !ReadChordProDirective(line, 0, d, close))
+            continue;
+        const auto kind = DirectiveKinds().constFind(d.Name);
+        if ((kind != DirectiveKinds().constEnd() && *kind != TDirectiveKind::Ignored) ||
+            !ChordProSectionKind(d.Name, true).isEmpty())
             return true;
     }
     return false;

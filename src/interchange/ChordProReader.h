@@ -7,14 +7,22 @@
 /// The most {define} lines one file may hold; a file with more is refused.
 inline constexpr int kMaxDefineLines = 10000;
 
-/// The songs of a ChordPro text. Title, artist, lyricist, composer and key fill the song's
-/// members, also when given as {meta: NAME VALUE}; subtitle, capo and comments become lyric
-/// lines; every {start_of_X} section is read as lyrics with chords under a heading line (its
-/// label, else the name of its kind), except tab, grid, abc, ly, svg and textblock, which are
-/// kept as written; {transpose: N} moves the chords after it; {define} lines, in the keyword or
-/// the older positional form, become the song's own fingerings; annotations ("[*riff]") stay as
-/// written. Directives that are not known are skipped with a note. `{x_notation}` and
-/// `{x_composition_date}`, written by this program, restore the notation and the date.
+/// The songs of a ChordPro text, split at {new_song} and at a second {title} after sung lines.
+/// Title, artist, lyricist, composer and key fill the song's members, also when given as
+/// {meta: NAME VALUE}; capo sets the capo, copyright or year the date when it is empty.
+/// Comments and the subtitle become remark lines "(text)"; {start_of_X} sections are read as
+/// lyrics under a heading line (their label, else the name of their kind, in the song's own
+/// language: Russian when its lyrics hold Cyrillic), and their end closes the paragraph; tab
+/// and text blocks are kept as written, the chords of a grid become chord marks, ABC, LilyPond
+/// and SVG notation is left out with a note. Several directives may share a line, and text
+/// after them is a lyric line; a brace cue such as "{Spoken}" before lyrics stays lyrics.
+/// Escapes, continued lines and markup are resolved; "[Chorus]" alone on a line is a section
+/// label. A directive whose selector names another instrument than the book's is skipped,
+/// a section with it up to its end. {transpose: N} moves the chords after it; {define} and
+/// {chord} lines with frets, in the keyword or the older positional form, become the song's
+/// own fingerings; annotations ("[*riff]") stay as written. Unknown directives are skipped
+/// with a note, style and layout ones quietly. `{x_notation}` and `{x_composition_date}`,
+/// written by this program, restore the notation and the date.
 /// Throws EAppError only when the text holds more than kMaxImportedSongs songs or more than
 /// kMaxDefineLines {define} lines.
 TSongImport ReadChordPro(const QString& text, const QString& fallbackTitle);

@@ -1,6 +1,7 @@
 #include "interchange/ChordProWriter.h"
 
 #include "chords/GuitarChords.h"
+#include "interchange/ChordProSyntax.h"
 #include "music/LyricText.h"
 #include "music/MusicTheory.h"
 #include "platform/FileSystem.h"
@@ -17,8 +18,27 @@ QString OneLine(const QString& value) {
     return line;
 }
 
+QString DirectiveText(const char* name, const QString& value, bool lyric) {
+    return u'{' + QLatin1String(name) + QLatin1String(": ") +
+           ChordProValueText(OneLine(value), lyric) + u'}';
+}
+
 void Directive(QString& out, const char* name, const QString& value) {
-    out += u'{' + QLatin1String(name) + QLatin1String(": ") + OneLine(value) + QLatin1String("}\n");
+    out += DirectiveText(name, value, false) + u'\n';
+}
+
+// A lyric line as ChordPro: a remark in parentheses alone on its line is the comment it
+// came from, when reading that comment gives the line back; any other line is lyrics.
+QString LyricLine(const QString& line) {
+    if (line.size() > 2 && line.front() == u'(' && line.back() == u')' && line == TrimBlank(line)) {
+        const QString comment = DirectiveText("comment", line.mid(1, line.size() - 2), true);
+        TChordProDirective d;
+        qsizetype end = 0;
+        if (ReadChordProDirective(comment, 0, d, end) && end == comment.size() &&
+            CommentRemark(LyricFromChordPro(d.Value)) == line)
+            return comment;
+    }
+    return ChordProLyricLine(line);
 }
 
 // {define: NAME base-fret N frets ...}; ChordPro counts the frets from the base fret.
@@ -87,13 +107,8 @@ QString ChordProSongText(const TJson& song) {
         SplitLyricLines(ConvertLyricsNotation(ReadStr(song, "lyrics"), useH, false));
     while (!lines.isEmpty() && TrimBlank(lines.back()).isEmpty())
         lines.removeLast();
-    for (const QString& line : std::as_const(lines)) {
-        const QString trimmed = TrimBlank(line);
-        if (trimmed.startsWith(u'{') || trimmed.startsWith(u'#'))
-            Directive(out, "comment", line);
-        else
-            out += line + u'\n';
-    }
+    for (const QString& line : std::as_const(lines))
+        out += LyricLine(line) + u'\n';
     return out;
 }
 

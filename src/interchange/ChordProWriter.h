@@ -10,7 +10,8 @@
 /// {lyricist} and {composer}), {key}, the song's notation and date as x_ directives other
 /// programs ignore, its own fingerings as {define} lines (the chosen one of a chord last), then
 /// the lyrics with their chords inline. Chords are written in B/Bb, the spelling ChordPro knows;
-/// lines that would read as directives or comments are written as {comment} lines.
+/// a remark in parentheses alone on its line is written as a {comment}; a lyric line that would
+/// read as a directive or a comment of the file is escaped ("\{", "\#"), as are backslashes.
 QString ChordProSongText(const TJson& song);
 
 /// Every song of the book, separated by {new_song} lines.

@@ -17,7 +17,123 @@ QString Lyrics(const TJson& song) {
     return ReadStr(song, "lyrics");
 }
 
+// Every song of an import as one text: "[title|authors|composer|date|capo]", the chords that
+// get diagrams, the keys of the song's own fingerings, then the lyrics, line by line.
+QString Describe(const TSongImport& r) {
+    QStringList songs;
+    for (const TJson& song : r.Songs) {
+        QStringList chords;
+        for (const TSongChord& chord : ResolveSongChords(song))
+            chords << chord.Name;
+        QStringList custom;
+        for (auto it = SongCustomDiagrams(song).begin(); it != SongCustomDiagrams(song).end(); ++it)
+            custom << QString::fromStdString(it.key());
+        songs << QStringLiteral("[%1|%2|%3|%4|%5] chords: %6%7\n%8")
+                     .arg(ReadStr(song, "title"), ReadStr(song, "authors"),
+                          ReadStr(song, "composer"), ReadStr(song, "compositionDate"))
+                     .arg(SongCapo(song))
+                     .arg(chords.join(u' '),
+                          custom.isEmpty() ? QString()
+                                           : QStringLiteral(" own: ") + custom.join(u' '),
+                          Lyrics(song).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    }
+    return songs.join(QLatin1String("\n==\n"));
+}
+
 } // namespace
+
+TEST(ReadChordPro, KeepsEveryLineAndChordOfTheFormat) {
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        const char* Song; ///< as Describe gives it
+        int Notes = 0;
+    };
+    const TCase cases[] = {
+        {"a directive and lyrics on one line", "{title: S}\n{c: Note} [C]Trailing lyric",
+         "[S||||0] chords: C\n(Note)\n[C]Trailing lyric"},
+        {"a cue in braces before lyrics", "{title: S}\n{Spoken} [C]words here [G]now",
+         "[S||||0] chords: C G\n{Spoken} [C]words here [G]now"},
+        {"two directives on a line, then a cue", "{title: S}\n{c: A}{c: B}\n{c: C} {Aside} [D]la",
+         "[S||||0] chords: D\n(A)\n(B)\n(C)\n{Aside} [D]la"},
+        {"a cue alone in another script is text", "{title: S}\n{Припев}\nля",
+         "[S||||0] chords: \n{Припев}\nля"},
+        {"a second title after lyrics starts a song",
+         "{title: One}\n[C]a\n{title: Two}\n{artist: B}\n[G]b",
+         "[One||||0] chords: C\n[C]a\n==\n[Two|B|||0] chords: G\n[G]b"},
+        {"titles before any lyrics are one song", "{title: X}\n{title: Y}\nla",
+         "[Y||||0] chords: \nla"},
+        {"blanks inside the braces", "{ title: X }\n{ c : note }\nla",
+         "[X||||0] chords: \n(note)\nla"},
+        {"escapes and a continued line",
+         "{title: Caf\\u00E9 \\}\\{}\n\\[not a chord\\] \\{x\\} a\\\\b\n[C]one \\\n   more line",
+         "[Café }{||||0] chords: C\n\\[not a chord] {x} a\\b\n[C]one more line"},
+        {"comments are remarks",
+         "{c: Note}\n{ci: (Already)}\n{cb: [x2]}\n{highlight: Hi}\n{gc: Capo}\n"
+         "{comment_italic: It}\n{comment_box: Box}\n{guitar_comment: G}\n{c:}",
+         "[file name||||0] chords: \n(Note)\n(Already)\n\\[x2]\n(Hi)\n(Capo)\n(It)\n(Box)\n(G)"},
+        {"the subtitle under the heading", "{title: S}\n{subtitle: Sub}\n{su: Two}\n[C]la",
+         "[S||||0] chords: C\n(Sub)\n(Two)\n\n[C]la"},
+        {"section ends close the paragraph",
+         "{soc}\n[C]ch\n{eoc}\n[G]verse\n{chorus}\n{chorus: Final}\n{sov}\nv\n{eov}\n\nw\n"
+         "{sob: id=\"b1\"}\nb\n{eob}\n{start_of_outro}\nx\n{end_of_outro}",
+         "[file name||||0] chords: C G\nChorus:\n[C]ch\n\n[G]verse\n(Chorus)\n"
+         "(Chorus: Final)\nv\n\nw\nBridge:\nb\n\nOutro\nx"},
+        {"labels in the song's Russian",
+         "{soc}\n[C]при\n{eoc}\n{chorus}\n{chorus: label=\"Финал\"}\n{chorus: Припев "
+         "2}\n{sob}\nб\n{eob}\n"
+         "{start_of_intro}\n[Am]\n{end_of_intro}",
+         "[file name||||0] chords: C Am\nПрипев:\n[C]при\n\n(Припев)\n(Припев: Финал)\n(Припев 2)\n"
+         "Бридж:\nб\n\nВступление\n[Am]"},
+        {"the artist line in the song's language",
+         "{title: S}\n{artist: Band}\n{lyricist: Poet}\nля",
+         "[S|Poet|||0] chords: \nИсполнитель: Band\n\nля"},
+        {"grid chords get diagrams, attributes are not printed",
+         "{start_of_grid shape=\"1+4x2+4\"}\n| Am . | C~G . |\n{end_of_grid}\n"
+         "{start_of_grid 4x4}\n| D |\n{eog}\n{sog: label=\"Intro\"}\n| E7 % |\n{eog}\nla",
+         "[file name||||0] chords: Am C G D E7\n| [Am] . | [C]~[G] . |\n\n| [D] |\n\nIntro\n"
+         "| [E7] % |\n\nla"},
+        {"notation is left out, text blocks kept",
+         "{title: S}\n{start_of_abc}\nX:1\nK:G\n{end_of_abc}\n{start_of_ly}\n{c d}\n"
+         "{end_of_ly}\n{start_of_svg}\n<svg/>\n{end_of_svg}\n{start_of_textblock}\n"
+         "Text [x]\n{end_of_textblock}\nla",
+         "[S||||0] chords: \nText \\[x]\n\nla", 1},
+        {"markup is removed",
+         "<b>Bold</b> [C]and <span color=\"red\">red</span> <i>it</i>\n{c: <i>soft</i>}",
+         "[file name||||0] chords: C\nBold [C]and red it\n(soft)"},
+        {"selectors choose the guitar",
+         "{title-guitar: G}\n{title-ukulele: U}\n{capo-ukulele: 2}\n{capo-guitar!: 3}\n"
+         "{c-guitar!: not for us}\n{c-guitar: for us}\n{c-piano!: ours too}\n"
+         "{start_of_chorus-ukulele}\nuke only\n{c: uke}\n{end_of_chorus}\n"
+         "{start_of_chorus-guitar}\n[C]ours\n{end_of_chorus-guitar}\nla",
+         "[G||||0] chords: C\n(for us)\n(ours too)\nChorus:\n[C]ours\n\nla"},
+        {"small things",
+         "{title: \"Quoted\"}\n{capo: 0}\n{chord: Am base-fret 1 frets x 0 2 2 1 0}\n"
+         "{chord: G}\n{meta: lyricist: Poet}\n{meta composer Music}\n"
+         "{copyright: 1999 Someone}\n{year: 2001}\n[Am]la",
+         "[Quoted|Poet|Music|1999 Someone|0] chords: Am own: Am\n[Am]la"},
+        {"section labels in brackets are no chords",
+         "[Chorus]\n[C]la\n [Verse 2] \n[G]x\n[Припев]\n[Куплет 1]\n[Intro]\n[Am]\n[Am] [C]",
+         "[file name||||0] chords: C G Am\nChorus\n[C]la\nVerse 2\n[G]x\nПрипев\nКуплет 1\n"
+         "Intro\n[Am]\n[Am] [C]"},
+        {"style, layout and other programs' data are skipped quietly",
+         "{title: S}\n{textfont: x}{chordcolour: red}{titlesize: 3}\n{new_page}\n{x_foo: 1}\n"
+         "{album: A}\n{tag: t}\n{time: 4/4}\n{tempo: 90}\n{duration: 3:00}\n"
+         "{arranger: Z}\n{sorttitle: s}\n{pagetype: a4}\n{key: C}\nla",
+         "[S||||0] chords: \nla"},
+        {"images are said once a file",
+         "{title: S}\n{image: a.png}\nla\n{ns}\n{title: T}\n{image: b.png}\nlo",
+         "[S||||0] chords: \nla\n==\n[T||||0] chords: \nlo", 1},
+    };
+    for (const TCase& c : cases)
+        for (const bool english : {false, true}) {
+            const TLanguageScope language(english);
+            const TSongImport r = Read(c.Text);
+            EXPECT_EQ(Describe(r), QString::fromUtf8(c.Song))
+                << c.Name << (english ? " (en)" : " (ru)");
+            EXPECT_EQ(r.Notes.size(), c.Notes) << c.Name << ": " << r.Notes.join(' ').toStdString();
+        }
+}
 
 TEST(ReadChordPro, FillsTheSongMembersFromDirectives) {
     const TLanguageScope english(true);
@@ -37,7 +153,7 @@ TEST(ReadChordPro, FillsTheSongMembersFromDirectives) {
         {"all credits", "{title: Song}\n{lyricist: Words}\n{composer: Music}\n{key: Dm}\n[Dm]la\n",
          "Song", "Words", "Music", false, 14, "B/Bb", "[Dm]la"},
         {"short names, no blank after the colon", "{t:Song}\n{st:Sub}\n{key:F#}\n[F#]la", "Song",
-         "", "", false, 6, "B/Bb", "Sub\r\n\r\n[F#]la"},
+         "", "", false, 6, "B/Bb", "(Sub)\r\n\r\n[F#]la"},
         {"one name for words and music", "{title: S}\n{lyricist: A}\n{composer: A}\nla", "S", "A",
          "", true, 21, "B/Bb", "la"},
         {"artist alone is the one author", "{title: S}\n{artist: Band}\nla", "S", "Band", "", true,
@@ -100,10 +216,10 @@ TEST(ReadChordPro, KeepsSectionsAndCommentsReadable) {
                                "{start_of_grid}\n| Am . | C . |\n{end_of_grid}\n"
                                "[*Rit.]end\n");
     ASSERT_EQ(r.Songs.size(), 1u);
-    EXPECT_EQ(Lyrics(r.Songs[0]), QStringLiteral("Intro\r\nChorus:\r\n[C]Chorus line\r\n"
-                                                 "Verse 2\r\n[G]verse\r\nFinal\r\nx\r\n"
-                                                 "(Chorus)\r\nBridge:\r\nb\r\n"
-                                                 "e|--\\[0]--|\r\n| Am . | C . |\r\n"
+    EXPECT_EQ(Lyrics(r.Songs[0]), QStringLiteral("(Intro)\r\nChorus:\r\n[C]Chorus line\r\n\r\n"
+                                                 "Verse 2\r\n[G]verse\r\n\r\nFinal\r\nx\r\n\r\n"
+                                                 "(Chorus)\r\nBridge:\r\nb\r\n\r\n"
+                                                 "e|--\\[0]--|\r\n\r\n| [Am] . | [C] . |\r\n\r\n"
                                                  "[*Rit.]end"));
 }
 
@@ -112,35 +228,36 @@ TEST(ReadChordPro, ReadsEveryOtherSectionAsLyricsUnderAHeading) {
         bool English;
         const char* Text;
         const char* Lyrics;
+        int Notes = 0;
     };
     const TCase cases[] = {
         {true, "{start_of_intro}\n[Am]la\n{end_of_intro}", "Intro\r\n[Am]la"},
-        {true, "{start_of_outro}\n[C]x\n{end_of_outro}\n[G]y", "Outro\r\n[C]x\r\n[G]y"},
+        {true, "{start_of_outro}\n[C]x\n{end_of_outro}\n[G]y", "Outro\r\n[C]x\r\n\r\n[G]y"},
         {true, "{start_of_solo}\n[E] [A]\n{end_of_solo}", "Solo\r\n[E] [A]"},
         {true, "{start_of_interlude}\n[D]\n{end_of_interlude}", "Interlude\r\n[D]"},
         {true, "{start_of_intermezzo}\n[D]\n{end_of_intermezzo}", "Intermezzo\r\n[D]"},
-        {false, "{start_of_intro}\n[Am]la\n{end_of_intro}", "Вступление\r\n[Am]la"},
-        {false, "{start_of_outro}\n[Am]la\n{end_of_outro}", "Концовка\r\n[Am]la"},
-        {false, "{start_of_solo}\n[Am]la\n{end_of_solo}", "Соло\r\n[Am]la"},
-        {false, "{start_of_interlude}\n[Am]la\n{end_of_interlude}", "Проигрыш\r\n[Am]la"},
-        {false, "{start_of_intermezzo}\n[Am]la\n{end_of_intermezzo}", "Интермеццо\r\n[Am]la"},
+        {false, "{start_of_intro}\n[Am]ля\n{end_of_intro}", "Вступление\r\n[Am]ля"},
+        {false, "{start_of_outro}\n[Am]ля\n{end_of_outro}", "Концовка\r\n[Am]ля"},
+        {false, "{start_of_solo}\n[Am]ля\n{end_of_solo}", "Соло\r\n[Am]ля"},
+        {false, "{start_of_interlude}\n[Am]ля\n{end_of_interlude}", "Проигрыш\r\n[Am]ля"},
+        {false, "{start_of_intermezzo}\n[Am]ля\n{end_of_intermezzo}", "Интермеццо\r\n[Am]ля"},
         {true, "{start_of_intro: Вступ}\n[Am]la\n{end_of_intro}", "Вступ\r\n[Am]la"},
         {true, "{start_of_solo label=\"Guitar solo\"}\n[Am]\n{end_of_solo}", "Guitar solo\r\n[Am]"},
         {true, "{start_of_coda}\n[C]x\n{end_of_coda}", "Coda\r\n[C]x"},
         {false, "{start_of_pre_chorus}\n[C]x\n{end_of_pre_chorus}", "Pre chorus\r\n[C]x"},
-        {true, "{start_of_abc}\nX:1 [K:G]\n{end_of_abc}\n[C]x", "X:1 \\[K:G]\r\n[C]x"},
-        {true, "{start_of_ly}\n[c d]\n{end_of_ly}", "\\[c d]"},
-        {true, "{start_of_svg}\n<svg>[1]</svg>\n{end_of_svg}", "<svg>\\[1]</svg>"},
+        {true, "{start_of_abc}\nX:1 [K:G]\n{end_of_abc}\n[C]x", "[C]x", 1},
+        {true, "{start_of_ly}\n[c d]\n{end_of_ly}\nx", "x", 1},
+        {true, "{start_of_svg}\n<svg>[1]</svg>\n{end_of_svg}\nx", "x", 1},
         {true, "{start_of_textblock}\n[x]\n{end_of_textblock}", "\\[x]"},
         {true, "{gc: Capo on the fret}\n{guitar_comment: Softly}\n[C]x",
-         "Capo on the fret\r\nSoftly\r\n[C]x"},
+         "(Capo on the fret)\r\n(Softly)\r\n[C]x"},
     };
     for (const TCase& c : cases) {
         const TLanguageScope language(c.English);
         const TSongImport r = Read(c.Text);
         ASSERT_EQ(r.Songs.size(), 1u) << c.Text;
         EXPECT_EQ(Lyrics(r.Songs[0]), QString::fromUtf8(c.Lyrics)) << c.Text;
-        EXPECT_TRUE(r.Notes.isEmpty()) << c.Text << ": " << r.Notes.join(' ').toStdString();
+        EXPECT_EQ(r.Notes.size(), c.Notes) << c.Text << ": " << r.Notes.join(' ').toStdString();
     }
 }
 
@@ -232,9 +349,11 @@ TEST(ReadChordPro, SkipsUnknownDirectivesWithANote) {
                                "{key: Q}\n{start_of_ly}\n[x] raw\n{end_of_ly}\nla\n");
     ASSERT_EQ(r.Songs.size(), 1u);
     EXPECT_EQ(r.Notes,
-              QStringList({QStringLiteral("line 3: unknown directive {frobnicate} skipped"),
-                           QStringLiteral("line 5: key \"Q\" not recognised")}));
-    EXPECT_EQ(Lyrics(r.Songs[0]), QStringLiteral("\\[x] raw\r\nla"));
+              QStringList(
+                  {QStringLiteral("line 3: unknown directive {frobnicate} skipped"),
+                   QStringLiteral("line 6: notation {start_of_ly} is not printed and was left out"),
+                   QStringLiteral("line 5: key \"Q\" not recognised")}));
+    EXPECT_EQ(Lyrics(r.Songs[0]), QStringLiteral("la"));
     EXPECT_EQ(SongKeyIndex(r.Songs[0]), 21);
 
     // A flood of unknown directives gives a bounded list of notes.
@@ -296,7 +415,6 @@ TEST(ReadChordPro, CapoOutsideOneToTwelveIsReportedAndSkipped) {
     EXPECT_FALSE(HasMember(r.Songs[0], "capo"));
     EXPECT_EQ(Lyrics(r.Songs[0]), "[C]la");
     EXPECT_EQ(r.Notes, QStringList({"line 2: capo {capo: 13} skipped: the fret must be 1 to 12",
-                                    "line 3: capo {capo: 0} skipped: the fret must be 1 to 12",
                                     "line 4: capo {capo: two} skipped: the fret must be 1 to 12"}));
 }
 
@@ -329,7 +447,7 @@ TEST(ReadChordPro, BadInputGivesABoundedResult) {
     const TSongImport r = Read("{title: [Am\n[Am la [C\n{\n{{{{\n}}}}\n");
     ASSERT_EQ(r.Songs.size(), 1u);
     EXPECT_EQ(ReadStr(r.Songs[0], "title"), QStringLiteral("[Am"));
-    EXPECT_EQ(Lyrics(r.Songs[0]), QStringLiteral("[Am la [C\r\n{\r\n}}}}"));
+    EXPECT_EQ(Lyrics(r.Songs[0]), QStringLiteral("[Am la [C\r\n{\r\n{{{{\r\n}}}}"));
 
     QString storm;
     for (int i = 0; i < 100000; ++i)
@@ -344,8 +462,15 @@ TEST(ReadChordPro, BadInputGivesABoundedResult) {
     // A line of a megabyte, of brackets or of text, is read in one go.
     const QString wide = QString(1 << 20, u'[');
     EXPECT_EQ(Lyrics(ReadChordPro(wide, QStringLiteral("f")).Songs.at(0)), wide);
+    // Lines ending in backslashes join into one; each file line is looked at once.
+    QString continued;
+    for (int i = 0; i < 100000; ++i)
+        continued += QLatin1String("a\\\\\\\n");
+    const QString joined = Lyrics(ReadChordPro(continued, QStringLiteral("f")).Songs.at(0));
+    EXPECT_FALSE(joined.contains(u'\n'));
+    EXPECT_EQ(joined.size(), 2 * 100000);
     const QString braces = u'{' + QString(1 << 20, u'{');
-    EXPECT_TRUE(ReadChordPro(braces, QStringLiteral("f")).Songs.empty());
+    EXPECT_EQ(Lyrics(ReadChordPro(braces, QStringLiteral("f")).Songs.at(0)), braces);
 }
 
 TEST(LooksLikeChordPro, RecognisesDirectivesAtTheTop) {

@@ -45,8 +45,8 @@ TEST(ChordProWriter, WritesDirectivesChordsInBBbAndEscapedLines) {
     EXPECT_EQ(text, QStringLiteral("{title: Ёлка}\n{lyricist: Poet}\n{composer: Musician}\n"
                                    "{key: Bm}\n{x_notation: H/B}\n"
                                    "{x_composition_date: 1990,  Москва}\n"
-                                   "[Am]Текст [B7]песни [Bb]x\n{comment: {not a directive}}\n"
-                                   "{comment: # not a comment}\n"))
+                                   "[Am]Текст [B7]песни [Bb]x\n\\{not a directive}\n"
+                                   "\\# not a comment\n"))
         << text.toStdString();
 
     // The capo follows the key, only when the song has one.
@@ -84,6 +84,33 @@ TEST(ChordProWriter, RoundTripGivesBackTheSameSongs) {
     for (size_t i = 0; i + 1 < songs.size(); ++i)
         ExpectSameSong(r.Songs[i], songs[i], ReadStr(songs[i], "title").toStdString());
     EXPECT_TRUE(r.Notes.isEmpty()) << r.Notes.join(' ').toStdString();
+}
+
+TEST(ChordProWriter, AnImportedSongComesBackTheSameFromItsExport) {
+    const QString text = QStringLiteral(
+        "{title: Song}\n{subtitle: Live}\n{artist: Band}\n{c: Softly}\n{soc}\n[C]Chorus [G]line\n"
+        "{eoc}\n{start_of_grid}\n| Am . | F~G . |\n{end_of_grid}\n{chorus: Final}\n"
+        "{Spoken} [C]words\nTail \\[x] a\\\\b \\u00E9 #\n{ci: (Already) }\n{cb: [x2]}\n"
+        "{c: a \\} b}\n{c: ([Am] la)}\n\\# hash\n");
+    for (const bool english : {false, true}) {
+        const TLanguageScope language(english);
+        const TSongImport first = ReadChordPro(text, QStringLiteral("f"));
+        ASSERT_EQ(first.Songs.size(), 1u);
+        const QString exported = ChordProSongText(first.Songs[0]);
+        EXPECT_TRUE(exported.contains(QLatin1String("\n{comment: Softly}\n")))
+            << exported.toStdString();
+        EXPECT_TRUE(exported.contains(QLatin1String("\n{comment: a \\} b}\n")))
+            << exported.toStdString();
+        const TSongImport second = ReadChordPro(exported, QStringLiteral("f"));
+        ASSERT_EQ(second.Songs.size(), 1u);
+        ExpectSameSong(second.Songs[0], first.Songs[0], "round trip");
+        EXPECT_EQ(ReadStr(first.Songs[0], "lyrics"),
+                  QStringLiteral("(Live)\r\n\r\n(Softly)\r\nChorus:\r\n[C]Chorus [G]line\r\n\r\n"
+                                 "| [Am] . | [F]~[G] . |\r\n\r\n(Chorus: Final)\r\n"
+                                 "{Spoken} [C]words\r\nTail \\[x] a\\b é #\r\n(Already)\r\n"
+                                 "\\[x2]\r\n(a } b)\r\n([Am] la)\r\n# hash"));
+        EXPECT_TRUE(second.Notes.isEmpty()) << second.Notes.join(' ').toStdString();
+    }
 }
 
 TEST(ChordProWriter, CustomFingeringsComeBackAsTheChosenOnes) {
