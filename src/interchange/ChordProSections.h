@@ -35,7 +35,5 @@ QString ChordProGridLine(const QString& line);
 /// The line with every "[" escaped: in a tab or a text block a bracket is drawing, not a chord.
 QString EscapeChordBrackets(const QString& line);
 
-
-
 /// True when the text holds a Cyrillic letter.
 bool HasCyrillicLetter(const QString& text);
