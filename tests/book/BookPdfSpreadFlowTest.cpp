@@ -86,8 +86,20 @@ TEST(SpreadFlow, SongsGetTheirScaleAndFirstPage) {
         std::vector<TPlaced> Expected;
         std::vector<int> BlankPages; // 1-based
     } cases[] = {
-        {"a song 5 % too long is set smaller on one page", {31}, 2, false, true, {{3, 3, 0.96}}},
-        {"a song 20 % too long keeps full size over two pages", {37}, 3, false, true, {{4, 5, 1}}},
+        {"a song 5 % too long is set smaller on one page",
+         {31},
+         2,
+         false,
+         true,
+         {{3, 3, 0.96}},
+         {}},
+        {"a song 20 % too long keeps full size over two pages",
+         {37},
+         3,
+         false,
+         true,
+         {{4, 5, 1}},
+         {}},
         {"a two-page song moves from an odd to the next even page",
          {10, 10, 40},
          4,
@@ -100,7 +112,8 @@ TEST(SpreadFlow, SongsGetTheirScaleAndFirstPage) {
          3,
          false,
          true,
-         {{4, 6, 1}, {7, 7, 1}, {8, 11, 1}}},
+         {{4, 6, 1}, {7, 7, 1}, {8, 11, 1}},
+         {}},
         {"the first song that needs two pages gets a blank page before it",
          {40},
          4,
@@ -113,19 +126,22 @@ TEST(SpreadFlow, SongsGetTheirScaleAndFirstPage) {
          2,
          false,
          false,
-         {{3, 3, 1}, {4, 5, 1}}},
+         {{3, 3, 1}, {4, 5, 1}},
+         {}},
         {"saving paper, a song that fits the rest of a page follows there",
          {5, 5, 25, 40},
          3,
          true,
          true,
-         {{4, 4, 1}, {4, 4, 1}, {5, 5, 1}, {6, 7, 1}}},
+         {{4, 4, 1}, {4, 4, 1}, {5, 5, 1}, {6, 7, 1}},
+         {}},
         {"saving paper never splits a song that fits one page",
          {20, 20},
          2,
          true,
          false,
-         {{3, 3, 1}, {4, 4, 1}}},
+         {{3, 3, 1}, {4, 4, 1}},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -155,7 +171,7 @@ TEST(SpreadFlow, SongsGetTheirScaleAndFirstPage) {
 TEST(SpreadFlow, AScaledSongKeepsTheMargins) {
     TLanguageScope english(true);
     TPdfDocument doc(MMToPoints(148), kPageHeight);
-    const TJson songs = TJson::array({SpreadSong("Song", 31, 6, "right")});
+    const TJson songs = TJson::array({SpreadSong("Song", 27, 6, "right")});
     const std::vector<TPlaced> placed = SpreadFlowOf(doc, songs, 1, false, false);
     ASSERT_EQ(placed.size(), 1u);
     ASSERT_EQ(placed[0].First, placed[0].Last) << "one page";
@@ -212,7 +228,7 @@ TEST(SpreadFlow, PageTurnsInsideSongs) {
         bool DoubleSided;
         int Turns;
     } cases[] = {
-        {{4, 6}, {5, 7}, true, 1}, // the song from the right-hand page 5 turns over
+        {{5, 7}, {6, 7}, true, 1}, // the song from the right-hand page 5 turns over
         {{4}, {5}, true, 0},       // a spread
         {{4}, {7}, true, 1},       // two spreads
         {{5}, {8}, true, 2},
