@@ -66,13 +66,26 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
         } else if (SpreadNeedsBlankPage(fit.Pages, Document.PageCount(), DoubleSided)) {
             blank.insert(Document.NewPage());
         }
-        {
-            const TScaledDrawing scaled(Document, fit.Scale);
-            AddSongFlowPages(Document, song, ScaledPageProfile(songProfile, fit.Scale), flow);
+        const int before = Document.PageCount();
+        const auto layOut = [&](double scale) {
+            const TScaledDrawing scaled(Document, scale);
+            AddSongFlowPages(Document, song, ScaledPageProfile(songProfile, scale), flow);
+        };
+        layOut(fit.Scale);
+        double scale = fit.Scale;
+        // Most songs longer than a page fit two pages at full size: only those that do not are
+        // measured at smaller scales, and laid out again when one of them fits two pages.
+        if (fit.Pages > 1 && Document.PageCount() - before > 2) {
+            scale = TwoPageSpreadScale(Document, song, songProfile);
+            if (scale < 1) {
+                Document.DropPagesFrom(before);
+                flow = TSongFlow();
+                layOut(scale);
+            }
         }
         spans.First.push_back(flow.HeadingPage + 1);
         spans.Last.push_back(Document.PageCount());
-        endY = flow.EndY * fit.Scale;
+        endY = flow.EndY * scale;
         first = false;
         // The last page may still receive the next song.
         finishPagesBefore(Document.PageCount() - 1);

@@ -99,19 +99,21 @@ TSongSpreadFit FitSongToSpread(TPdfDocument& Document, const TJson& Song,
     TSpreadMeasure measure(Document, Song, Profile);
     if (const double height = measure.OnePage(kScaleSteps); std::isfinite(height))
         return {1, 1, height};
-    if (std::isfinite(measure.OnePage(kMinScaleStep))) {
-        const int step = LargestFitting(kMinScaleStep, kScaleSteps,
-                                        [&](int s) { return std::isfinite(measure.OnePage(s)); });
-        return {double(step) / kScaleSteps, 1, measure.OnePage(step)};
-    }
-    if (measure.TwoPages(kScaleSteps))
+    if (!std::isfinite(measure.OnePage(kMinScaleStep)))
         return {1, 2, 0};
-    if (measure.TwoPages(kMinScaleStep)) {
-        const int step =
-            LargestFitting(kMinScaleStep, kScaleSteps, [&](int s) { return measure.TwoPages(s); });
-        return {double(step) / kScaleSteps, 2, 0};
-    }
-    return {1, 3, 0};
+    const int step = LargestFitting(kMinScaleStep, kScaleSteps,
+                                    [&](int s) { return std::isfinite(measure.OnePage(s)); });
+    return {double(step) / kScaleSteps, 1, measure.OnePage(step)};
+}
+
+double TwoPageSpreadScale(TPdfDocument& Document, const TJson& Song,
+                          const TPdfPageProfile& Profile) {
+    TSpreadMeasure measure(Document, Song, Profile);
+    if (!measure.TwoPages(kMinScaleStep))
+        return 1;
+    return double(LargestFitting(kMinScaleStep, kScaleSteps,
+                                 [&](int s) { return measure.TwoPages(s); })) /
+           kScaleSteps;
 }
 
 bool SpreadNeedsBlankPage(int Pages, int PageCount, bool DoubleSided) {

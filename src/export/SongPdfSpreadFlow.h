@@ -22,17 +22,22 @@ TPdfPageProfile ScaledPageProfile(const TPdfPageProfile& Profile, double Scale);
 /// How a song is set in the facing-pages flow.
 struct TSongSpreadFit {
     double Scale = 1;  ///< the type, rows, gaps and diagrams together
-    int Pages = 1;     ///< pages from the top of a new page: 1, 2, or 3 for more than two
+    int Pages = 1;     ///< 1, or 2 for a song that needs more than one page
     double Height = 0; ///< for a one-page song, its height on the real page in points
 };
 
 /// Measures Song (only read) for the facing-pages flow without drawing: whole at full size
 /// first; a song longer than a page is set at the largest scale, in hundredths down to
-/// kSpreadMinScale, at which it fits one page, else two pages; a song that fits neither keeps
-/// full size. Needs a page in the document; pages added while measuring are removed again.
-/// Throws what laying the song out throws.
+/// kSpreadMinScale, at which it fits one page. Needs a page in the document. Throws what laying
+/// the song out throws.
 TSongSpreadFit FitSongToSpread(TPdfDocument& Document, const TJson& Song,
                                const TPdfPageProfile& Profile);
+
+/// For a song that takes more than two pages at full size: the largest scale, in hundredths down
+/// to kSpreadMinScale, at which it fits two pages from the top of a new page, or 1 when none
+/// does. Needs a page in the document; pages added while measuring are removed again.
+double TwoPageSpreadScale(TPdfDocument& Document, const TJson& Song,
+                          const TPdfPageProfile& Profile);
 
 /// Whether a song that needs Pages pages, starting on the next new page of a document that
 /// holds PageCount pages, first needs a blank page so that it begins on a left-hand page (an
