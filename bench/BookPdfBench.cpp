@@ -2,7 +2,8 @@
 // against the cover and contents alone; and 500 songs as A5 pages against the same book imposed
 // as an A4 booklet (placing the pages should cost little beside laying them out); and 500 songs
 // behind a text cover against zlib alone deflating the same stream bytes; and 500 songs in the
-// paper-saving flow against the plain one.
+// paper-saving flow against the plain one; and 500 songs of mixed lengths on facing pages
+// against the plain flow.
 #include "BenchMain.h"
 #include "BenchSupport.h"
 #include "book/BookPdfExport.h"
@@ -140,6 +141,43 @@ void BM_ExportBook500SongsCompactAgainstPlain(benchmark::State& state) {
     state.counters["ratio"] = compactSeconds / plainSeconds;
 }
 BENCHMARK(BM_ExportBook500SongsCompactAgainstPlain)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The facing-pages flow against the plain one on 500 songs of 20 to 60 lines (real songs have
+// about 34), double-sided: the planner measures every song, and a song a little longer than a
+// page several times, before it is laid out. The iteration time is the facing-pages export's.
+void BM_ExportBook500SongsSpreadsAgainstPlain(benchmark::State& state) {
+    const int lengths[] = {20, 30, 34, 38, 45, 60};
+    std::vector<TJson> generated;
+    for (const int lines : lengths)
+        generated.push_back(BenchBookOfChordSongs(500 / 6 + 1, lines, 6));
+    TJson book = BenchBookOfSongs(0, false);
+    BookCover(book)["duplexPrint"] = true;
+    TJson& songs = BookSongs(book);
+    songs = TJson::array();
+    for (size_t i = 0; i < 500; ++i)
+        songs.push_back(BookSongs(generated[i % 6])[i / 6]);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("book.pdf");
+    using TClock = std::chrono::steady_clock;
+    double plainSeconds = 0;
+    double spreadSeconds = 0;
+    for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
+        ExportBookPDF(&book, target, DefaultPageProfile());
+        const TClock::time_point plain = TClock::now();
+        ExportBookPDF(&book, target, DefaultPageProfile(), {.Spreads = true});
+        const TClock::time_point spreads = TClock::now();
+        const double seconds = std::chrono::duration<double>(spreads - plain).count();
+        plainSeconds += std::chrono::duration<double>(plain - start).count();
+        spreadSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double runs = double(state.iterations());
+    state.counters["plainMs"] = plainSeconds / runs * 1000;
+    state.counters["spreadsMs"] = spreadSeconds / runs * 1000;
+    state.counters["ratio"] = spreadSeconds / plainSeconds;
+}
+BENCHMARK(BM_ExportBook500SongsSpreadsAgainstPlain)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -33,6 +33,11 @@ constexpr TCaptionPair kPairs[] = {
      "отдельные страницы.",
      "Songs follow one another instead of each starting a new page; diagrams never get pages of "
      "their own."},
+    {"Песня на развороте", "Songs on facing pages"},
+    {"Песня, которой нужно две страницы, начинается на левой странице разворота; песня чуть "
+     "длиннее страницы немного уменьшается, чтобы уместиться.",
+     "A song that needs two pages starts on a left-hand page; a song slightly longer than a page "
+     "is set a little smaller to fit."},
     {"Алфавитный указатель", "Alphabetical index"},
     {"Список названий и первых строк песен по алфавиту в конце песенника.",
      "Titles and first lines in alphabetical order at the end of the songbook."},

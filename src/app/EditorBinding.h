@@ -34,6 +34,8 @@ struct TCoverWorkingCopies {
     bool CompactLayout = false;
     /// The alphabetical index option under it; stored only when on.
     bool AlphabeticalIndex = false;
+    /// Songs on facing pages; stored only when on.
+    bool SpreadLayout = false;
 };
 
 /// Fills the song controls from a stored song and returns the working copies. The notation is

@@ -298,6 +298,7 @@ private:
     void DuplexPrintClick();
     void BookletPrintClick();
     void CompactLayoutClick();
+    void SpreadLayoutClick();
     void AlphabeticalIndexClick();
     /// Stores a print option of the cover that stands in the contents panel (see the clicks).
     void StoreCoverPrintOption(const std::function<void(TJson& cover)>& store);
@@ -363,6 +364,7 @@ private:
     QCheckBox* DuplexPrintCheck = nullptr;
     QCheckBox* BookletPrintCheck = nullptr;
     QCheckBox* CompactLayoutCheck = nullptr;
+    QCheckBox* SpreadLayoutCheck = nullptr;
     QCheckBox* AlphabeticalIndexCheck = nullptr;
     QLineEdit* SongFilterEdit = nullptr;
     QListWidget* BookList = nullptr;

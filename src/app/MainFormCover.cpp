@@ -93,6 +93,7 @@ void TSongbookForm::BuildCoverEditor() {
     connect(CompactLayoutCheck, &QCheckBox::clicked, this, &TSongbookForm::CompactLayoutClick);
     connect(AlphabeticalIndexCheck, &QCheckBox::clicked, this,
             &TSongbookForm::AlphabeticalIndexClick);
+    connect(SpreadLayoutCheck, &QCheckBox::clicked, this, &TSongbookForm::SpreadLayoutClick);
 
     TCoverEditorPanel* panel = CoverPanel;
     if (!panel)
@@ -309,6 +310,11 @@ void TSongbookForm::AlphabeticalIndexClick() {
     StoreCoverPrintOption([on = AlphabeticalIndexCheck->isChecked()](TJson& cover) {
         SetCoverAlphabeticalIndex(cover, on);
     });
+}
+
+void TSongbookForm::SpreadLayoutClick() {
+    StoreCoverPrintOption(
+        [on = SpreadLayoutCheck->isChecked()](TJson& cover) { SetCoverSpreadLayout(cover, on); });
 }
 
 void TSongbookForm::StoreCoverPrintOption(const std::function<void(TJson& cover)>& store) {

@@ -116,6 +116,7 @@ void TSongbookForm::LoadCurrentItem() {
         BookletPrintCheck->setChecked(CoverBookletPrint(BookCover(FBook)));
         CompactLayoutCheck->setChecked(CoverCompactLayout(BookCover(FBook)));
         AlphabeticalIndexCheck->setChecked(CoverAlphabeticalIndex(BookCover(FBook)));
+        SpreadLayoutCheck->setChecked(CoverSpreadLayout(BookCover(FBook)));
         SongPanel->setVisible(FCurrent >= 0);
         CoverPanel->setVisible(FCurrent < 0);
         if (FCurrent < 0) {
@@ -156,9 +157,13 @@ void TSongbookForm::Changed() {
 }
 
 TCoverWorkingCopies TSongbookForm::CoverCopies(const QString& imageData) const {
-    return {imageData, FCoverImageName, DuplexPrintCheck->isChecked(),
-            BookletPrintCheck->isChecked(), CompactLayoutCheck->isChecked(),
-            AlphabeticalIndexCheck->isChecked()};
+    return {imageData,
+            FCoverImageName,
+            DuplexPrintCheck->isChecked(),
+            BookletPrintCheck->isChecked(),
+            CompactLayoutCheck->isChecked(),
+            AlphabeticalIndexCheck->isChecked(),
+            SpreadLayoutCheck->isChecked()};
 }
 
 QString TSongbookForm::EditorItemText() {

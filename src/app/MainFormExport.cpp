@@ -164,22 +164,26 @@ void TSongbookForm::ExportBookPDFClick() {
     if (fileName.isEmpty())
         return;
     QStringList warnings;
+    int turns = 0;
     try {
         RefuseSameFile(FFileName, fileName);
         RunCommandWork(Tr("Экспорт песенника…", "Exporting the songbook…"), [&] {
             if (format == TExportFormat::ChordPro)
                 ExportBookChordPro(book, fileName);
             else
-                warnings = ExportBookPDF(&book, fileName, DefaultPageProfile(), {}, FFileName);
+                warnings =
+                    ExportBookPDF(&book, fileName, DefaultPageProfile(), {}, FFileName, &turns);
         });
     } catch (const std::exception& e) {
         ShowExportError(SongbookExportFailed(), e);
         return;
     }
     RememberLastDirectory(fileName);
-    SetStatus((format == TExportFormat::ChordPro
-                   ? Tr("Песенник экспортирован в ChordPro: ", "Songbook exported to ChordPro: ")
-                   : Tr("Песенник экспортирован в PDF: ", "Songbook exported to PDF: ")) +
-              fileName);
+    if (format == TExportFormat::ChordPro)
+        SetStatus(Tr("Песенник экспортирован в ChordPro: ", "Songbook exported to ChordPro: ") +
+                  fileName);
+    else // the musician's first question of a printed songbook
+        SetStatus(Tr("Песенник экспортирован в PDF: ", "Songbook exported to PDF: ") + fileName +
+                  QStringLiteral(". ") + PageTurnsNote(turns));
     ShowExportWarnings(warnings);
 }

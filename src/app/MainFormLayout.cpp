@@ -204,6 +204,13 @@ void TSongbookForm::BuildLibraryPanel() {
         QStringLiteral("Песни идут подряд, без начала каждой с новой страницы; диаграммы не "
                        "выносятся на отдельные страницы."));
 
+    SpreadLayoutCheck = new TWrappingCheckBox(QStringLiteral("Песня на развороте"), LibraryPanel);
+    SpreadLayoutCheck->setObjectName(QStringLiteral("SpreadLayoutCheck"));
+    SpreadLayoutCheck->setToolTip(
+        QStringLiteral("Песня, которой нужно две страницы, начинается на левой странице "
+                       "разворота; песня чуть длиннее страницы немного уменьшается, чтобы "
+                       "уместиться."));
+
     SongFilterEdit = new QLineEdit(LibraryPanel);
     SongFilterEdit->setObjectName(QStringLiteral("SongFilterEdit"));
     SongFilterEdit->setPlaceholderText(QStringLiteral("Найти песню"));
@@ -315,8 +322,9 @@ void TSongbookForm::LayoutLibraryPanel() {
     place(BookletPrintCheck, 8, 256, 204, 36);
     place(AlphabeticalIndexCheck, 8, 292, 204, 36);
     place(CompactLayoutCheck, 8, 328, 204, 36);
-    place(SongFilterEdit, 8, 366, 204, 24);
-    const int listTop = Scaled(394);
+    place(SpreadLayoutCheck, 8, 364, 204, 36);
+    place(SongFilterEdit, 8, 402, 204, 24);
+    const int listTop = Scaled(430);
     BookList->setGeometry(Scaled(8), listTop, Scaled(204),
                           qMax(0, LibraryPanel->height() - listTop - Scaled(8)));
 }

@@ -4,10 +4,13 @@
 #include "book/BookPdfCompactFlow.h"
 #include "book/BookPdfIndex.h"
 #include "book/BookPdfNavigation.h"
+#include "book/BookPdfSpreadFlow.h"
 #include "book/BookletImposition.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
 #include "export/SongPdfExport.h"
+#include "export/SongPdfSpreadFlow.h"
+#include "language/AppLanguage.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
 #include "project/SongbookProject.h"
@@ -62,7 +65,7 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
 
 QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
                           const TPdfPageProfile& Profile, const TBookExportOptions& Options,
-                          const QString& ProjectFile) {
+                          const QString& ProjectFile, int* PageTurns) {
     CheckBookProfile(Profile);
     if (!Book || !Book->is_object())
         throw EAppError(QStringLiteral("Songbook is missing"));
@@ -94,9 +97,17 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
     if (duplex && !songs.empty() && document.PageCount() % 2 == 1)
         document.NewPage();
 
+    const bool booklet = Options.Booklet || CoverBookletPrint(cover);
+    const bool compact = Options.Compact || CoverCompactLayout(cover);
     std::vector<int> startPages;
-    if (Options.Compact || CoverCompactLayout(cover)) {
-        startPages = AddCompactSongPages(document, songs, Profile);
+    std::vector<int> lastPages;
+    if (Options.Spreads || CoverSpreadLayout(cover)) {
+        TSongPageSpans spans =
+            AddSpreadSongPages(document, songs, Profile, compact, duplex || booklet);
+        startPages = std::move(spans.First);
+        lastPages = std::move(spans.Last);
+    } else if (compact) {
+        startPages = AddCompactSongPages(document, songs, Profile, &lastPages);
     } else {
         startPages.reserve(songs.size());
         for (const TJson& song : songs) {
@@ -105,8 +116,11 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
             AddSongPages(&document, song, Profile, firstNumber);
             for (int p = firstNumber - 1; p < document.PageCount(); ++p)
                 document.FinishPage(p);
+            lastPages.push_back(document.PageCount());
         }
     }
+    if (PageTurns)
+        *PageTurns = PageTurnsInsideSongs(startPages, lastPages, duplex || booklet);
 
     // The index and the links and bookmarks only need the start pages computed above.
     const TBookIndexPages index =
@@ -122,9 +136,14 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
     document.SetTitle(BookDocumentTitle(*Book, ProjectFile));
 
     // The cover carries the option like the double-sided one, so every caller obeys the project.
-    if (Options.Booklet || CoverBookletPrint(cover))
+    if (booklet)
         document.Save(FileName, BookletImposition(document.PageCount(), pageWidth, pageHeight));
     else
         document.Save(FileName);
     return document.MissingCharacterWarnings();
+}
+
+QString PageTurnsNote(int PageTurns) {
+    return Tr("Перелистываний внутри песен: ", "Page turns inside songs: ") +
+           QString::number(PageTurns);
 }

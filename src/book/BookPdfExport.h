@@ -39,6 +39,7 @@ struct TBookExportOptions {
     bool Booklet = false;
     bool Index = false;
     bool Compact = false;
+    bool Spreads = false; ///< or "spreadLayout": songs on facing pages (AddSpreadSongPages)
 };
 
 /// Builds the songbook PDF of Book and saves it as FileName, replacing an existing file only
@@ -58,10 +59,15 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
                           const TPdfPageProfile& Profile, const TBookExportOptions& Options = {});
 
 /// ExportBookPDF for a book read from ProjectFile: without a cover title, viewers show the
-/// project file's name without its extension as the document's title.
+/// project file's name without its extension as the document's title. PageTurns, when given,
+/// receives the page turns inside songs (PageTurnsInsideSongs; double-sided with the duplex
+/// option or a booklet).
 QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
                           const TPdfPageProfile& Profile, const TBookExportOptions& Options,
-                          const QString& ProjectFile);
+                          const QString& ProjectFile, int* PageTurns = nullptr);
+
+/// The note after a songbook export: "Page turns inside songs: N", in the interface language.
+QString PageTurnsNote(int PageTurns);
 
 /// Lays out the table of contents of Book into Lines (cleared first) and returns the number of
 /// contents pages, at least 1. A title is kept on one page unless it is taller than a page. A

@@ -1,6 +1,7 @@
-// cantiloom export-book [--booklet] [--index] [--compact] PROJECT.cbk OUT.pdf — the whole songbook
-// as one print-ready PDF (imposed as an A4 booklet for folding, with an alphabetical index, songs
-// following one another to save paper), or as one ChordPro file (OUT.cho).
+// cantiloom export-book [--booklet] [--index] [--compact] [--spreads] PROJECT.cbk OUT.pdf — the
+// whole songbook as one print-ready PDF (imposed as an A4 booklet for folding, with an
+// alphabetical index, songs following one another to save paper, songs on facing pages), or as
+// one ChordPro file (OUT.cho).
 #include "cli/CommandLine.h"
 
 #include "book/BookPdfExport.h"
@@ -33,6 +34,9 @@ int RunExportBook(const TCommandArgs& args) {
     if (chordPro && args.Has(QStringLiteral("compact")))
         return CommandUsageError(args, Tr("Экономия бумаги действует только для PDF.",
                                           "Saving paper applies to PDF only."));
+    if (chordPro && args.Has(QStringLiteral("spreads")))
+        return CommandUsageError(args, Tr("Песни на развороте бывают только в PDF.",
+                                          "Songs on facing pages apply to PDF only."));
     if (chordPro && args.Has(QStringLiteral("index")))
         return CommandUsageError(args, Tr("Алфавитный указатель записывается только в PDF.",
                                           "The alphabetical index is written as PDF only."));
@@ -50,8 +54,11 @@ int RunExportBook(const TCommandArgs& args) {
                 options.Booklet = args.Has(QStringLiteral("booklet"));
                 options.Index = args.Has(QStringLiteral("index"));
                 options.Compact = args.Has(QStringLiteral("compact"));
-                PrintWarnings(args,
-                              ExportBookPDF(&book, target, DefaultPageProfile(), options, project));
+                options.Spreads = args.Has(QStringLiteral("spreads"));
+                int turns = 0;
+                PrintWarnings(args, ExportBookPDF(&book, target, DefaultPageProfile(), options,
+                                                  project, &turns));
+                PrintWarnings(args, {PageTurnsNote(turns)});
             }
             return int(ExitOk);
         },
@@ -60,8 +67,10 @@ int RunExportBook(const TCommandArgs& args) {
 
 const TCommandRegistration registration({
     QStringLiteral("export-book"),
-    {QStringLiteral("booklet"), QStringLiteral("index"), QStringLiteral("compact")},
-    QStringLiteral("export-book [--booklet] [--index] [--compact] PROJECT.cbk OUT.pdf|OUT.cho"),
+    {QStringLiteral("booklet"), QStringLiteral("index"), QStringLiteral("compact"),
+     QStringLiteral("spreads")},
+    QStringLiteral(
+        "export-book [--booklet] [--index] [--compact] [--spreads] PROJECT.cbk OUT.pdf|OUT.cho"),
     20,
     &RunExportBook,
     [] {

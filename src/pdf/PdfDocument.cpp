@@ -236,6 +236,15 @@ void TPdfDocument::SelectPage(int Index) {
     FPage = Index;
 }
 
+void TPdfDocument::DropPagesFrom(int Count) {
+    if (Count < 0 || Count > PageCount())
+        throw EAppError(QStringLiteral("PDF page index out of range (%1)").arg(Count));
+    FPages.resize(size_t(Count));
+    if (FPageJobs.size() > FPages.size())
+        FPageJobs.resize(FPages.size());
+    FPage = Count - 1;
+}
+
 const QByteArray& TPdfDocument::PageContent(int Index) const {
     if (Index < 0 || Index >= PageCount())
         throw EAppError(QStringLiteral("PDF page index out of range (%1)").arg(Index));
@@ -418,6 +427,11 @@ void TPdfDocument::Text(double X, double Y, const QString& S, const QString& Fam
                         bool Bold, bool Italic) {
     if (S.isEmpty() || FDrawingSuspended)
         return;
+    if (FScale != 1) {
+        X *= FScale;
+        Y *= FScale;
+        Size *= FScale;
+    }
     QByteArray& page = SelectedPage(); // refuse before a font is created for a page-less document
     TFontRoute& route = Route(Family, Bold, Italic);
     // A character without a glyph leaves the page as it was.
@@ -452,6 +466,13 @@ void TPdfDocument::Text(double X, double Y, const QString& S, const QString& Fam
 void TPdfDocument::Line(double X1, double Y1, double X2, double Y2, double Thickness, double Gray) {
     if (FDrawingSuspended)
         return;
+    if (FScale != 1) {
+        X1 *= FScale;
+        Y1 *= FScale;
+        X2 *= FScale;
+        Y2 *= FScale;
+        Thickness *= FScale;
+    }
     TContentWriter out(SelectedPage(), 256);
     // A shade is set for this line only, so that everything after it stays black.
     if (Gray > 0)
@@ -466,6 +487,11 @@ void TPdfDocument::Line(double X1, double Y1, double X2, double Y2, double Thick
 void TPdfDocument::Circle(double X, double Y, double Radius, bool Filled) {
     if (FDrawingSuspended)
         return;
+    if (FScale != 1) {
+        X *= FScale;
+        Y *= FScale;
+        Radius *= FScale;
+    }
     const double r = Radius;
     const double k = r * BezierCircle;
     const double c = FHeight - Y;

@@ -210,6 +210,13 @@ public:
     /// While suspended, Text, Line and Circle draw nothing and measuring works as always, so that
     /// a layout can be tried out for its size before it is drawn.
     void SuspendDrawing(bool Suspended) { FDrawingSuspended = Suspended; }
+    /// Draws what follows (Text, Line, Circle) Scale times its size, positions taken from the
+    /// page's top-left corner: a layout set in its own larger units lands on the real page
+    /// smaller. Measuring is not scaled. 1 draws everything exactly as given.
+    void SetDrawingScale(double Scale) { FScale = Scale; }
+    /// Removes the pages from index Count on, which a layout added while it only measured, and
+    /// selects the last remaining page. Throws for a count outside 0 … PageCount.
+    void DropPagesFrom(int Count);
     /// Tells the document that a page is drawn completely, so that its content (and the fonts
     /// and images placed so far) are compressed on other cores while later pages are laid out.
     /// Drawing on the page again stays possible; it is then compressed again when saved.
@@ -261,8 +268,9 @@ public:
     /// Writes the document imposed onto sheets, replacing FileName in one step. Each page is
     /// written once as a Form XObject and only placed by the sheets, so fonts, images and
     /// drawing are not repeated. The sheets are not the document's pages, so the file carries
-    /// the title but no bookmarks or links. Throws "PDF page index out of range (N)" for a placement of a
-    /// page that does not exist and "Invalid PDF sheet size" for a sheet that is not positive.
+    /// the title but no bookmarks or links. Throws "PDF page index out of range (N)" for a
+    /// placement of a page that does not exist and "Invalid PDF sheet size" for a sheet that is not
+    /// positive.
     void Save(const QString& FileName, const TPdfImposition& Imposition) const;
     /// The complete file image that Save(FileName, Imposition) writes.
     QByteArray FileImage(const TPdfImposition& Imposition) const;
@@ -370,6 +378,7 @@ private:
     double FWidth;
     double FHeight;
     bool FDrawingSuspended = false;
+    double FScale = 1;
 };
 
 /// Names the place of the text drawn while it lives: sets a describer on the document and puts

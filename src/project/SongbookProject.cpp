@@ -371,6 +371,14 @@ void SetCoverCompactLayout(TJson& cover, bool On) {
     SetCoverOption(cover, "compactLayout", On);
 }
 
+bool CoverSpreadLayout(const TJson& cover) {
+    return CoverOptionOn(cover, "spreadLayout");
+}
+
+void SetCoverSpreadLayout(TJson& cover, bool On) {
+    SetCoverOption(cover, "spreadLayout", On);
+}
+
 bool CoverAlphabeticalIndex(const TJson& cover) {
     return CoverOptionOn(cover, "alphabeticalIndex");
 }

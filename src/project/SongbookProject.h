@@ -90,6 +90,11 @@ void SetCoverBookletPrint(TJson& cover, bool On);
 bool CoverCompactLayout(const TJson& cover);
 /// Sets the cover's "compactLayout" when On and removes it otherwise.
 void SetCoverCompactLayout(TJson& cover, bool On);
+/// Cover "spreadLayout": a song that needs two pages starts on a left-hand page, a song a little
+/// longer than a page is set smaller. Read like "bookletPrint": only a JSON true turns it on.
+bool CoverSpreadLayout(const TJson& cover);
+/// Sets "spreadLayout" when On and removes it otherwise, like SetCoverBookletPrint.
+void SetCoverSpreadLayout(TJson& cover, bool On);
 /// Cover "alphabeticalIndex": the songbook ends with an index of titles and first lines. Read
 /// like "bookletPrint": only a JSON true turns it on.
 bool CoverAlphabeticalIndex(const TJson& cover);

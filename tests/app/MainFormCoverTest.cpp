@@ -298,6 +298,7 @@ TEST(MainFormCover, PrintOptionsWhileASongIsOpenMarkOnlyTheBook) {
         {"BookletPrintCheck", "bookletPrint", CoverBookletPrint},
         {"CompactLayoutCheck", "compactLayout", CoverCompactLayout},
         {"AlphabeticalIndexCheck", "alphabeticalIndex", CoverAlphabeticalIndex},
+        {"SpreadLayoutCheck", "spreadLayout", CoverSpreadLayout},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Check);

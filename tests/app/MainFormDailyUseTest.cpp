@@ -251,7 +251,8 @@ TEST_F(MainFormDailyTest, ExportsWriteWhatTheFilterOrTheTypedExtensionSays) {
     dialogs.Choose(PathIn(QStringLiteral("book.pdf")));
     Click("ExportBookPDFButton");
     EXPECT_TRUE(ReadFileBytes(PathIn(QStringLiteral("book.pdf"))).startsWith("%PDF-"));
-    EXPECT_EQ(StatusText(), QStringLiteral("Songbook exported to PDF: ") + PathIn("book.pdf"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Songbook exported to PDF: ") + PathIn("book.pdf") +
+                                QStringLiteral(". Page turns inside songs: 0"));
 }
 
 TEST_F(MainFormDailyTest, ReplacingAFileTheTypedNameDidNotNameIsAskedFirst) {

@@ -169,7 +169,8 @@ TEST(MainFormExport, SongbookExportTakesTheEditorsEditsAndProposesItsName) {
     EXPECT_EQ(seams.Dialogs()[0].Filter, "PDF (*.pdf);;ChordPro (*.cho)");
     EXPECT_EQ(seams.Dialogs()[0].FileName, "Песни двора.pdf");
     EXPECT_TRUE(seams.Messages().isEmpty()) << seams.Messages().join('\n').toStdString();
-    EXPECT_EQ(window.StatusText(), "Songbook exported to PDF: " + target);
+    EXPECT_EQ(window.StatusText(),
+              "Songbook exported to PDF: " + target + ". Page turns inside songs: 0");
     const QString text = PdfText(target);
     EXPECT_TRUE(text.contains("Вторая, исправленная")) << "the contents list the edited title";
     EXPECT_TRUE(text.contains("Edited line"));
@@ -296,7 +297,8 @@ TEST(MainFormExport, CharactersNoFaceHasAreListedInOneInformationBoxAfterTheExpo
     EXPECT_EQ(lines[9],
               "No glyph for U+E000 in the song \"Первая\", lyrics line 10: printed as □.");
     EXPECT_EQ(lines[10], "…and 2 more");
-    EXPECT_EQ(window.StatusText(), "Songbook exported to PDF: " + target);
+    EXPECT_EQ(window.StatusText(),
+              "Songbook exported to PDF: " + target + ". Page turns inside songs: 0");
     EXPECT_TRUE(PdfText(target).contains("la □"));
 
     // The song's own PDF export tells the same; a clean song shows no box.

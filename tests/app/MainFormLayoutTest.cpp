@@ -28,6 +28,7 @@ TEST(MainFormLayout, EveryShellControlExistsUnderItsName) {
                              "BookletPrintCheck",
                              "CompactLayoutCheck",
                              "AlphabeticalIndexCheck",
+                             "SpreadLayoutCheck",
                              "SongFilterEdit",
                              "BookList",
                              "EditorHost",

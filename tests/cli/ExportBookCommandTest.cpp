@@ -239,6 +239,55 @@ TEST_F(ExportBookCommandTest, CompactLetsTheSongsShareAPageAndCombinesWithTheBoo
     EXPECT_FALSE(QFile::exists(Path("book.cho")));
 }
 
+TEST_F(ExportBookCommandTest, SpreadsStartALongSongOnALeftHandPageAndNoteThePageTurns) {
+    TJson book = LoadBook(Project());
+    BookCover(book)["duplexPrint"] = true;
+    TJson song = NewSong();
+    song["title"] = "Long song";
+    std::string lyrics;
+    for (int i = 1; i <= 40; ++i)
+        lyrics += "line " + std::to_string(i) + "\n";
+    song["lyrics"] = lyrics;
+    BookSongs(book).push_back(song);
+    WriteBookFile(Path("long.cbk"), book);
+    SetCoverSpreadLayout(BookCover(book), true);
+    WriteBookFile(Path("spreads.cbk"), book);
+
+    const struct {
+        QStringList Args;
+        const char* LongSongPage; // in the contents: cover, blank, contents, blank, 5, 6, …
+        const char* Note;
+    } cases[] = {
+        {{"--lang", "en", "export-book", Path("long.cbk")}, "7", "Page turns inside songs: 1\n"},
+        {{"--lang", "en", "export-book", "--spreads", Path("long.cbk")},
+         "8",
+         "Page turns inside songs: 0\n"},
+        {{"--lang", "ru", "export-book", Path("spreads.cbk")},
+         "8",
+         "Перелистываний внутри песен: 0\n"},
+        {{"--lang", "en", "export-book", "--spreads", "--compact", "--index", Path("long.cbk")},
+         "6",
+         "Page turns inside songs: 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const QString pdf = Path("out.pdf");
+        const TProcessResult r = RunCantiloom(c.Args + QStringList{pdf});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(r.Err), QString::fromUtf8(c.Note));
+        const QString text = QString::fromUtf8(RunProcess("pdftotext", {"-layout", pdf, "-"}).Out);
+        EXPECT_TRUE(text.contains(
+            QRegularExpression(QStringLiteral("Long song +\\.+ +%1\\b").arg(c.LongSongPage))))
+            << text.toStdString();
+    }
+    const TProcessResult cho =
+        RunCantiloom({"--lang", "en", "export-book", "--spreads", Project(), Path("book.cho")});
+    EXPECT_EQ(cho.ExitCode, 2);
+    EXPECT_TRUE(cho.Err.startsWith("Songs on facing pages apply to PDF only."))
+        << cho.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("book.cho")));
+}
+
 TEST_F(ExportBookCommandTest, IndexComesFromTheOptionWithOrWithoutTheBooklet) {
     const struct {
         QStringList Options;
@@ -284,9 +333,9 @@ TEST_F(ExportBookCommandTest, CharacterNoFaceHasIsPrintedAsABoxWithAWarningOnThe
         EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
         EXPECT_EQ(QString::fromUtf8(r.Err),
                   english ? "No glyph for U+E000 in the song \"Осенняя дорога\", lyrics line 2: "
-                            "printed as □.\n"
+                            "printed as □.\nPage turns inside songs: 0\n"
                           : "Нет знака для символа U+E000 в песне «Осенняя дорога», строка текста "
-                            "2: напечатан □.\n");
+                            "2: напечатан □.\nПерелистываний внутри песен: 0\n");
         EXPECT_TRUE(r.Out.isEmpty());
         const TProcessResult text = RunProcess("pdftotext", {pdf, "-"});
         EXPECT_TRUE(QString::fromUtf8(text.Out).remove(' ').contains("□up"))

@@ -1,0 +1,95 @@
+#include "book/BookPdfSpreadFlow.h"
+
+#include "export/SongPdfCompactFlow.h"
+#include "export/SongPdfExport.h"
+#include "export/SongPdfSpreadFlow.h"
+#include "pdf/PdfDocument.h"
+
+#include <set>
+
+namespace {
+
+/// The space between two songs on one page, with the rule in its middle, as the paper-saving
+/// flow leaves it.
+constexpr double kSongGapMM = 8;
+constexpr double kRuleThickness = 0.5;
+constexpr double kRuleGray = 0.6;
+
+/// Draws at a song's scale for one scope, and at full size again afterwards.
+class TScaledDrawing {
+public:
+    TScaledDrawing(TPdfDocument& document, double scale) : FDocument(document) {
+        FDocument.SetDrawingScale(scale);
+    }
+    ~TScaledDrawing() { FDocument.SetDrawingScale(1); }
+    TScaledDrawing(const TScaledDrawing&) = delete;
+    TScaledDrawing& operator=(const TScaledDrawing&) = delete;
+
+private:
+    TPdfDocument& FDocument;
+};
+
+} // namespace
+
+TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
+                                  const TPdfPageProfile& Profile, bool Compact, bool DoubleSided) {
+    const double bottom = MMToPoints(Profile.HeightMM - Profile.BottomMarginMM);
+    const double left = MMToPoints(Profile.LeftMarginMM);
+    const double right = MMToPoints(Profile.WidthMM - Profile.RightMarginMM);
+    const double gap = MMToPoints(kSongGapMM);
+    // The songs number their pages here, once each page is complete.
+    TPdfPageProfile songProfile = Profile;
+    songProfile.PageNumbers = false;
+
+    TSongPageSpans spans;
+    std::set<int> blank; // pages left empty before a song that starts on a left-hand page
+    int unfinished = Document.PageCount(); // the first page not numbered and finished yet
+    const auto finishPagesBefore = [&](int end) {
+        for (; unfinished < end; ++unfinished) {
+            if (Profile.PageNumbers && !blank.count(unfinished))
+                DrawPdfPageNumber(Document, Profile, unfinished, qint64(unfinished) + 1);
+            Document.FinishPage(unfinished);
+        }
+    };
+
+    bool first = true;
+    double endY = 0; // where the previous song ended on the last page, on the real page
+    for (const TJson& song : Songs) {
+        const TSongSpreadFit fit = FitSongToSpread(Document, song, songProfile);
+        TSongFlow flow;
+        const double start = endY + gap;
+        if (Compact && !first && fit.Pages == 1 && start + fit.Height <= bottom + 0.001) {
+            flow.ContinuePage = true;
+            flow.StartY = start / fit.Scale;
+            Document.SelectPage(Document.PageCount() - 1);
+            Document.Line(left, endY + gap / 2, right, endY + gap / 2, kRuleThickness, kRuleGray);
+        } else if (SpreadNeedsBlankPage(fit.Pages, Document.PageCount(), DoubleSided)) {
+            blank.insert(Document.NewPage());
+        }
+        const int before = Document.PageCount();
+        const auto layOut = [&](double scale) {
+            const TScaledDrawing scaled(Document, scale);
+            AddSongFlowPages(Document, song, ScaledPageProfile(songProfile, scale), flow);
+        };
+        layOut(fit.Scale);
+        double scale = fit.Scale;
+        // Most songs longer than a page fit two pages at full size: only those that do not are
+        // measured at smaller scales, and laid out again when one of them fits two pages.
+        if (fit.Pages > 1 && Document.PageCount() - before > 2) {
+            scale = TwoPageSpreadScale(Document, song, songProfile);
+            if (scale < 1) {
+                Document.DropPagesFrom(before);
+                flow = TSongFlow();
+                layOut(scale);
+            }
+        }
+        spans.First.push_back(flow.HeadingPage + 1);
+        spans.Last.push_back(Document.PageCount());
+        endY = flow.EndY * scale;
+        first = false;
+        // The last page may still receive the next song.
+        finishPagesBefore(Document.PageCount() - 1);
+    }
+    finishPagesBefore(Document.PageCount());
+    return spans;
+}
