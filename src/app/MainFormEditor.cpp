@@ -112,10 +112,7 @@ void TSongbookForm::LoadCurrentItem() {
     FLoading = true;
     try {
         const TJson& item = CurrentItemObject();
-        DuplexPrintCheck->setChecked(CoverDuplexPrint(BookCover(FBook)));
-        BookletPrintCheck->setChecked(CoverBookletPrint(BookCover(FBook)));
-        CompactLayoutCheck->setChecked(CoverCompactLayout(BookCover(FBook)));
-        AlphabeticalIndexCheck->setChecked(CoverAlphabeticalIndex(BookCover(FBook)));
+        ShowBookOptions();
         SongPanel->setVisible(FCurrent >= 0);
         CoverPanel->setVisible(FCurrent < 0);
         if (FCurrent < 0) {
@@ -156,8 +153,11 @@ void TSongbookForm::Changed() {
 }
 
 TCoverWorkingCopies TSongbookForm::CoverCopies(const QString& imageData) const {
-    return {imageData, FCoverImageName, DuplexPrintCheck->isChecked(),
-            BookletPrintCheck->isChecked(), CompactLayoutCheck->isChecked(),
+    return {imageData,
+            FCoverImageName,
+            DuplexPrintCheck->isChecked(),
+            BookletPrintCheck->isChecked(),
+            CompactLayoutCheck->isChecked(),
             AlphabeticalIndexCheck->isChecked()};
 }
 
