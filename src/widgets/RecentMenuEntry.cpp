@@ -24,7 +24,8 @@ public:
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
         const int gap = metrics.horizontalAdvance(QLatin1Char(' ')) * 3;
-        return {Padding() * 2 + metrics.horizontalAdvance(Name()) + gap +
+        // A little room to spare: the menu's font may measure wider than the widget's own.
+        return {Padding() * 3 + metrics.horizontalAdvance(Name()) + gap +
                     metrics.horizontalAdvance(FFolder),
                 metrics.height() + Padding()};
     }
@@ -52,8 +53,11 @@ protected:
         text.setLeft(text.left() + metrics.horizontalAdvance(Name()) +
                      metrics.horizontalAdvance(QLatin1Char(' ')) * 3);
         QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
-        if (active)
-            grey = palette().color(QPalette::Disabled, QPalette::HighlightedText);
+        if (active) {
+            // On the highlight the folder stays readable: the highlighted text, softened.
+            grey = palette().color(QPalette::Active, QPalette::HighlightedText);
+            grey.setAlphaF(0.75);
+        }
         painter.setPen(grey);
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(FFolder, Qt::ElideMiddle, text.width()));
