@@ -32,6 +32,11 @@ struct TDragDistanceScope {
 } // namespace
 
 class MainFormUndoTest : public MainFormTest {
+public:
+    // The table of commands below drives the window through these.
+    using MainFormTest::Click;
+    using MainFormTest::Find;
+
 protected:
     /// The demo songbook open with its cover current.
     QString OpenDemo() {
