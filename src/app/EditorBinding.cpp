@@ -207,10 +207,12 @@ TDraftPreviewInput DraftInputFromEditor(const TSongEditorPanel& editor) {
     input.Lyrics = LyricsText(*editor.Lyrics);
     const QTextCursor cursor = editor.Lyrics->textCursor();
     input.CaretLine = editor.Lyrics->document()->findBlock(cursor.selectionStart()).blockNumber();
-    input.HeaderFocus = editor.TitleEdit->hasFocus() || editor.AuthorsEdit->hasFocus() ||
-                        editor.ComposerEdit->hasFocus() || editor.SameAuthorCheck->hasFocus() ||
-                        editor.KeyCombo->hasFocus() || editor.NotationCombo->hasFocus() ||
-                        editor.CapoCombo->hasFocus();
     input.CompositionFocus = editor.CompositionEdit->hasFocus();
+    // The preview follows the caret only while the lyrics are being edited (also while a
+    // dialog of theirs is open); otherwise, as when a song is opened from the list, it shows
+    // the song from its title.
+    const bool lyricsFocus =
+        editor.Lyrics->hasFocus() || editor.Lyrics->window()->focusWidget() == editor.Lyrics;
+    input.HeaderFocus = !lyricsFocus && !input.CompositionFocus;
     return input;
 }

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 
 #include "app/AppLanguageUi.h"
+#include "app/BookUndo.h"
 #include "app/FileDialogs.h"
 #include "app/QtTranslations.h"
 #include "app/StartupDialog.h"
@@ -16,7 +17,9 @@
 #include "project/FileFailure.h"
 #include "project/ProjectLock.h"
 #include "project/SongbookProject.h"
+#include "widgets/BookListWidget.h"
 #include "widgets/ModalExec.h"
+#include "widgets/RecentMenuEntry.h"
 #include "widgets/SplitButton.h"
 
 #include <QAbstractItemModel>
@@ -111,6 +114,8 @@ void TSongbookForm::FormCreate() {
     BuildExportCommands();
     BuildCoverEditor();
     ConnectShell();
+    BuildBookUndo();
+    ResetBookUndo(false);
 
     FLastDirectory = ReadLastDirectory(DefaultDocumentsFolder());
     FLoading = false;
@@ -137,15 +142,7 @@ void TSongbookForm::ConnectShell() {
     connect(SaveAsAction, &QAction::triggered, this, &TSongbookForm::SaveBookAs);
     connect(RecentMenu, &QMenu::aboutToShow, this, &TSongbookForm::FillRecentMenu);
     connect(BookList, &QListWidget::itemSelectionChanged, this, &TSongbookForm::BookListClick);
-    // A dragged line has moved when the model says so; the book follows once the drop is over,
-    // because the list is refilled then.
-    connect(BookList->model(), &QAbstractItemModel::rowsMoved, this,
-            [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
-                if (FLoading)
-                    return;
-                QMetaObject::invokeMethod(
-                    this, [this, start, row] { BookRowsMoved(start, row); }, Qt::QueuedConnection);
-            });
+    connect(BookList, &TBookListWidget::LineDropped, this, &TSongbookForm::BookLineDropped);
     connect(SongFilterEdit, &QLineEdit::textChanged, this, &TSongbookForm::SongFilterChange);
     connect(PreviewButton, &QPushButton::clicked, this, &TSongbookForm::RefreshPreview);
     connect(RussianRadio, &QRadioButton::clicked, this, [this] { LanguageClick(RussianRadio); });
@@ -194,8 +191,15 @@ void TSongbookForm::RestoreWindowSettings() {
     const TStoredPlacement stored = ReadWindowPlacement(current);
     if (!stored.Present) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            // The design size grows with the screen's density and may pass the screen itself
+            // (2091 pixels wide at 150 %): the window never starts larger than the work area.
+            const QRect area = screen->availableGeometry();
+            const QSize frame = frameGeometry().size() - geometry().size();
+            const QSize room = (area.size() - frame).expandedTo(QSize(1, 1));
+            setMinimumSize(minimumSize().boundedTo(room));
+            resize(size().boundedTo(room));
             QRect bounds = geometry();
-            bounds.moveCenter(screen->availableGeometry().center());
+            bounds.moveCenter(area.center());
             move(bounds.topLeft());
         }
         return;
@@ -347,6 +351,8 @@ bool TSongbookForm::FormKey(QKeyEvent* event, const QObject* target) {
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     const int key = event->key();
+    if (BookUndoKey(event, target))
+        return true;
     if (key == Qt::Key_S && mods == Qt::ControlModifier) {
         SaveBook();
         return true;
@@ -530,12 +536,26 @@ bool TSongbookForm::SaveBookTo(const QString& target) {
                   ErrorMessage(e));
         return false;
     }
+    // The editor's edits reach the book here: one step that undo can take back.
+    TJson& stored = CurrentItemObject();
+    const bool edited = FCurrent < 0 ? stored != BookCover(copy)
+                                     : stored != BookSongs(copy).at(std::size_t(FCurrent));
+    TJson before = edited ? std::move(stored) : TJson();
     FBook = std::move(copy);
+    if (edited) {
+        if (FCurrent < 0)
+            PushBookCommand(new TReplaceItemCommand(UndoTarget(), -1, std::move(before), true, -1,
+                                                    "правка обложки", "edit the cover"));
+        else
+            PushBookCommand(new TReplaceItemCommand(UndoTarget(), FCurrent, std::move(before), true,
+                                                    FCurrent, "правка песни «%1»", "edit song “%1”",
+                                                    EditorTitleText()));
+    }
     FFileName = target;
     RememberLastProject();
     FItemDirty = false;
     RecordBaseline();
-    FBookDirty = false;
+    BookUndo->setClean();
     RememberLastDirectory(target);
     RebuildBookList();
     SetStatus(Tr("Песенник сохранён на диск", "Songbook saved to disk"));
@@ -569,7 +589,7 @@ void TSongbookForm::TakeLoadedBook(TJson book, const QString& path, const TFileS
     FFileName = path;
     RememberLastProject();
     FFileStamp = stamp;
-    FBookDirty = false;
+    ResetBookUndo(true);
     FCurrent = -1;
     LoadCurrentItem();
     RememberLastDirectory(path);
@@ -585,7 +605,7 @@ void TSongbookForm::NewProject() {
     ClearSongFilter();
     FBook = NewBook();
     FFileName.clear();
-    FBookDirty = true;
+    ResetBookUndo(false);
     FCurrent = -1;
     LoadCurrentItem();
 }
@@ -626,20 +646,17 @@ void TSongbookForm::FillRecentMenu() {
             ->setEnabled(false);
         return;
     }
-    QStringList names;
-    for (const QString& path : paths)
-        names << QFileInfo(path).fileName();
     for (const QString& path : paths) {
-        const QFileInfo file(path);
-        QString text = file.fileName();
-        // Two songbooks of one name are told apart by their folders.
-        if (names.count(text) > 1)
-            text += QStringLiteral(" — ") + QDir::toNativeSeparators(file.absolutePath());
-        QAction* action = RecentMenu->addAction(text.replace(u'&', QStringLiteral("&&")));
-        action->setToolTip(QDir::toNativeSeparators(path));
-        action->setEnabled(file.isFile()); // a file that has gone is shown greyed out
-        connect(action, &QAction::triggered, this, [this, path] { OpenProjectFile(path); });
+        // The folder stands greyed after the name: two "songs.cbk" are told apart.
+        auto* entry = new TRecentMenuEntry(path, RecentMenu);
+        entry->setEnabled(QFileInfo(path).isFile()); // a file that has gone is shown greyed out
+        connect(entry, &QAction::triggered, this, [this, path] { OpenProjectFile(path); });
+        RecentMenu->addAction(entry);
     }
+    RecentMenu->addSeparator();
+    QAction* clear = RecentMenu->addAction(Tr("Очистить список", "Clear list"));
+    clear->setObjectName(QStringLiteral("ClearRecentAction"));
+    connect(clear, &QAction::triggered, this, [] { ClearRecentProjects(); });
 }
 
 void TSongbookForm::ImportSongs() {
@@ -669,22 +686,22 @@ void TSongbookForm::ImportSongs() {
         ShowError(lines.join(u'\n'));
         return;
     }
-    TJson& songs = BookSongs(FBook);
-    const int first = int(songs.size());
+    std::vector<TJson> added;
     qsizetype skipped = 0;
     for (TFileImport& file : files) {
         for (TJson& song : file.Import.Songs)
-            songs.push_back(std::move(song));
+            added.push_back(std::move(song));
         skipped += file.Import.Notes.size() + file.Import.MoreNotes;
     }
-    if (int(songs.size()) == first)
+    if (added.empty())
         return;
+    const int count = int(added.size());
     ClearSongFilter(); // the songs just added are seen
-    FCurrent = first;
-    FBookDirty = true;
-    LoadCurrentItem();
+    PushBookCommand(new TInsertSongsCommand(
+        UndoTarget(), int(BookSongs(FBook).size()), std::move(added), FCurrent,
+        "добавление песен из файла (%1)", "import songs (%1)", QString::number(count)));
     RememberLastDirectory(paths.front());
-    QString status = Tr("Добавлено песен: %1", "Songs added: %1").arg(int(songs.size()) - first);
+    QString status = Tr("Добавлено песен: %1", "Songs added: %1").arg(count);
     if (files.size() > 1)
         status += Tr(" из файлов: %1", " from %1 files").arg(files.size());
     if (skipped > 0)
@@ -695,12 +712,12 @@ void TSongbookForm::ImportSongs() {
 void TSongbookForm::AddSong() {
     if (!ConfirmLeaveItem())
         return;
-    TJson& songs = BookSongs(FBook);
-    songs.push_back(NewSong());
+    std::vector<TJson> added;
+    added.push_back(NewSong());
     ClearSongFilter();
-    FCurrent = int(songs.size()) - 1;
-    FBookDirty = true;
-    LoadCurrentItem();
+    PushBookCommand(new TInsertSongsCommand(UndoTarget(), int(BookSongs(FBook).size()),
+                                            std::move(added), FCurrent, "добавление песни",
+                                            "add song"));
     if (auto* title = findChild<QLineEdit*>(QStringLiteral("TitleEdit"))) {
         title->setFocus();
         title->selectAll();
@@ -710,31 +727,28 @@ void TSongbookForm::AddSong() {
 void TSongbookForm::CopySong() {
     if (FCurrent < 0 || !ConfirmLeaveItem())
         return;
-    TJson& songs = BookSongs(FBook);
-    TJson copy = CloneJSON(songs.at(std::size_t(FCurrent)));
-    SetMember(copy, "title", ReadStr(copy, "title") + Tr(" (копия)", " (copy)"));
-    songs.push_back(std::move(copy));
+    const TJson& songs = BookSongs(FBook);
+    const QString title = ReadStr(songs.at(std::size_t(FCurrent)), "title");
+    std::vector<TJson> added;
+    added.push_back(CloneJSON(songs.at(std::size_t(FCurrent))));
+    SetMember(added.front(), "title", title + Tr(" (копия)", " (copy)"));
     ClearSongFilter();
-    FCurrent = int(songs.size()) - 1;
-    FBookDirty = true;
-    LoadCurrentItem();
+    PushBookCommand(new TInsertSongsCommand(UndoTarget(), int(songs.size()), std::move(added),
+                                            FCurrent, "копирование песни «%1»",
+                                            "duplicate song “%1”", title));
 }
 
 void TSongbookForm::DeleteSong() {
     if (FCurrent < 0 || !ConfirmLeaveItem())
         return;
-    TJson& songs = BookSongs(FBook);
+    const TJson& songs = BookSongs(FBook);
     QString title = ReadStr(songs.at(std::size_t(FCurrent)), "title");
     if (title.trimmed().isEmpty())
         title = Tr("Без названия", "Untitled");
     if (ShowMessageBox(Tr("Удалить песню «%1»?", "Delete the song “%1”?").arg(title),
                        TMsgKind::Confirmation, mbYes | mbNo) != TMsgResult::Yes)
         return;
-    songs.erase(songs.begin() + FCurrent);
-    if (FCurrent > int(songs.size()) - 1)
-        FCurrent = int(songs.size()) - 1;
-    FBookDirty = true;
-    LoadCurrentItem();
+    PushBookCommand(new TRemoveSongCommand(UndoTarget(), FCurrent));
 }
 
 void TSongbookForm::MoveSong(int step) {
@@ -752,27 +766,19 @@ void TSongbookForm::MoveSongTo(int from, int to) {
         RebuildBookList(); // a refused drop puts the line back
         return;
     }
-    // The songs keep their objects; only their order changes.
-    TJson& songs = BookSongs(FBook);
-    TJson moved = std::move(songs[std::size_t(from)]);
-    songs.erase(songs.begin() + from);
-    songs.insert(songs.begin() + to, std::move(moved));
-    FCurrent = to;
-    FBookDirty = true;
-    LoadCurrentItem();
+    PushBookCommand(new TMoveSongCommand(UndoTarget(), from, to));
 }
 
-void TSongbookForm::BookRowsMoved(int sourceRow, int destinationRow) {
-    // The dragged line now stands just before the line that was at destinationRow.
-    const int row = destinationRow > sourceRow ? destinationRow - 1 : destinationRow;
-    const int from = BookListItemAt(row);
-    if (from < 0) {
-        RebuildBookList();
+void TSongbookForm::BookLineDropped(int fromRow, int beforeRow) {
+    const int from = BookListItemAt(fromRow);
+    // Dropped where it stood (just above or below itself): nothing moves and nothing is asked.
+    if (from < 0 || beforeRow == fromRow || beforeRow == fromRow + 1) {
+        SelectBookListItem(FCurrent);
         return;
     }
-    // Its new place in the book: right after the song above it (first after the cover), so a
-    // filtered list moves it among the songs it shows.
-    const int above = row > 0 ? BookListItemAt(row - 1) : -1;
+    // Its new place in the book: right after the song above the drop (first after the cover),
+    // so a filtered list moves it among the songs it shows.
+    const int above = beforeRow > 0 ? BookListItemAt(beforeRow - 1) : -1;
     const int to = above < 0 ? 0 : above < from ? above + 1 : above;
     MoveSongTo(from, to);
 }
@@ -780,10 +786,14 @@ void TSongbookForm::BookRowsMoved(int sourceRow, int destinationRow) {
 void TSongbookForm::BookListClick() {
     if (FLoading)
         return;
-    // The line carries its item: with the filter on, line and position in the book differ.
-    const int index = BookListItemAt(BookList->currentRow());
-    if (index < -1 || index == FCurrent)
+    // The highlighted line is what the user sees as chosen; the view moves its current row
+    // only after the highlight on some paths, so the selection is read, not the current row.
+    const QList<QListWidgetItem*> selected = BookList->selectedItems();
+    const int index = selected.isEmpty() ? -2 : BookListItemAt(BookList->row(selected.front()));
+    if (index < -1 || index == FCurrent) {
+        SelectBookListItem(FCurrent);
         return;
+    }
     if (!ConfirmLeaveItem()) {
         SelectBookListItem(FCurrent);
         return;

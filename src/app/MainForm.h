@@ -4,6 +4,7 @@
 #include "platform/FileStamp.h"
 #include "project/JsonMembers.h"
 #include "project/SongSearch.h"
+#include "widgets/BookListWidget.h"
 
 #include <QImage>
 #include <QStringList>
@@ -109,8 +110,9 @@ private:
     /// Moves the song at book index `from` to book index `to` (one step of the list order, as
     /// the arrow buttons and dragging do) and makes it current.
     void MoveSongTo(int from, int to);
-    /// A line of the contents list was dragged to another place: the book follows in one move.
-    void BookRowsMoved(int sourceRow, int destinationRow);
+    /// The line at `fromRow` of the contents list was dropped before the line at `beforeRow`:
+    /// the book follows in one move.
+    void BookLineDropped(int fromRow, int beforeRow);
     void BookListClick();
     TJson& CurrentItemObject();
     bool SaveBook();
@@ -295,17 +297,33 @@ private:
     /// Shows the editor's cover, unsaved edits included, in the A5 preview.
     void RefreshCoverPreview();
     void CoverPaintPaint(QPainter& canvas);
-    void DuplexPrintClick();
-    void BookletPrintClick();
-    void CompactLayoutClick();
-    void SpreadLayoutClick();
-    void AlphabeticalIndexClick();
-    /// Stores a print option of the cover that stands in the contents panel (see the clicks).
-    void StoreCoverPrintOption(const std::function<void(TJson& cover)>& store);
     /// The decoded cover image of the preview and its copies scaled for the page.
     TCoverPreviewArtwork FPreviewImages;
     /// The paint box of the cover preview inside `CoverPreviewScroll`.
     QWidget* CoverPaint = nullptr;
+
+    // Undo of the book's changes (MainFormUndo.cpp)
+    /// Creates the book's undo stack and connects the book options' check boxes.
+    void BuildBookUndo();
+    /// The book and the window's reaction, as the undo commands see them.
+    struct TBookUndoTarget UndoTarget();
+    /// Does `command` and keeps it for undo.
+    void PushBookCommand(class TBookCommand* command);
+    /// After a command changed the book: opens `current` (or keeps the open item).
+    void ShowBookChange(int current);
+    /// The book counts as changed exactly while the undo stack is away from its saved state.
+    void SyncBookDirty();
+    /// Forgets every step: a book just opened (`saved`) or a new one never saved.
+    void ResetBookUndo(bool saved);
+    /// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y outside the text fields; true when the key was taken.
+    bool BookUndoKey(QKeyEvent* event, const QObject* target);
+    void UndoBook();
+    void RedoBook();
+    /// A book option's check box was clicked: the option changes in the book as one step.
+    void BookOptionClick(const struct TBookOption& option, QCheckBox* box);
+    /// Sets the book options' check boxes from the stored cover.
+    void ShowBookOptions();
+    class QUndoStack* BookUndo = nullptr;
 
     // ---- Fields ----
     TJson FDiagramChoices;
@@ -367,7 +385,7 @@ private:
     QCheckBox* SpreadLayoutCheck = nullptr;
     QCheckBox* AlphabeticalIndexCheck = nullptr;
     QLineEdit* SongFilterEdit = nullptr;
-    QListWidget* BookList = nullptr;
+    TBookListWidget* BookList = nullptr;
     QSplitter* Splitter = nullptr;
     QWidget* EditorHost = nullptr;
     QWidget* PreviewHost = nullptr;

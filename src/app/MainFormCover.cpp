@@ -88,12 +88,6 @@ void TSongbookForm::BuildCoverEditor() {
     CoverPreviewScroll->setWidgetResizable(false);
     CoverPreviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CoverPreviewScroll->setWidget(CoverPaint);
-    connect(DuplexPrintCheck, &QCheckBox::clicked, this, &TSongbookForm::DuplexPrintClick);
-    connect(BookletPrintCheck, &QCheckBox::clicked, this, &TSongbookForm::BookletPrintClick);
-    connect(CompactLayoutCheck, &QCheckBox::clicked, this, &TSongbookForm::CompactLayoutClick);
-    connect(AlphabeticalIndexCheck, &QCheckBox::clicked, this,
-            &TSongbookForm::AlphabeticalIndexClick);
-    connect(SpreadLayoutCheck, &QCheckBox::clicked, this, &TSongbookForm::SpreadLayoutClick);
 
     TCoverEditorPanel* panel = CoverPanel;
     if (!panel)
@@ -288,46 +282,4 @@ void TSongbookForm::CoverPaintPaint(QPainter& canvas) {
     PaintCoverPreview(canvas, CoverPaint->size(), Scaled(kPreviewMargin),
                       FPreviewCover.is_object() ? &FPreviewCover : nullptr, FPreviewImages,
                       palette().color(QPalette::Button));
-}
-
-void TSongbookForm::DuplexPrintClick() {
-    StoreCoverPrintOption([on = DuplexPrintCheck->isChecked()](TJson& cover) {
-        SetMember(cover, "duplexPrint", TJson(on));
-    });
-}
-
-void TSongbookForm::BookletPrintClick() {
-    StoreCoverPrintOption(
-        [on = BookletPrintCheck->isChecked()](TJson& cover) { SetCoverBookletPrint(cover, on); });
-}
-
-void TSongbookForm::CompactLayoutClick() {
-    StoreCoverPrintOption(
-        [on = CompactLayoutCheck->isChecked()](TJson& cover) { SetCoverCompactLayout(cover, on); });
-}
-
-void TSongbookForm::AlphabeticalIndexClick() {
-    StoreCoverPrintOption([on = AlphabeticalIndexCheck->isChecked()](TJson& cover) {
-        SetCoverAlphabeticalIndex(cover, on);
-    });
-}
-
-void TSongbookForm::SpreadLayoutClick() {
-    StoreCoverPrintOption(
-        [on = SpreadLayoutCheck->isChecked()](TJson& cover) { SetCoverSpreadLayout(cover, on); });
-}
-
-void TSongbookForm::StoreCoverPrintOption(const std::function<void(TJson& cover)>& store) {
-    if (FLoading || !FCreated || !FBook.is_object())
-        return;
-    if (FCurrent < 0) {
-        // The check box reaches the cover through the editor, like the cover's other fields.
-        Changed();
-        return;
-    }
-    // A song is open: the option belongs to the stored cover, which the song's edits leave
-    // alone, so it is set there directly and only the book is marked as changed.
-    store(BookCover(FBook));
-    FBookDirty = true;
-    UpdateCaption();
 }

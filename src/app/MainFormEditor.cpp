@@ -112,11 +112,7 @@ void TSongbookForm::LoadCurrentItem() {
     FLoading = true;
     try {
         const TJson& item = CurrentItemObject();
-        DuplexPrintCheck->setChecked(CoverDuplexPrint(BookCover(FBook)));
-        BookletPrintCheck->setChecked(CoverBookletPrint(BookCover(FBook)));
-        CompactLayoutCheck->setChecked(CoverCompactLayout(BookCover(FBook)));
-        AlphabeticalIndexCheck->setChecked(CoverAlphabeticalIndex(BookCover(FBook)));
-        SpreadLayoutCheck->setChecked(CoverSpreadLayout(BookCover(FBook)));
+        ShowBookOptions();
         SongPanel->setVisible(FCurrent >= 0);
         CoverPanel->setVisible(FCurrent < 0);
         if (FCurrent < 0) {

@@ -7,6 +7,8 @@
 #include "project/AppSettings.h"
 
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextEdit>
 
 void TSongbookForm::LanguageClick(QRadioButton* clicked) {
     if (FLoading || !FCreated || !clicked->isChecked())
@@ -28,8 +30,11 @@ void TSongbookForm::LanguageClick(QRadioButton* clicked) {
     LayoutChanged(); // captions of another length may need other font sizes
     UpdateCoverOptions();
     RebuildBookList();
-    SetStatus(Tr("Язык интерфейса изменён. F5 — обновить предпросмотр.",
-                 "Interface language changed. Press F5 to refresh the preview."));
+    // The preview's own words (credits, "Untitled") follow at once, at the same place.
+    const int scrolled = Preview->verticalScrollBar()->value();
+    RefreshPreview();
+    Preview->verticalScrollBar()->setValue(scrolled);
+    SetStatus(Tr("Язык интерфейса изменён.", "Interface language changed."));
     WriteSetting(QStringLiteral("Interface/Language"),
                  UseEnglish ? QStringLiteral("en") : QStringLiteral("ru"));
 }

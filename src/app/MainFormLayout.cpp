@@ -3,6 +3,7 @@
 // here and nowhere else; sizes are design pixels at 96 dpi.
 #include "app/MainForm.h"
 
+#include "widgets/BookListWidget.h"
 #include "widgets/SplitButton.h"
 
 #include <QAction>
@@ -218,13 +219,10 @@ void TSongbookForm::BuildLibraryPanel() {
         QStringLiteral("Название, автор или строка из текста песни (Ctrl+F); Esc — очистить"));
     SongFilterEdit->setClearButtonEnabled(true);
 
-    BookList = new QListWidget(LibraryPanel);
+    // Songs are put in order by dragging their lines; the window moves them in the book.
+    BookList = new TBookListWidget(LibraryPanel);
     BookList->setObjectName(QStringLiteral("BookList"));
     BookList->setUniformItemSizes(true);
-    BookList->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Songs are put in order by dragging their lines; the window moves them in the book.
-    BookList->setDragDropMode(QAbstractItemView::InternalMove);
-    BookList->setDefaultDropAction(Qt::MoveAction);
 }
 
 void TSongbookForm::BuildPreviewHost() {

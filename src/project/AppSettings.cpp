@@ -70,6 +70,12 @@ void AddRecentProject(const QString& path) {
     }
 }
 
+void ClearRecentProjects() {
+    QSettings settings(SettingsFileName(), QSettings::IniFormat);
+    for (int number = 1; number <= kMaxRecentProjects; ++number)
+        settings.remove(RecentKey(number));
+}
+
 namespace {
 
 /// An integer setting; a value that is not a whole number gives `def`.

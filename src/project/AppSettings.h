@@ -33,6 +33,8 @@ QStringList ReadRecentProjects();
 /// Puts `path` first in the recent list, once (an older entry of the same file goes), keeps at
 /// most kMaxRecentProjects entries and writes the list; errors are ignored.
 void AddRecentProject(const QString& path);
+/// Forgets every recent project file; the files themselves are untouched.
+void ClearRecentProjects();
 
 /// The Window section as stored. Sizes are device pixels at the stored `Dpi`.
 struct TStoredPlacement {

@@ -133,7 +133,7 @@ TEST_F(MainFormDailyTest, RecentSongbooksListTheLastEightNewestFirstAndOpenLikeO
     Show();
     auto* menu = Find<QMenu>("RecentMenu");
     QList<QAction*> actions = RecentActions(menu);
-    ASSERT_EQ(actions.size(), 8);
+    ASSERT_EQ(actions.size(), 10) << "eight songbooks, a separator and \"Clear list\"";
     EXPECT_EQ(actions[0]->text(), QStringLiteral("book5.cbk"));
     EXPECT_EQ(actions[0]->toolTip(), QDir::toNativeSeparators(paths[5]));
     EXPECT_TRUE(actions[0]->isEnabled());

@@ -110,8 +110,7 @@ TEST_F(MainFormTest, SwitchingTheLanguageThereAndBackRestoresEveryText) {
     EXPECT_EQ(Find<QLabel>("SiteLabel")->toolTip(), QStringLiteral("Official Cantiloom website"));
     EXPECT_EQ(List()->item(0)->text(), QStringLiteral("Cover"));
     EXPECT_EQ(List()->currentRow(), 0);
-    EXPECT_EQ(StatusText(),
-              QStringLiteral("Interface language changed. Press F5 to refresh the preview."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Interface language changed."));
     const QMap<QString, QString> english = VisibleTexts(&Form());
     EXPECT_NE(english, russian);
 
@@ -122,7 +121,7 @@ TEST_F(MainFormTest, SwitchingTheLanguageThereAndBackRestoresEveryText) {
     for (auto it = russian.begin(); it != russian.end(); ++it)
         EXPECT_EQ(back.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(back.size(), russian.size());
-    EXPECT_EQ(StatusText(), QStringLiteral("Язык интерфейса изменён. F5 — обновить предпросмотр."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Язык интерфейса изменён."));
 }
 
 TEST_F(MainFormTest, TheSelectedSongStaysSelectedAcrossASwitch) {
