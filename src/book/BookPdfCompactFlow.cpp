@@ -16,7 +16,7 @@ constexpr double kRuleGray = 0.6;
 } // namespace
 
 std::vector<int> AddCompactSongPages(TPdfDocument& Document, const TJson& Songs,
-                                     const TPdfPageProfile& Profile) {
+                                     const TPdfPageProfile& Profile, std::vector<int>* EndPages) {
     const double top = MMToPoints(Profile.TopMarginMM);
     const double bottom = MMToPoints(Profile.HeightMM - Profile.BottomMarginMM);
     const double left = MMToPoints(Profile.LeftMarginMM);
@@ -61,6 +61,8 @@ std::vector<int> AddCompactSongPages(TPdfDocument& Document, const TJson& Songs,
         }
         AddSongFlowPages(Document, song, songProfile, flow);
         headingPages.push_back(flow.HeadingPage + 1);
+        if (EndPages)
+            EndPages->push_back(Document.PageCount());
         endY = flow.EndY;
         first = false;
         // The last page may still receive the next song.

@@ -15,7 +15,9 @@ class TPdfDocument;
 /// there; else a song that fits one page begins a new page; else (a song longer than a page) it
 /// begins where the previous one ended when its heading and four rows fit there. Every page gets
 /// its number (when the profile asks for them) and is handed to compression once it is full.
-/// Returns, by song, the 1-based number of the page that holds its heading. Throws what laying
-/// out a song throws.
+/// Returns, by song, the 1-based number of the page that holds its heading; EndPages, when
+/// given, receives by song the 1-based number of its last page. Throws what laying out a song
+/// throws.
 std::vector<int> AddCompactSongPages(TPdfDocument& Document, const TJson& Songs,
-                                     const TPdfPageProfile& Profile);
+                                     const TPdfPageProfile& Profile,
+                                     std::vector<int>* EndPages = nullptr);

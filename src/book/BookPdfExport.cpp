@@ -10,12 +10,14 @@
 #include "export/SongPdfExport.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
+#include "platform/FileSystem.h"
 #include "project/SongbookProject.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -63,6 +65,17 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
 QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
                           const TPdfPageProfile& Profile, const TBookExportOptions& Options,
                           const QString& ProjectFile) {
+    TBookPdfImage image = BuildBookPDF(Book, Profile, Options, ProjectFile);
+    WriteFileAtomically(FileName, image.Bytes);
+    return image.Warnings;
+}
+
+TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
+                           const TBookExportOptions& Options, const QString& ProjectFile) {
+    // The preview makes the book on its own thread while a command of the window may export it
+    // too; the font service's FreeType library must not open faces from two threads at once.
+    static std::mutex oneBookAtATime;
+    const std::lock_guard<std::mutex> lock(oneBookAtATime);
     CheckBookProfile(Profile);
     if (!Book || !Book->is_object())
         throw EAppError(QStringLiteral("Songbook is missing"));
@@ -93,15 +106,18 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
     if (duplex && !songs.empty() && document.PageCount() % 2 == 1)
         document.NewPage();
 
-    std::vector<int> startPages;
+    TBookPdfImage result;
+    result.Duplex = duplex;
+    std::vector<int>& startPages = result.StartPages;
     if (Options.Compact || CoverCompactLayout(cover)) {
-        startPages = AddCompactSongPages(document, songs, Profile);
+        startPages = AddCompactSongPages(document, songs, Profile, &result.EndPages);
     } else {
         startPages.reserve(songs.size());
         for (const TJson& song : songs) {
             const int firstNumber = document.PageCount() + 1;
             startPages.push_back(firstNumber);
             AddSongPages(&document, song, Profile, firstNumber);
+            result.EndPages.push_back(document.PageCount());
             for (int p = firstNumber - 1; p < document.PageCount(); ++p)
                 document.FinishPage(p);
         }
@@ -118,9 +134,12 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
     document.SetTitle(BookDocumentTitle(*Book, ProjectFile));
 
     // The cover carries the option like the double-sided one, so every caller obeys the project.
-    if (Options.Booklet || CoverBookletPrint(cover))
-        document.Save(FileName, BookletImposition(document.PageCount(), pageWidth, pageHeight));
-    else
-        document.Save(FileName);
-    return document.MissingCharacterWarnings();
+    result.PageCount = document.PageCount();
+    result.Booklet = Options.Booklet || CoverBookletPrint(cover);
+    result.Bytes =
+        result.Booklet
+            ? document.FileImage(BookletImposition(document.PageCount(), pageWidth, pageHeight))
+            : document.FileImage();
+    result.Warnings = document.MissingCharacterWarnings();
+    return result;
 }
