@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPdfDocument>
@@ -160,9 +161,10 @@ TEST_F(BookPreviewWindowTest, ChangesAreMadeIntoPagesOnceAfterThePause) {
     const int builds = window->BuildsStarted();
     QSignalSpy shown(window.get(), &TBookPreviewWindow::PagesShown);
     BookSongs(FBook).push_back(SongOf(QStringLiteral("Added"), 3));
+    // Three changes in a row, events handled between them but no pause long enough.
     for (int k = 0; k < 3; ++k) {
         window->BookChanged();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(window->BuildsStarted(), builds); // still within the pause
     ASSERT_TRUE(shown.wait(60000));
