@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n nlohmann-json3-dev zlib1g-dev libdeflate-dev
+  qt6-base-dev qt6-pdf-dev qt6-qpa-plugins qt6-translations-l10n nlohmann-json3-dev zlib1g-dev libdeflate-dev
   libpng-dev
   libfontconfig-dev libfreetype-dev
   fonts-open-sans fonts-jetbrains-mono fonts-dejavu-core fonts-symbola

@@ -22,6 +22,8 @@ constexpr TCaptionPair kPairs[] = {
     {"Переместить песню выше (Alt+↑)", "Move song up (Alt+↑)"},
     {"Переместить песню ниже (Alt+↓)", "Move song down (Alt+↓)"},
     {"Экспорт песенника в PDF", "Export songbook to PDF"},
+    {"Просмотр песенника", "Songbook preview"},
+    {"Просмотр песенника (Ctrl+Shift+P)", "Songbook preview (Ctrl+Shift+P)"},
     {"Подготовить для двусторонней печати", "Prepare for double-sided printing"},
     {"Пустой оборот обложки; первая песня начинается с нечётной страницы.",
      "Leave the cover reverse blank; start the first song on an odd page."},

@@ -112,6 +112,7 @@ void TSongbookForm::FormCreate() {
     BuildUi();
     BuildDiagramStrip();
     BuildExportCommands();
+    BuildBookPreviewCommands();
     BuildCoverEditor();
     ConnectShell();
     BuildBookUndo();
@@ -367,6 +368,8 @@ bool TSongbookForm::FormKey(QKeyEvent* event, const QObject* target) {
         {Qt::Key_N, Qt::ControlModifier, &TSongbookForm::NewProject},
         {Qt::Key_O, Qt::ControlModifier, &TSongbookForm::OpenProject},
         {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, &TSongbookForm::AddSong},
+        {Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier, &TSongbookForm::OpenBookPreview},
+        {Qt::Key_P, Qt::ControlModifier, &TSongbookForm::PrintBook},
     };
     for (const auto& command : commands) {
         if (key == command.Key && mods == command.Mods) {
@@ -423,6 +426,8 @@ void TSongbookForm::UpdateCaption() {
     if (FBookDirty || FItemDirty)
         caption += QStringLiteral(" *");
     setWindowTitle(caption);
+    // Every change of the book or of the editor's item passes here.
+    NotifyBookPreview();
 }
 
 void TSongbookForm::RebuildBookList() {

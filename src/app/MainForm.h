@@ -280,6 +280,21 @@ private:
     /// is thrown again.
     void RunCommandWork(const QString& status, const std::function<void()>& work);
 
+    // Songbook preview and printing (MainFormBookPreview.cpp)
+    /// Connects the preview button.
+    void BuildBookPreviewCommands();
+    /// Opens (or raises) the songbook preview window on the book as it stands.
+    void OpenBookPreview();
+    /// Opens the preview and its print dialog.
+    void PrintBook();
+    /// The preview asked to edit song `index`: it becomes the current item, as a click on its
+    /// line in the contents list would make it.
+    void OpenSongFromPreview(int index);
+    /// Tells an open preview that the book may have changed.
+    void NotifyBookPreview();
+    /// The songbook preview window; null until first opened.
+    class TBookPreviewWindow* FBookPreview = nullptr;
+
     // Cover editor (MainFormCover.cpp)
     /// Creates the cover preview inside `CoverPreviewScroll` and connects the cover options.
     void BuildCoverEditor();
@@ -379,6 +394,7 @@ private:
     QPushButton* UpSongButton = nullptr;
     QPushButton* DownSongButton = nullptr;
     QPushButton* ExportBookPDFButton = nullptr;
+    QPushButton* PreviewBookButton = nullptr;
     QCheckBox* DuplexPrintCheck = nullptr;
     QCheckBox* BookletPrintCheck = nullptr;
     QCheckBox* CompactLayoutCheck = nullptr;

@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include "app/AppLanguageUi.h"
+#include "app/BookPreviewWindow.h"
 #include "app/QtTranslations.h"
 #include "language/AppLanguage.h"
 #include "project/AppSettings.h"
@@ -27,6 +28,8 @@ void TSongbookForm::LanguageClick(QRadioButton* clicked) {
         FLoading = true;
         ApplyLanguage(this);
     }
+    if (FBookPreview)
+        FBookPreview->Retranslate();
     LayoutChanged(); // captions of another length may need other font sizes
     UpdateCoverOptions();
     RebuildBookList();

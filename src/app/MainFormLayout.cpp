@@ -181,6 +181,8 @@ void TSongbookForm::BuildLibraryPanel() {
     DownSongButton = NewButton(LibraryPanel, "DownSongButton", "↓");
     DownSongButton->setToolTip(QStringLiteral("Переместить песню ниже (Alt+↓)"));
     ExportBookPDFButton = NewButton(LibraryPanel, "ExportBookPDFButton", "Экспорт песенника в PDF");
+    PreviewBookButton = NewButton(LibraryPanel, "PreviewBookButton", "Просмотр песенника");
+    PreviewBookButton->setToolTip(QStringLiteral("Просмотр песенника (Ctrl+Shift+P)"));
 
     DuplexPrintCheck =
         new TWrappingCheckBox(QStringLiteral("Подготовить для двусторонней печати"), LibraryPanel);
@@ -316,13 +318,14 @@ void TSongbookForm::LayoutLibraryPanel() {
         x += widths[i] + Scaled(4);
     }
     place(ExportBookPDFButton, 8, 188, 204, 28);
-    place(DuplexPrintCheck, 8, 220, 204, 36);
-    place(BookletPrintCheck, 8, 256, 204, 36);
-    place(AlphabeticalIndexCheck, 8, 292, 204, 36);
-    place(CompactLayoutCheck, 8, 328, 204, 36);
-    place(SpreadLayoutCheck, 8, 364, 204, 36);
-    place(SongFilterEdit, 8, 402, 204, 24);
-    const int listTop = Scaled(430);
+    place(PreviewBookButton, 8, 220, 204, 28);
+    place(DuplexPrintCheck, 8, 252, 204, 36);
+    place(BookletPrintCheck, 8, 288, 204, 36);
+    place(AlphabeticalIndexCheck, 8, 324, 204, 36);
+    place(CompactLayoutCheck, 8, 360, 204, 36);
+    place(SpreadLayoutCheck, 8, 396, 204, 36);
+    place(SongFilterEdit, 8, 434, 204, 24);
+    const int listTop = Scaled(462);
     BookList->setGeometry(Scaled(8), listTop, Scaled(204),
                           qMax(0, LibraryPanel->height() - listTop - Scaled(8)));
 }

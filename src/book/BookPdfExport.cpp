@@ -13,12 +13,14 @@
 #include "language/AppLanguage.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
+#include "platform/FileSystem.h"
 #include "project/SongbookProject.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -66,6 +68,19 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
 QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
                           const TPdfPageProfile& Profile, const TBookExportOptions& Options,
                           const QString& ProjectFile, int* PageTurns) {
+    TBookPdfImage image = BuildBookPDF(Book, Profile, Options, ProjectFile);
+    WriteFileAtomically(FileName, image.Bytes);
+    if (PageTurns)
+        *PageTurns = image.PageTurns;
+    return image.Warnings;
+}
+
+TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
+                           const TBookExportOptions& Options, const QString& ProjectFile) {
+    // The preview makes the book on its own thread while a command of the window may export it
+    // too; the font service's FreeType library must not open faces from two threads at once.
+    static std::mutex oneBookAtATime;
+    const std::lock_guard<std::mutex> lock(oneBookAtATime);
     CheckBookProfile(Profile);
     if (!Book || !Book->is_object())
         throw EAppError(QStringLiteral("Songbook is missing"));
@@ -97,13 +112,15 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
     if (duplex && !songs.empty() && document.PageCount() % 2 == 1)
         document.NewPage();
 
-    const bool booklet = Options.Booklet || CoverBookletPrint(cover);
+    TBookPdfImage result;
+    result.Duplex = duplex;
+    result.Booklet = Options.Booklet || CoverBookletPrint(cover);
     const bool compact = Options.Compact || CoverCompactLayout(cover);
-    std::vector<int> startPages;
-    std::vector<int> lastPages;
+    std::vector<int>& startPages = result.StartPages;
+    std::vector<int>& lastPages = result.EndPages;
     if (Options.Spreads || CoverSpreadLayout(cover)) {
         TSongPageSpans spans =
-            AddSpreadSongPages(document, songs, Profile, compact, duplex || booklet);
+            AddSpreadSongPages(document, songs, Profile, compact, duplex || result.Booklet);
         startPages = std::move(spans.First);
         lastPages = std::move(spans.Last);
     } else if (compact) {
@@ -119,8 +136,7 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
             lastPages.push_back(document.PageCount());
         }
     }
-    if (PageTurns)
-        *PageTurns = PageTurnsInsideSongs(startPages, lastPages, duplex || booklet);
+    result.PageTurns = PageTurnsInsideSongs(startPages, lastPages, duplex || result.Booklet);
 
     // The index and the links and bookmarks only need the start pages computed above.
     const TBookIndexPages index =
@@ -136,11 +152,13 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
     document.SetTitle(BookDocumentTitle(*Book, ProjectFile));
 
     // The cover carries the option like the double-sided one, so every caller obeys the project.
-    if (booklet)
-        document.Save(FileName, BookletImposition(document.PageCount(), pageWidth, pageHeight));
-    else
-        document.Save(FileName);
-    return document.MissingCharacterWarnings();
+    result.PageCount = document.PageCount();
+    result.Bytes =
+        result.Booklet
+            ? document.FileImage(BookletImposition(document.PageCount(), pageWidth, pageHeight))
+            : document.FileImage();
+    result.Warnings = document.MissingCharacterWarnings();
+    return result;
 }
 
 QString PageTurnsNote(int PageTurns) {

@@ -3,6 +3,7 @@
 #include "export/SongPdfLayout.h"
 #include "project/JsonMembers.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,25 @@ struct TBookExportOptions {
     bool Compact = false;
     bool Spreads = false; ///< or "spreadLayout": songs on facing pages (AddSpreadSongPages)
 };
+
+/// The songbook PDF as the export writes it, held in memory, with the page numbers a viewer of
+/// it needs to find the songs.
+struct TBookPdfImage {
+    QByteArray Bytes;            ///< the complete file, booklet sheets when Booklet
+    QStringList Warnings;        ///< as ExportBookPDF returns them
+    int PageCount = 0;           ///< A5 pages of the book, before any imposition
+    std::vector<int> StartPages; ///< by song, the 1-based page of its heading
+    std::vector<int> EndPages;   ///< by song, the 1-based page where it ends
+    bool Duplex = false;         ///< printed on both sides, page 1 a right-hand page
+    bool Booklet = false;        ///< imposed two pages per A4 landscape sheet side
+    int PageTurns = 0;           ///< inside songs, as PageTurnsInsideSongs counts them
+};
+
+/// Builds the songbook PDF of Book in memory exactly as ExportBookPDF writes it to a file.
+/// Throws what ExportBookPDF throws, except the errors of writing the file.
+TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
+                           const TBookExportOptions& Options = {},
+                           const QString& ProjectFile = QString());
 
 /// Builds the songbook PDF of Book and saves it as FileName, replacing an existing file only
 /// when everything succeeded. With Options.Booklet, or when the cover asks for it

@@ -344,3 +344,29 @@ TEST_F(BookPdfExport, EmojiPrintsAndACharacterNoFaceHasIsABoxWithAWarning) {
 }
 
 } // namespace
+
+TEST_F(BookPdfExport, TheBookMadeInMemoryIsTheExportedFileWithEverySongsFirstAndLastPage) {
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "a song a page");
+        TJson book = BookOf(5, true, {3, 70, 3, 3, 140});
+        BookCover(book)["compactLayout"] = compact;
+        const QString target = Path("book.pdf");
+        ExportBookPDF(&book, target, DefaultPageProfile());
+        const TBookPdfImage image = BuildBookPDF(&book, DefaultPageProfile());
+        EXPECT_EQ(image.Bytes, ReadFileBytes(target));
+        EXPECT_TRUE(image.Duplex);
+        EXPECT_FALSE(image.Booklet);
+        EXPECT_EQ(image.PageCount, int(PageTexts(target).size()));
+        ASSERT_EQ(image.StartPages.size(), 5u);
+        ASSERT_EQ(image.EndPages.size(), 5u);
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_LE(image.StartPages[i], image.EndPages[i]) << i;
+            if (i + 1 < 5) { // the next song starts where this one ends or after it
+                EXPECT_LE(image.EndPages[i], image.StartPages[i + 1]) << i;
+            }
+        }
+        EXPECT_GT(image.EndPages[1], image.StartPages[1]);
+        EXPECT_GT(image.EndPages[4], image.StartPages[4] + 1);
+        EXPECT_EQ(image.EndPages[4], image.PageCount);
+    }
+}
