@@ -129,6 +129,8 @@ TCoverWorkingCopies LoadCoverIntoEditor(TCoverEditorPanel& editor, const TJson& 
     copies.BookletPrint = CoverBookletPrint(cover);
     copies.CompactLayout = CoverCompactLayout(cover);
     copies.AlphabeticalIndex = CoverAlphabeticalIndex(cover);
+    copies.StyledSections = CoverStyledSections(cover);
+    copies.LyricsOnly = CoverLyricsOnly(cover);
     const QString mode = CoverImageMode(cover);
     const auto* modeIt =
         std::find_if(std::begin(kCoverModes), std::end(kCoverModes),
@@ -156,6 +158,8 @@ TJson CoverFromEditor(const TCoverEditorPanel& editor, const TCoverWorkingCopies
     SetCoverBookletPrint(cover, copies.BookletPrint);
     SetCoverCompactLayout(cover, copies.CompactLayout);
     SetCoverAlphabeticalIndex(cover, copies.AlphabeticalIndex);
+    SetCoverStyledSections(cover, copies.StyledSections);
+    SetCoverLyricsOnly(cover, copies.LyricsOnly);
     const int mode = editor.CoverModeCombo->currentIndex();
     SetMember(cover, "imageMode", mode >= 1 && mode <= 3 ? kCoverModes[mode] : kCoverModes[0]);
     SetMember(cover, "imageFit", editor.CoverFitCombo->currentIndex() == 1 ? "fill" : "fit");

@@ -34,6 +34,10 @@ struct TCoverWorkingCopies {
     bool CompactLayout = false;
     /// The alphabetical index option under it; stored only when on.
     bool AlphabeticalIndex = false;
+    /// Sections set off in print; stored only when on.
+    bool StyledSections = false;
+    /// The lyrics-only edition; stored only when on.
+    bool LyricsOnly = false;
 };
 
 /// Fills the song controls from a stored song and returns the working copies. The notation is

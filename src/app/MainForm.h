@@ -299,6 +299,8 @@ private:
     void BookletPrintClick();
     void CompactLayoutClick();
     void AlphabeticalIndexClick();
+    void StyledSectionsClick();
+    void LyricsOnlyClick();
     /// Stores a print option of the cover that stands in the contents panel (see the clicks).
     void StoreCoverPrintOption(const std::function<void(TJson& cover)>& store);
     /// The decoded cover image of the preview and its copies scaled for the page.
@@ -364,6 +366,8 @@ private:
     QCheckBox* BookletPrintCheck = nullptr;
     QCheckBox* CompactLayoutCheck = nullptr;
     QCheckBox* AlphabeticalIndexCheck = nullptr;
+    QCheckBox* StyledSectionsCheck = nullptr;
+    QCheckBox* LyricsOnlyCheck = nullptr;
     QLineEdit* SongFilterEdit = nullptr;
     QListWidget* BookList = nullptr;
     QSplitter* Splitter = nullptr;

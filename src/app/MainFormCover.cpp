@@ -93,6 +93,8 @@ void TSongbookForm::BuildCoverEditor() {
     connect(CompactLayoutCheck, &QCheckBox::clicked, this, &TSongbookForm::CompactLayoutClick);
     connect(AlphabeticalIndexCheck, &QCheckBox::clicked, this,
             &TSongbookForm::AlphabeticalIndexClick);
+    connect(StyledSectionsCheck, &QCheckBox::clicked, this, &TSongbookForm::StyledSectionsClick);
+    connect(LyricsOnlyCheck, &QCheckBox::clicked, this, &TSongbookForm::LyricsOnlyClick);
 
     TCoverEditorPanel* panel = CoverPanel;
     if (!panel)
@@ -309,6 +311,20 @@ void TSongbookForm::AlphabeticalIndexClick() {
     StoreCoverPrintOption([on = AlphabeticalIndexCheck->isChecked()](TJson& cover) {
         SetCoverAlphabeticalIndex(cover, on);
     });
+}
+
+void TSongbookForm::StyledSectionsClick() {
+    StoreCoverPrintOption([on = StyledSectionsCheck->isChecked()](TJson& cover) {
+        SetCoverStyledSections(cover, on);
+    });
+    // The song's draft preview sets its sections off as the print will.
+    if (FCurrent >= 0)
+        RefreshPreview();
+}
+
+void TSongbookForm::LyricsOnlyClick() {
+    StoreCoverPrintOption(
+        [on = LyricsOnlyCheck->isChecked()](TJson& cover) { SetCoverLyricsOnly(cover, on); });
 }
 
 void TSongbookForm::StoreCoverPrintOption(const std::function<void(TJson& cover)>& store) {

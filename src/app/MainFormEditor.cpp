@@ -116,6 +116,8 @@ void TSongbookForm::LoadCurrentItem() {
         BookletPrintCheck->setChecked(CoverBookletPrint(BookCover(FBook)));
         CompactLayoutCheck->setChecked(CoverCompactLayout(BookCover(FBook)));
         AlphabeticalIndexCheck->setChecked(CoverAlphabeticalIndex(BookCover(FBook)));
+        StyledSectionsCheck->setChecked(CoverStyledSections(BookCover(FBook)));
+        LyricsOnlyCheck->setChecked(CoverLyricsOnly(BookCover(FBook)));
         SongPanel->setVisible(FCurrent >= 0);
         CoverPanel->setVisible(FCurrent < 0);
         if (FCurrent < 0) {
@@ -156,9 +158,14 @@ void TSongbookForm::Changed() {
 }
 
 TCoverWorkingCopies TSongbookForm::CoverCopies(const QString& imageData) const {
-    return {imageData, FCoverImageName, DuplexPrintCheck->isChecked(),
-            BookletPrintCheck->isChecked(), CompactLayoutCheck->isChecked(),
-            AlphabeticalIndexCheck->isChecked()};
+    return {imageData,
+            FCoverImageName,
+            DuplexPrintCheck->isChecked(),
+            BookletPrintCheck->isChecked(),
+            CompactLayoutCheck->isChecked(),
+            AlphabeticalIndexCheck->isChecked(),
+            StyledSectionsCheck->isChecked(),
+            LyricsOnlyCheck->isChecked()};
 }
 
 QString TSongbookForm::EditorItemText() {
@@ -253,7 +260,9 @@ void TSongbookForm::RefreshPreview() {
         RefreshCoverPreview();
         return;
     }
-    const TDraftPreview preview = BuildDraftPreview(DraftInputFromEditor(*SongPanel));
+    TDraftPreviewInput input = DraftInputFromEditor(*SongPanel);
+    input.StyledSections = StyledSectionsCheck->isChecked();
+    const TDraftPreview preview = BuildDraftPreview(input);
     // One repaint for the whole rebuild.
     Preview->setUpdatesEnabled(false);
     FillDraftDocument(*Preview->document(), preview, Preview->logicalDpiY());

@@ -204,6 +204,17 @@ void TSongbookForm::BuildLibraryPanel() {
         QStringLiteral("Песни идут подряд, без начала каждой с новой страницы; диаграммы не "
                        "выносятся на отдельные страницы."));
 
+    StyledSectionsCheck =
+        new TWrappingCheckBox(QStringLiteral("Выделять припевы и пометки"), LibraryPanel);
+    StyledSectionsCheck->setObjectName(QStringLiteral("StyledSectionsCheck"));
+    StyledSectionsCheck->setToolTip(QStringLiteral(
+        "Названия частей жирным, пометки курсивом, припев с отступом и чертой слева."));
+    LyricsOnlyCheck =
+        new TWrappingCheckBox(QStringLiteral("Только текст, без аккордов"), LibraryPanel);
+    LyricsOnlyCheck->setObjectName(QStringLiteral("LyricsOnlyCheck"));
+    LyricsOnlyCheck->setToolTip(
+        QStringLiteral("Песенник для поющих: без аккордов, диаграмм и табулатур."));
+
     SongFilterEdit = new QLineEdit(LibraryPanel);
     SongFilterEdit->setObjectName(QStringLiteral("SongFilterEdit"));
     SongFilterEdit->setPlaceholderText(QStringLiteral("Найти песню"));
@@ -315,8 +326,10 @@ void TSongbookForm::LayoutLibraryPanel() {
     place(BookletPrintCheck, 8, 256, 204, 36);
     place(AlphabeticalIndexCheck, 8, 292, 204, 36);
     place(CompactLayoutCheck, 8, 328, 204, 36);
-    place(SongFilterEdit, 8, 366, 204, 24);
-    const int listTop = Scaled(394);
+    place(StyledSectionsCheck, 8, 364, 204, 36);
+    place(LyricsOnlyCheck, 8, 400, 204, 36);
+    place(SongFilterEdit, 8, 438, 204, 24);
+    const int listTop = Scaled(466);
     BookList->setGeometry(Scaled(8), listTop, Scaled(204),
                           qMax(0, LibraryPanel->height() - listTop - Scaled(8)));
 }

@@ -7,6 +7,7 @@
 #include "book/BookletImposition.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
+#include "export/SongEditions.h"
 #include "export/SongPdfExport.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
@@ -67,26 +68,34 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
     if (!Book || !Book->is_object())
         throw EAppError(QStringLiteral("Songbook is missing"));
 
-    const double pageWidth = MMToPoints(Profile.WidthMM);
-    const double pageHeight = MMToPoints(Profile.HeightMM);
+    // The lyrics-only edition is the same book with its songs filtered before the layout.
+    const TJson& stored = *Book;
+    const bool lyricsOnly = Options.LyricsOnly || CoverLyricsOnly(BookCover(stored));
+    const TJson filtered = lyricsOnly ? LyricsOnlyBook(stored) : TJson();
+    const TJson& book = lyricsOnly ? filtered : stored;
+    const TJson& cover = BookCover(book);
+    TPdfPageProfile profile = Profile;
+    profile.StyledSections = Profile.StyledSections || CoverStyledSections(cover);
+
+    const double pageWidth = MMToPoints(profile.WidthMM);
+    const double pageHeight = MMToPoints(profile.HeightMM);
     TPdfDocument document(pageWidth, pageHeight);
     // Every text of the book beyond the songs' own pages repeats a song's title, whose
     // characters the song and the contents report with the song's name.
     const TMissingCharacterPlace repeated(document, [](char32_t) { return QString(); });
-    const TJson& cover = BookCover(*Book);
-    const TJson& songs = BookSongs(*Book);
+    const TJson& songs = BookSongs(book);
     const bool duplex = CoverDuplexPrint(cover);
 
     // Every finished page is compressed on another core while the following ones are laid out;
     // the cover picture, by far the largest stream, goes first.
-    AddCoverPage(document, cover, Profile, pageWidth, pageHeight);
+    AddCoverPage(document, cover, profile, pageWidth, pageHeight);
     document.FinishPage(0);
     if (duplex)
         document.NewPage(); // the blank reverse of the cover
 
     const int firstContentsPage = document.PageCount();
     std::vector<TContentsLine> lines;
-    const int contentsPages = LayoutContents(document, *Book, Profile, lines);
+    const int contentsPages = LayoutContents(document, book, profile, lines);
     for (int k = 0; k < contentsPages; ++k)
         document.NewPage();
     // Page numbers count from 1, so an even count puts the first song on an odd page.
@@ -95,13 +104,13 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
 
     std::vector<int> startPages;
     if (Options.Compact || CoverCompactLayout(cover)) {
-        startPages = AddCompactSongPages(document, songs, Profile);
+        startPages = AddCompactSongPages(document, songs, profile);
     } else {
         startPages.reserve(songs.size());
         for (const TJson& song : songs) {
             const int firstNumber = document.PageCount() + 1;
             startPages.push_back(firstNumber);
-            AddSongPages(&document, song, Profile, firstNumber);
+            AddSongPages(&document, song, profile, firstNumber);
             for (int p = firstNumber - 1; p < document.PageCount(); ++p)
                 document.FinishPage(p);
         }
@@ -109,13 +118,13 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
 
     // The index and the links and bookmarks only need the start pages computed above.
     const TBookIndexPages index = Options.Index || CoverAlphabeticalIndex(cover)
-                                      ? AddAlphabeticalIndex(document, *Book, Profile, startPages)
+                                      ? AddAlphabeticalIndex(document, book, profile, startPages)
                                       : TBookIndexPages();
-    DrawContents(document, Profile, lines, startPages, firstContentsPage, contentsPages);
-    LinkContentsLines(document, Profile, lines, startPages, firstContentsPage);
-    LinkContentsLines(document, Profile, index.Lines, startPages, index.FirstPage);
-    AddBookBookmarks(document, *Book, {firstContentsPage, startPages, index.FirstPage});
-    document.SetTitle(BookDocumentTitle(*Book, ProjectFile));
+    DrawContents(document, profile, lines, startPages, firstContentsPage, contentsPages);
+    LinkContentsLines(document, profile, lines, startPages, firstContentsPage);
+    LinkContentsLines(document, profile, index.Lines, startPages, index.FirstPage);
+    AddBookBookmarks(document, book, {firstContentsPage, startPages, index.FirstPage});
+    document.SetTitle(BookDocumentTitle(book, ProjectFile));
 
     // The cover carries the option like the double-sided one, so every caller obeys the project.
     if (Options.Booklet || CoverBookletPrint(cover))

@@ -25,3 +25,10 @@ QString MarkChordSymbol(QStringView mark);
 /// The text printed above the lyrics for a mark: an annotation without its star, any other mark
 /// as written.
 QString MarkShownText(QStringView mark);
+
+/// The lyrics without their chord marks, still written as lyrics: an escaped bracket "\[" stays
+/// escaped. A mark inside a word leaves the word whole ("при[Am]вет" gives "привет").
+QString RemoveChordMarks(const QString& Lyrics);
+
+/// The lyrics as they are sung: every chord mark removed, the escape "\[" written as "[".
+QString LyricsWithoutChords(const QString& Lyrics);

@@ -86,6 +86,17 @@ void SetCoverBookletPrint(TJson& cover, bool On);
 bool CoverCompactLayout(const TJson& cover);
 /// Sets the cover's "compactLayout" when On and removes it otherwise.
 void SetCoverCompactLayout(TJson& cover, bool On);
+/// Cover "styledSections": songs are printed with their section labels bold, remarks italic and
+/// choruses indented beside a rule. Only a JSON true turns it on; new books are made with it
+/// on, and a book without it prints as it always did.
+bool CoverStyledSections(const TJson& cover);
+/// Sets the cover's "styledSections" when On and removes it otherwise.
+void SetCoverStyledSections(TJson& cover, bool On);
+/// Cover "lyricsOnly": the songbook is printed without chords, diagrams and tab staves, for the
+/// singers. Read like "bookletPrint": only a JSON true turns it on.
+bool CoverLyricsOnly(const TJson& cover);
+/// Sets the cover's "lyricsOnly" when On and removes it otherwise.
+void SetCoverLyricsOnly(TJson& cover, bool On);
 /// Cover "alphabeticalIndex": the songbook ends with an index of titles and first lines. Read
 /// like "bookletPrint": only a JSON true turns it on.
 bool CoverAlphabeticalIndex(const TJson& cover);
