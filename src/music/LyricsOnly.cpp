@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 /// The leading blanks of a line.
@@ -16,16 +18,27 @@ qsizetype LeadingBlanks(const QString& line) {
     return n;
 }
 
-/// A line without its chord marks and without the blanks that only made room for the chords:
-/// the line's own indent stays, runs of blanks inside it become one.
+/// A bar line or repeat bar of a chord row: "|", "||:", ":||".
+bool IsBarWord(QStringView word) {
+    return std::all_of(word.begin(), word.end(), [](QChar c) { return c == u'|' || c == u':'; });
+}
+
+/// A line without its chord marks and without what only made room for the chords: the line's
+/// own indent stays, runs of blanks inside it become one, and the bars of a line that held
+/// chords go ("| [Am] | [F] (к проигрышу) |" keeps "(к проигрышу)").
 QString WithoutMarks(const QString& line) {
-    const qsizetype indent = LeadingBlanks(line);
-    const QString words = TrimBlank(RemoveChordMarks(line));
-    QString text = line.left(indent);
-    text.reserve(indent + words.size());
-    for (qsizetype i = 0; i < words.size(); ++i)
-        if (!(words[i] == u' ' && i > 0 && words[i - 1] == u' '))
-            text += words[i];
+    const QString words = RemoveChordMarks(line);
+    const bool hadMarks = words.size() != line.size();
+    QString text = line.left(LeadingBlanks(line));
+    bool first = true;
+    for (const QStringView word : QStringView(words).tokenize(u' ', Qt::SkipEmptyParts)) {
+        if (hadMarks && IsBarWord(word))
+            continue;
+        if (!first)
+            text += u' ';
+        text += word;
+        first = false;
+    }
     return text;
 }
 

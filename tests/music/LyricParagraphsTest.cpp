@@ -117,6 +117,8 @@ TEST(LyricsOnly, ChordsTabsAndInstrumentalRowsGoTheWordsStay) {
         {"Solo:\n[Am] [E]\n\nChorus", "Chorus"},
         // Remarks stay; one in brackets is escaped so that it prints as written.
         {"la\n(2 раза)\n[x2]", "la\n(2 раза)\n\\[x2]"},
+        // The bars of a chord row go with its chords; a remark on it stays.
+        {"| [F] | [G] | [Am] (к проигрышу) |\n||: [D] | [A] :||", "(к проигрышу)"},
         // Escaped brackets stay escaped.
         {"a \\[b] [C]c", "a \\[b] c"},
         {"", ""},
