@@ -298,10 +298,13 @@ TEST(MainFormCover, PrintOptionsWhileASongIsOpenMarkOnlyTheBook) {
         {"BookletPrintCheck", "bookletPrint", CoverBookletPrint},
         {"CompactLayoutCheck", "compactLayout", CoverCompactLayout},
         {"AlphabeticalIndexCheck", "alphabeticalIndex", CoverAlphabeticalIndex},
+        {"StyledSectionsCheck", "styledSections", CoverStyledSections},
+        {"LyricsOnlyCheck", "lyricsOnly", CoverLyricsOnly},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Check);
         TJson book = CoverBook();
+        RemoveMember(BookCover(book), c.Member); // new books set sections off
         TOpenWindow window(book);
         TWindowSeams seams;
         window.SelectRow(1);

@@ -53,8 +53,8 @@ protected:
 TEST_F(MainFormFilter, TheFieldStandsBetweenTheOptionsAndTheList) {
     Show();
     EXPECT_EQ(Find<QWidget>("AlphabeticalIndexCheck")->geometry(), QRect(8, 292, 204, 36));
-    EXPECT_EQ(Filter()->geometry(), QRect(8, 366, 204, 24));
-    EXPECT_EQ(List()->y(), 394);
+    EXPECT_EQ(Filter()->geometry(), QRect(8, 438, 204, 24));
+    EXPECT_EQ(List()->y(), 466);
     EXPECT_EQ(Filter()->placeholderText(), QStringLiteral("Найти песню"));
     Find<QAbstractButton>("EnglishRadio")->click();
     EXPECT_EQ(Filter()->placeholderText(), QStringLiteral("Find a song"));

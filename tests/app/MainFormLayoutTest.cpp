@@ -28,6 +28,8 @@ TEST(MainFormLayout, EveryShellControlExistsUnderItsName) {
                              "BookletPrintCheck",
                              "CompactLayoutCheck",
                              "AlphabeticalIndexCheck",
+                             "StyledSectionsCheck",
+                             "LyricsOnlyCheck",
                              "SongFilterEdit",
                              "BookList",
                              "EditorHost",

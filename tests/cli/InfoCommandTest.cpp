@@ -135,8 +135,8 @@ TEST(InfoCommand, SummaryNamesTheKeyAndEveryChordWithItsFingering) {
     ASSERT_TRUE(WriteFileBytes(
         path, R"({"format":"Cantiloom","version":4,"cover":{},"songs":[)"
               R"({"title":"T","keyIndex":2,"lyrics":"[Am]la [C/X]la [*riff] [Gsus4]la"}]})"));
-    const TProcessResult r =
-        RunCantiloom({QStringLiteral("info"), path, QStringLiteral("--lang"), QStringLiteral("en")});
+    const TProcessResult r = RunCantiloom(
+        {QStringLiteral("info"), path, QStringLiteral("--lang"), QStringLiteral("en")});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     const QString out = QString::fromUtf8(r.Out);
     EXPECT_TRUE(out.contains(QStringLiteral("1. T  (key D, H/B)"))) << out.toStdString();
