@@ -10,6 +10,8 @@ std::span<const TBookOption> BookOptions() {
         {"AlphabeticalIndexCheck", &CoverAlphabeticalIndex, &SetCoverAlphabeticalIndex},
         {"CompactLayoutCheck", &CoverCompactLayout, &SetCoverCompactLayout},
         {"SpreadLayoutCheck", &CoverSpreadLayout, &SetCoverSpreadLayout},
+        {"StyledSectionsCheck", &CoverStyledSections, &SetCoverStyledSections},
+        {"LyricsOnlyCheck", &CoverLyricsOnly, &SetCoverLyricsOnly},
     };
     return options;
 }

@@ -130,6 +130,8 @@ TCoverWorkingCopies LoadCoverIntoEditor(TCoverEditorPanel& editor, const TJson& 
     copies.CompactLayout = CoverCompactLayout(cover);
     copies.AlphabeticalIndex = CoverAlphabeticalIndex(cover);
     copies.SpreadLayout = CoverSpreadLayout(cover);
+    copies.StyledSections = CoverStyledSections(cover);
+    copies.LyricsOnly = CoverLyricsOnly(cover);
     const QString mode = CoverImageMode(cover);
     const auto* modeIt =
         std::find_if(std::begin(kCoverModes), std::end(kCoverModes),
@@ -158,6 +160,8 @@ TJson CoverFromEditor(const TCoverEditorPanel& editor, const TCoverWorkingCopies
     SetCoverCompactLayout(cover, copies.CompactLayout);
     SetCoverAlphabeticalIndex(cover, copies.AlphabeticalIndex);
     SetCoverSpreadLayout(cover, copies.SpreadLayout);
+    SetCoverStyledSections(cover, copies.StyledSections);
+    SetCoverLyricsOnly(cover, copies.LyricsOnly);
     const int mode = editor.CoverModeCombo->currentIndex();
     SetMember(cover, "imageMode", mode >= 1 && mode <= 3 ? kCoverModes[mode] : kCoverModes[0]);
     SetMember(cover, "imageFit", editor.CoverFitCombo->currentIndex() == 1 ? "fill" : "fit");

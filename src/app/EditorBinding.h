@@ -36,6 +36,10 @@ struct TCoverWorkingCopies {
     bool AlphabeticalIndex = false;
     /// Songs on facing pages; stored only when on.
     bool SpreadLayout = false;
+    /// Sections set off in print; stored only when on.
+    bool StyledSections = false;
+    /// The lyrics-only edition; stored only when on.
+    bool LyricsOnly = false;
 };
 
 /// Fills the song controls from a stored song and returns the working copies. The notation is

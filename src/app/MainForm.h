@@ -400,6 +400,8 @@ private:
     QCheckBox* CompactLayoutCheck = nullptr;
     QCheckBox* SpreadLayoutCheck = nullptr;
     QCheckBox* AlphabeticalIndexCheck = nullptr;
+    QCheckBox* StyledSectionsCheck = nullptr;
+    QCheckBox* LyricsOnlyCheck = nullptr;
     QLineEdit* SongFilterEdit = nullptr;
     TBookListWidget* BookList = nullptr;
     QSplitter* Splitter = nullptr;

@@ -159,7 +159,9 @@ TCoverWorkingCopies TSongbookForm::CoverCopies(const QString& imageData) const {
             BookletPrintCheck->isChecked(),
             CompactLayoutCheck->isChecked(),
             AlphabeticalIndexCheck->isChecked(),
-            SpreadLayoutCheck->isChecked()};
+            SpreadLayoutCheck->isChecked(),
+            StyledSectionsCheck->isChecked(),
+            LyricsOnlyCheck->isChecked()};
 }
 
 QString TSongbookForm::EditorItemText() {
@@ -254,7 +256,9 @@ void TSongbookForm::RefreshPreview() {
         RefreshCoverPreview();
         return;
     }
-    const TDraftPreview preview = BuildDraftPreview(DraftInputFromEditor(*SongPanel));
+    TDraftPreviewInput input = DraftInputFromEditor(*SongPanel);
+    input.StyledSections = StyledSectionsCheck->isChecked();
+    const TDraftPreview preview = BuildDraftPreview(input);
     // One repaint for the whole rebuild.
     Preview->setUpdatesEnabled(false);
     FillDraftDocument(*Preview->document(), preview, Preview->logicalDpiY());

@@ -6,8 +6,7 @@
 #include "app/BusyWork.h"
 #include "app/FileDialogs.h"
 #include "book/BookPdfExport.h"
-#include "export/SongImageExport.h"
-#include "export/SongPdfExport.h"
+#include "export/SongEditions.h"
 #include "interchange/ChordProWriter.h"
 #include "language/AppLanguage.h"
 #include "platform/FileSystem.h"
@@ -117,13 +116,15 @@ void TSongbookForm::ExportCurrentSong(bool pdf) {
     try {
         RefuseSameFile(FFileName, fileName); // a typed "book.cbk" must not replace the project
         const TJson song = ItemFromEditor();
+        // The prints follow the book's options; a ChordPro file keeps the song whole.
+        const TJson& cover = BookCover(FBook);
         RunCommandWork(Tr("Экспорт песни…", "Exporting the song…"), [&] {
             switch (format) {
             case TExportFormat::Pdf:
-                warnings = ExportSongPDF(song, fileName, DefaultPageProfile());
+                warnings = ExportSongAsPrinted(song, cover, fileName, TSongPrintKind::Pdf);
                 break;
             case TExportFormat::Png:
-                ExportSongPNG(song, fileName);
+                ExportSongAsPrinted(song, cover, fileName, TSongPrintKind::Png);
                 break;
             case TExportFormat::ChordPro:
                 ExportSongChordPro(song, fileName);

@@ -213,6 +213,16 @@ void TSongbookForm::BuildLibraryPanel() {
         QStringLiteral("Песня, которой нужно две страницы, начинается на левой странице "
                        "разворота; песня чуть длиннее страницы немного уменьшается, чтобы "
                        "уместиться."));
+    StyledSectionsCheck =
+        new TWrappingCheckBox(QStringLiteral("Выделять припевы и пометки"), LibraryPanel);
+    StyledSectionsCheck->setObjectName(QStringLiteral("StyledSectionsCheck"));
+    StyledSectionsCheck->setToolTip(QStringLiteral(
+        "Названия частей жирным, пометки курсивом, припев с отступом и чертой слева."));
+    LyricsOnlyCheck =
+        new TWrappingCheckBox(QStringLiteral("Только текст, без аккордов"), LibraryPanel);
+    LyricsOnlyCheck->setObjectName(QStringLiteral("LyricsOnlyCheck"));
+    LyricsOnlyCheck->setToolTip(
+        QStringLiteral("Песенник для поющих: без аккордов, диаграмм и табулатур."));
 
     SongFilterEdit = new QLineEdit(LibraryPanel);
     SongFilterEdit->setObjectName(QStringLiteral("SongFilterEdit"));
@@ -324,8 +334,10 @@ void TSongbookForm::LayoutLibraryPanel() {
     place(AlphabeticalIndexCheck, 8, 324, 204, 36);
     place(CompactLayoutCheck, 8, 360, 204, 36);
     place(SpreadLayoutCheck, 8, 396, 204, 36);
-    place(SongFilterEdit, 8, 434, 204, 24);
-    const int listTop = Scaled(462);
+    place(StyledSectionsCheck, 8, 432, 204, 36);
+    place(LyricsOnlyCheck, 8, 468, 204, 36);
+    place(SongFilterEdit, 8, 506, 204, 24);
+    const int listTop = Scaled(534);
     BookList->setGeometry(Scaled(8), listTop, Scaled(204),
                           qMax(0, LibraryPanel->height() - listTop - Scaled(8)));
 }

@@ -59,6 +59,9 @@ void TSongbookForm::ShowBookChange(int current) {
         // The open cover shows the options too: unedited, it stays unedited.
         if (FCurrent < 0 && !FItemDirty)
             RecordBaseline();
+        // The song's draft sets its sections off as the print will.
+        if (FCurrent >= 0)
+            RefreshPreview();
         UpdateCaption();
         return;
     }

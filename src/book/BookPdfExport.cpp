@@ -8,6 +8,7 @@
 #include "book/BookletImposition.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
+#include "export/SongEditions.h"
 #include "export/SongPdfExport.h"
 #include "export/SongPdfSpreadFlow.h"
 #include "language/AppLanguage.h"
@@ -85,19 +86,27 @@ TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
     if (!Book || !Book->is_object())
         throw EAppError(QStringLiteral("Songbook is missing"));
 
-    const double pageWidth = MMToPoints(Profile.WidthMM);
-    const double pageHeight = MMToPoints(Profile.HeightMM);
+    // The lyrics-only edition is the same book with its songs filtered before the layout.
+    const TJson& stored = *Book;
+    const bool lyricsOnly = Options.LyricsOnly || CoverLyricsOnly(BookCover(stored));
+    const TJson filtered = lyricsOnly ? LyricsOnlyBook(stored) : TJson();
+    const TJson& book = lyricsOnly ? filtered : stored;
+    const TJson& cover = BookCover(book);
+    TPdfPageProfile profile = Profile;
+    profile.StyledSections = Profile.StyledSections || CoverStyledSections(cover);
+
+    const double pageWidth = MMToPoints(profile.WidthMM);
+    const double pageHeight = MMToPoints(profile.HeightMM);
     TPdfDocument document(pageWidth, pageHeight);
     // Every text of the book beyond the songs' own pages repeats a song's title, whose
     // characters the song and the contents report with the song's name.
     const TMissingCharacterPlace repeated(document, [](char32_t) { return QString(); });
-    const TJson& cover = BookCover(*Book);
-    const TJson& songs = BookSongs(*Book);
+    const TJson& songs = BookSongs(book);
     const bool duplex = CoverDuplexPrint(cover);
 
     // Every finished page is compressed on another core while the following ones are laid out;
     // the cover picture, by far the largest stream, goes first.
-    AddCoverPage(document, cover, Profile, pageWidth, pageHeight);
+    AddCoverPage(document, cover, profile, pageWidth, pageHeight);
     document.FinishPage(0);
     if (duplex)
         document.NewPage(); // the blank reverse of the cover
@@ -105,7 +114,7 @@ TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
     const int firstContentsPage = document.PageCount();
     std::vector<TContentsLine> lines;
     const bool withIndex = Options.Index || CoverAlphabeticalIndex(cover);
-    const int contentsPages = LayoutContents(document, *Book, Profile, lines, withIndex);
+    const int contentsPages = LayoutContents(document, book, profile, lines, withIndex);
     for (int k = 0; k < contentsPages; ++k)
         document.NewPage();
     // Page numbers count from 1, so an even count puts the first song on an odd page.
@@ -120,17 +129,17 @@ TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
     std::vector<int>& lastPages = result.EndPages;
     if (Options.Spreads || CoverSpreadLayout(cover)) {
         TSongPageSpans spans =
-            AddSpreadSongPages(document, songs, Profile, compact, duplex || result.Booklet);
+            AddSpreadSongPages(document, songs, profile, compact, duplex || result.Booklet);
         startPages = std::move(spans.First);
         lastPages = std::move(spans.Last);
     } else if (compact) {
-        startPages = AddCompactSongPages(document, songs, Profile, &lastPages);
+        startPages = AddCompactSongPages(document, songs, profile, &lastPages);
     } else {
         startPages.reserve(songs.size());
         for (const TJson& song : songs) {
             const int firstNumber = document.PageCount() + 1;
             startPages.push_back(firstNumber);
-            AddSongPages(&document, song, Profile, firstNumber);
+            AddSongPages(&document, song, profile, firstNumber);
             for (int p = firstNumber - 1; p < document.PageCount(); ++p)
                 document.FinishPage(p);
             lastPages.push_back(document.PageCount());
@@ -140,16 +149,16 @@ TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
 
     // The index and the links and bookmarks only need the start pages computed above.
     const TBookIndexPages index =
-        withIndex ? AddAlphabeticalIndex(document, *Book, Profile, startPages) : TBookIndexPages();
+        withIndex ? AddAlphabeticalIndex(document, book, profile, startPages) : TBookIndexPages();
     // The contents' last line, the index, is numbered like one song more.
     std::vector<int> contentsNumbers = startPages;
     if (index.FirstPage >= 0)
         contentsNumbers.push_back(index.FirstPage + 1);
-    DrawContents(document, Profile, lines, contentsNumbers, firstContentsPage, contentsPages);
-    LinkContentsLines(document, Profile, lines, contentsNumbers, firstContentsPage);
-    LinkContentsLines(document, Profile, index.Lines, startPages, index.FirstPage);
-    AddBookBookmarks(document, *Book, {firstContentsPage, startPages, index.FirstPage});
-    document.SetTitle(BookDocumentTitle(*Book, ProjectFile));
+    DrawContents(document, profile, lines, contentsNumbers, firstContentsPage, contentsPages);
+    LinkContentsLines(document, profile, lines, contentsNumbers, firstContentsPage);
+    LinkContentsLines(document, profile, index.Lines, startPages, index.FirstPage);
+    AddBookBookmarks(document, book, {firstContentsPage, startPages, index.FirstPage});
+    document.SetTitle(BookDocumentTitle(book, ProjectFile));
 
     // The cover carries the option like the double-sided one, so every caller obeys the project.
     result.PageCount = document.PageCount();

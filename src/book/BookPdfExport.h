@@ -35,12 +35,14 @@ struct TContentsEntry {
 };
 
 /// Options of the songbook export that a command may ask for beyond the cover's own; each is
-/// OR'ed with its cover member ("bookletPrint", "alphabeticalIndex", "compactLayout").
+/// OR'ed with its cover member ("bookletPrint", "alphabeticalIndex", "compactLayout",
+/// "lyricsOnly").
 struct TBookExportOptions {
     bool Booklet = false;
     bool Index = false;
     bool Compact = false;
     bool Spreads = false; ///< or "spreadLayout": songs on facing pages (AddSpreadSongPages)
+    bool LyricsOnly = false;
 };
 
 /// The songbook PDF as the export writes it, held in memory, with the page numbers a viewer of
@@ -68,7 +70,9 @@ TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
 /// folding (BookletImposition). With Options.Compact or the cover's "compactLayout", the songs
 /// follow one another on shared pages (AddCompactSongPages) and the contents name the pages of
 /// their headings. With Options.Index, or "alphabeticalIndex", an alphabetical index of titles and
-/// first lines follows the last song (BookPdfIndex). The file opens with bookmarks of the
+/// first lines follows the last song (BookPdfIndex). With Options.LyricsOnly or "lyricsOnly" the
+/// songs are printed as LyricsOnlySong makes them; with the cover's "styledSections" (or
+/// Profile.StyledSections) their sections are set off. The file opens with bookmarks of the
 /// contents, every song and the index, its contents and index lines link to the songs, and
 /// viewers show the cover title; a booklet carries the title only.
 /// Returns the warnings of characters no face has, printed as "□", each place once in book

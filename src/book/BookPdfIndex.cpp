@@ -3,6 +3,7 @@
 
 #include "export/SongText.h"
 #include "language/AppLanguage.h"
+#include "music/LyricParagraphs.h"
 #include "music/LyricText.h"
 #include "music/Transposition.h"
 #include "pdf/PdfDocument.h"

@@ -1,7 +1,7 @@
-// cantiloom export-book [--booklet] [--index] [--compact] [--spreads] PROJECT.cbk OUT.pdf — the
-// whole songbook as one print-ready PDF (imposed as an A4 booklet for folding, with an
-// alphabetical index, songs following one another to save paper, songs on facing pages), or as
-// one ChordPro file (OUT.cho).
+// cantiloom export-book [--booklet] [--index] [--compact] [--spreads] [--lyrics-only] PROJECT.cbk
+// OUT.pdf — the whole songbook as one print-ready PDF (imposed as an A4 booklet for folding, with
+// an alphabetical index, songs following one another to save paper, songs on facing pages,
+// without chords for the singers), or as one ChordPro file (OUT.cho).
 #include "cli/CommandLine.h"
 
 #include "book/BookPdfExport.h"
@@ -40,6 +40,9 @@ int RunExportBook(const TCommandArgs& args) {
     if (chordPro && args.Has(QStringLiteral("index")))
         return CommandUsageError(args, Tr("Алфавитный указатель записывается только в PDF.",
                                           "The alphabetical index is written as PDF only."));
+    if (chordPro && args.Has(QStringLiteral("lyrics-only")))
+        return CommandUsageError(args, Tr("Песенник без аккордов записывается только в PDF.",
+                                          "A lyrics-only songbook is written as PDF only."));
     const QString failurePrefix =
         Tr("Не удалось экспортировать песенник: ", "Could not export the songbook: ");
     return RunReportingErrors(
@@ -55,6 +58,7 @@ int RunExportBook(const TCommandArgs& args) {
                 options.Index = args.Has(QStringLiteral("index"));
                 options.Compact = args.Has(QStringLiteral("compact"));
                 options.Spreads = args.Has(QStringLiteral("spreads"));
+                options.LyricsOnly = args.Has(QStringLiteral("lyrics-only"));
                 int turns = 0;
                 PrintWarnings(args, ExportBookPDF(&book, target, DefaultPageProfile(), options,
                                                   project, &turns));
@@ -68,9 +72,9 @@ int RunExportBook(const TCommandArgs& args) {
 const TCommandRegistration registration({
     QStringLiteral("export-book"),
     {QStringLiteral("booklet"), QStringLiteral("index"), QStringLiteral("compact"),
-     QStringLiteral("spreads")},
-    QStringLiteral(
-        "export-book [--booklet] [--index] [--compact] [--spreads] PROJECT.cbk OUT.pdf|OUT.cho"),
+     QStringLiteral("spreads"), QStringLiteral("lyrics-only")},
+    QStringLiteral("export-book [--booklet] [--index] [--compact] [--spreads] [--lyrics-only] "
+                   "PROJECT.cbk OUT.pdf|OUT.cho"),
     20,
     &RunExportBook,
     [] {

@@ -1,9 +1,9 @@
-// cantiloom export-song PROJECT.cbk N OUT — one song of a project as an image, a PDF or a
-// ChordPro file, the format chosen by OUT's extension.
+// cantiloom export-song [--lyrics-only] PROJECT.cbk N OUT — one song of a project as an image, a
+// PDF or a ChordPro file, the format chosen by OUT's extension; printed as the book's cover asks
+// (sections set off, lyrics only).
 #include "cli/CommandLine.h"
 
-#include "export/SongImageExport.h"
-#include "export/SongPdfExport.h"
+#include "export/SongEditions.h"
 #include "interchange/ChordProWriter.h"
 #include "language/AppLanguage.h"
 #include "platform/FileSystem.h"
@@ -30,14 +30,15 @@ std::optional<TSongExportKind> SongExportKindOf(const QString& target) {
     return std::nullopt;
 }
 
-// The one place that hands a song to the exporter of its kind; returns its warnings.
-QStringList ExportSong(const TJson& song, const QString& target, TSongExportKind kind) {
+// The one place that hands a song to the exporter of its kind; returns its warnings. The prints
+// are made as the cover asks; a ChordPro file always keeps the song whole.
+QStringList ExportSong(const TJson& song, const QString& target, TSongExportKind kind,
+                       const TJson& cover, bool lyricsOnly) {
     switch (kind) {
     case TSongExportKind::Png:
-        ExportSongPNG(song, target);
-        return {};
+        return ExportSongAsPrinted(song, cover, target, TSongPrintKind::Png, lyricsOnly);
     case TSongExportKind::Pdf:
-        return ExportSongPDF(song, target, DefaultPageProfile());
+        return ExportSongAsPrinted(song, cover, target, TSongPrintKind::Pdf, lyricsOnly);
     case TSongExportKind::ChordPro:
         ExportSongChordPro(song, target);
         return {};
@@ -60,6 +61,10 @@ int RunExportSong(const TCommandArgs& args) {
         return CommandUsageError(
             args, Tr("Формат файла выбирается расширением: .png, .pdf или .cho",
                      "The file format is chosen by its extension: .png, .pdf or .cho"));
+    const bool lyricsOnly = args.Has(QStringLiteral("lyrics-only"));
+    if (lyricsOnly && *kind == TSongExportKind::ChordPro)
+        return CommandUsageError(args, Tr("Песня без аккордов записывается только в PDF или PNG.",
+                                          "A lyrics-only song is written as PDF or PNG only."));
 
     const QString failurePrefix =
         Tr("Не удалось экспортировать песню: ", "Could not export the song: ");
@@ -71,7 +76,8 @@ int RunExportSong(const TCommandArgs& args) {
             const TJson& songs = BookSongs(book);
             if (!CheckSongNumber(args, qsizetype(songs.size()), number))
                 return int(ExitUsage);
-            PrintWarnings(args, ExportSong(songs[size_t(number - 1)], target, *kind));
+            PrintWarnings(args, ExportSong(songs[size_t(number - 1)], target, *kind,
+                                           BookCover(book), lyricsOnly));
             return int(ExitOk);
         },
         failurePrefix);
@@ -79,8 +85,8 @@ int RunExportSong(const TCommandArgs& args) {
 
 const TCommandRegistration registration({
     QStringLiteral("export-song"),
-    {},
-    QStringLiteral("export-song PROJECT.cbk N OUT.png|OUT.pdf|OUT.cho"),
+    {QStringLiteral("lyrics-only")},
+    QStringLiteral("export-song [--lyrics-only] PROJECT.cbk N OUT.png|OUT.pdf|OUT.cho"),
     30,
     &RunExportSong,
     [] {

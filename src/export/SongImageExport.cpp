@@ -3,6 +3,7 @@
 #include "diagrams/ChordDrawing.h"
 #include "export/SongText.h"
 #include "language/AppLanguage.h"
+#include "music/LyricParagraphs.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "platform/Pipeline.h"
@@ -148,11 +149,13 @@ void BreakText(const QString& text, const TMeasureFont& font, int limit, TPlace&
 // The layout phase: one set of state per export.
 class TSongImageLayouter {
 public:
-    explicit TSongImageLayouter(const TJson& song)
-        : FSong(song), FMeasure(1, 1, QImage::Format_RGB888),
+    TSongImageLayouter(const TJson& song, bool styledSections)
+        : FSong(song), FStyled(styledSections), FMeasure(1, 1, QImage::Format_RGB888),
           FTitleFont(SongSansFamily, SongTitleSize, fsBold, FMeasure),
           FAuthorFont(SongSansFamily, SongAuthorSize, fsItalic, FMeasure),
           FLyricFont(SongMonoFamily, SongLyricSize, 0, FMeasure),
+          FLabelFont(SongMonoFamily, SongLyricSize, fsBold, FMeasure),
+          FRemarkFont(SongMonoFamily, SongLyricSize, fsItalic, FMeasure),
           FChordFont(SongMonoFamily, SongChordSize, 0, FMeasure),
           FDateFont(SongSansFamily, SongDateSize, fsItalic, FMeasure) {}
 
@@ -162,6 +165,8 @@ private:
     void AddText(const QString& text, const TMeasureFont& font, int x, int y);
     void LayoutHeadingLine(const QString& text, const TMeasureFont& font);
     void LayoutLyricLine(const QString& line, int size);
+    void LayoutLyrics(QStringList lines);
+    void AddRule(int left, int top, int bottom);
     const TMeasureFont& LyricFontOfSize(int size);
     void PlaceCharacter(QStringView c, const QString& chord);
     void NewRow();
@@ -172,8 +177,10 @@ private:
     void LayoutDiagrams(const QList<TSongChord>& chords, const QString& placement);
 
     const TJson& FSong;
+    bool FStyled;
     QImage FMeasure;
-    TMeasureFont FTitleFont, FAuthorFont, FLyricFont, FChordFont, FDateFont;
+    TMeasureFont FTitleFont, FAuthorFont, FLyricFont, FLabelFont, FRemarkFont, FChordFont,
+        FDateFont;
     QHash<char32_t, int> FLyricWidths;
     std::map<int, TMeasureFont> FTabFonts;       // the smaller faces of tab staves, by size
     const TMeasureFont* FCellFont = &FLyricFont; // the face of the current line's characters
@@ -190,6 +197,8 @@ private:
     bool FRowAfterWordBreak = false; // the row begins where its line broke between words
     bool FRowChord = false;          // a chord stands in the row
     size_t FRowFirstItem = 0;        // the row's first item in FLayout.Items
+    qsizetype FLabelCells = 0; // the next cells that are a section label, set bold
+    bool FRemarkLine = false;  // the current line is a remark, set italic
     int FTextTop = 0;
     int FTextBottom = 0;
     int FDiagramWidth = 0;
@@ -284,7 +293,14 @@ void TSongImageLayouter::NewRow() {
 // empty). Only a character that carries a chord is moved right, so that chords on one row keep
 // their distance.
 void TSongImageLayouter::PlaceCharacter(QStringView c, const QString& chord) {
-    const int cw = LyricWidth(c);
+    const TMeasureFont* font = FCellFont;
+    if (FLabelCells > 0) {
+        --FLabelCells;
+        font = &FLabelFont;
+    } else if (FRemarkLine) {
+        font = &FRemarkFont;
+    }
+    const int cw = font == FCellFont ? LyricWidth(c) : c.isEmpty() ? 0 : font->Width(c.toString());
     const int kw = chord.isEmpty() ? 0 : FChordFont.Width(chord);
     if (!chord.isEmpty())
         FTextX = std::max(FTextX, FChordX);
@@ -301,7 +317,7 @@ void TSongImageLayouter::PlaceCharacter(QStringView c, const QString& chord) {
         FChordX = FTextX + kw + kChordSpacing;
         FRowChord = true;
     }
-    AddText(c.toString(), *FCellFont, FTextX, lyricY);
+    AddText(c.toString(), *font, FTextX, lyricY);
     FTextX += cw;
     if (FChordLine)
         FRowHeight = kChordRow;
@@ -340,6 +356,68 @@ void TSongImageLayouter::LayoutLyricLine(const QString& line, int size) {
         },
         [&](QStringView c, const QString& chord) { PlaceCharacter(c, chord); });
     NewRow();
+}
+
+void TSongImageLayouter::LayoutLyrics(QStringList lines) {
+    // A break at the very end of the text adds no empty line here.
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        line = ExpandLyricTabs(line);
+    std::vector<TLyricParagraphLine> read;
+    if (FStyled) {
+        read = ReadLyricParagraphs(lines);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            lines[i] = read[size_t(i)].Text;
+    }
+    const int left = FLeft;
+    const int indent = MMToPixels(SongChorusIndentMM);
+    // A staff fits when its characters, placed one by one, fit the column (a chorus's narrower).
+    const std::vector<int> sizes = LyricLineSizes(lines, [&](const QString& line, int size) {
+        const size_t at = size_t(&line - lines.constData());
+        const TMeasureFont& font = LyricFontOfSize(size);
+        int width = 0;
+        for (qsizetype p = 0; p < line.size(); p += CharLengthAt(line, p))
+            width += font.Width(line.mid(p, CharLengthAt(line, p)));
+        return width <= FRight - left - (!read.empty() && read[at].Chorus ? indent : 0);
+    });
+    int chorusTop = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!read.empty()) {
+            const TLyricParagraphLine& r = read[size_t(i)];
+            if (!r.Chorus && chorusTop >= 0) {
+                AddRule(left, chorusTop, FY);
+                chorusTop = -1;
+            }
+            if (r.Chorus && chorusTop < 0)
+                chorusTop = FY;
+            FLeft = left + (r.Chorus ? indent : 0);
+            FLabelCells = r.LabelLength;
+            FRemarkLine = r.Role == TLyricLineRole::Remark;
+        }
+        try {
+            LayoutLyricLine(lines[i], sizes[size_t(i)]);
+        } catch (const EChordTooLong&) {
+            throw EAppError(ChordTooLongInSong(ReadStr(FSong, "title"), int(i + 1)));
+        }
+    }
+    if (chorusTop >= 0)
+        AddRule(left, chorusTop, FY);
+    FLeft = left;
+    FLabelCells = 0;
+    FRemarkLine = false;
+    FCellFont = &FLyricFont;
+}
+
+// The rule beside a chorus whose rows run from `top` to `bottom`, in the text column starting at
+// `left`: it ends at the last row's lyrics, not at the room below them.
+void TSongImageLayouter::AddRule(int left, int top, int bottom) {
+    const int x = left + MMToPixels(SongChorusIndentMM - SongChorusRuleGapMM);
+    const int width = std::max(1, int(std::lround(SongChorusRuleWidth * 300 / 72)));
+    TPrintItem item;
+    item.Bounds = {x - width / 2, top, x - width / 2 + width, bottom - MMToPixels(1.5)};
+    item.Rule = true;
+    FLayout.Items.push_back(std::move(item));
 }
 
 void TSongImageLayouter::LayoutDiagrams(const QList<TSongChord>& chords, const QString& placement) {
@@ -410,28 +488,7 @@ TSongImageLayout TSongImageLayouter::Run() {
         FRight -= FDiagramWidth + kGap;
 
     // 4. Lyrics.
-    // A break at the very end of the text adds no empty line here.
-    QStringList lines = SplitLyricLines(ReadStr(FSong, "lyrics"));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines)
-        line = ExpandLyricTabs(line);
-    // A staff fits when its characters, placed one by one, fit the column.
-    const std::vector<int> sizes = LyricLineSizes(lines, [&](const QString& line, int size) {
-        const TMeasureFont& font = LyricFontOfSize(size);
-        int width = 0;
-        for (qsizetype p = 0; p < line.size(); p += CharLengthAt(line, p))
-            width += font.Width(line.mid(p, CharLengthAt(line, p)));
-        return width <= FRight - FLeft;
-    });
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        try {
-            LayoutLyricLine(lines[i], sizes[size_t(i)]);
-        } catch (const EChordTooLong&) {
-            throw EAppError(ChordTooLongInSong(ReadStr(FSong, "title"), int(i + 1)));
-        }
-    }
-    FCellFont = &FLyricFont;
+    LayoutLyrics(SplitLyricLines(ReadStr(FSong, "lyrics")));
 
     // 5. Date and place, right-aligned in the text column.
     const QString date = ExpandTabs(TrimBlank(ReadStr(FSong, "compositionDate")));
@@ -543,7 +600,7 @@ TSongBands::TSongBands(const TSongImageLayout& layout, int bandHeight, int overl
         const TPrintItem& item = layout.Items[i];
         int first = item.Bounds.Top;
         int last = item.Bounds.Bottom - 1;
-        if (!item.Diagram) {
+        if (!item.Diagram && !item.Rule) {
             const auto [above, below] = TextReach(item);
             first = item.Bounds.Top + above;
             last = item.Bounds.Top + below;
@@ -619,6 +676,10 @@ void TSongBands::Paint(int band, QImage& rows) const {
         const TPrintItem& item = FLayout.Items[index];
         const QRect box(item.Bounds.Left, item.Bounds.Top, item.Bounds.Right - item.Bounds.Left,
                         item.Bounds.Bottom - item.Bounds.Top);
+        if (item.Rule) {
+            canvas.fillRect(box, Qt::black);
+            continue;
+        }
         if (item.Diagram) {
             if (item.Missing)
                 DrawMissing(canvas, box, item.Text);
@@ -643,8 +704,8 @@ int MMToPixels(double mm) {
     return RoundHalfEven(mm * 300.0 / 25.4);
 }
 
-TSongImageLayout LayoutSongImage(const TJson& song) {
-    return TSongImageLayouter(song).Run();
+TSongImageLayout LayoutSongImage(const TJson& song, bool styledSections) {
+    return TSongImageLayouter(song, styledSections).Run();
 }
 
 QImage PaintSongImage(const TSongImageLayout& layout) {
@@ -684,6 +745,6 @@ QByteArray EncodeSongPNG(const TSongImageLayout& layout, int bandHeight) {
     return png;
 }
 
-void ExportSongPNG(const TJson& song, const QString& target) {
-    WriteFileAtomically(target, EncodeSongPNG(LayoutSongImage(song)));
+void ExportSongPNG(const TJson& song, const QString& target, bool styledSections) {
+    WriteFileAtomically(target, EncodeSongPNG(LayoutSongImage(song, styledSections)));
 }

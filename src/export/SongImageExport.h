@@ -47,6 +47,7 @@ struct TPrintItem {
     int Size = 0;     ///< font size in points; 0 for a diagram
     TFontStyles Style = 0;
     bool Diagram = false;
+    bool Rule = false;    ///< a black bar filling its box, such as the rule beside a chorus
     bool Missing = false; ///< a diagram whose chord has no fingering
     TFingering Fingering; ///< the fingering of a diagram that is not missing
 };
@@ -64,7 +65,8 @@ int MMToPixels(double mm);
 /// Lays out the song object (only read). Throws EAppError with a message in the interface
 /// language when a chord or character is wider than the text column or when the image would
 /// exceed the largest size; the check happens before any image is allocated.
-TSongImageLayout LayoutSongImage(const TJson& song);
+/// With styledSections the song's sections are set off as in the PDF (ReadLyricParagraphs).
+TSongImageLayout LayoutSongImage(const TJson& song, bool styledSections = false);
 
 /// Paints a layout onto a new white 24-bit image of its size, with the 300 dpi record set.
 /// Throws EAppError when the image cannot be allocated.
@@ -75,5 +77,6 @@ QImage PaintSongImage(const TSongImageLayout& layout);
 QByteArray EncodeSongPNG(const TSongImageLayout& layout, int bandHeight = kSongImageBandHeight);
 
 /// Lays out, paints and writes the song as a PNG file through a temporary file, so that on any
-/// failure (EAppError) the target is left as it was and no temporary file remains.
-void ExportSongPNG(const TJson& song, const QString& target);
+/// failure (EAppError) the target is left as it was and no temporary file remains. With
+/// styledSections the song's sections are set off.
+void ExportSongPNG(const TJson& song, const QString& target, bool styledSections = false);

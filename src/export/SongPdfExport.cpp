@@ -4,6 +4,7 @@
 
 #include "export/SongText.h"
 #include "language/AppLanguage.h"
+#include "music/LyricParagraphs.h"
 #include "music/MusicTheory.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
@@ -39,6 +40,8 @@ private:
     void TitleBlock();
     void Lyrics();
     void LyricLine(const QString& line, int size, bool last, double dateHeight);
+    // Sets the layout up for line i of a song whose sections are set off.
+    void SetOffLine(const std::vector<TLyricParagraphLine>& read, qsizetype i, double textLeft);
     void DateBlock();
     void Diagrams();
     void PageNumbers(int firstPageNumber);
@@ -150,13 +153,27 @@ void TSongComposer::Lyrics() {
         --last;
     for (QString& line : lines)
         line = ExpandLyricTabs(line);
+    std::vector<TLyricParagraphLine> read;
+    if (FProfile.StyledSections) {
+        read = ReadLyricParagraphs(lines);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            lines[i] = read[size_t(i)].Text;
+    }
     FPart = TSongTextPart::Lyrics;
+    const double textLeft = FLayout.TextLeft;
+    const double chorusIndent = MMToPoints(SongChorusIndentMM);
     const double column = FLayout.TextRight - FLayout.TextLeft;
     const std::vector<int> sizes = LyricLineSizes(lines, [&](const QString& line, int size) {
-        return FDocument.TextWidth(line, SongMonoFamily, size, false, false) <= column + 0.001;
+        // A staff within a chorus has the chorus's narrower column.
+        const size_t at = size_t(&line - lines.constData());
+        const double indent = !read.empty() && read[at].Chorus ? chorusIndent : 0;
+        return FDocument.TextWidth(line, SongMonoFamily, size, false, false) <=
+               column - indent + 0.001;
     });
     for (qsizetype i = 0; i <= last; ++i) {
         FLine = int(i) + 1;
+        if (!read.empty())
+            SetOffLine(read, i, textLeft);
         // A tab staff that fits on a page is not split over two.
         if (IsTabStaffLine(lines[i]) && (i == 0 || !IsTabStaffLine(lines[i - 1]))) {
             qsizetype end = i;
@@ -169,6 +186,23 @@ void TSongComposer::Lyrics() {
         }
         LyricLine(lines[i], sizes[size_t(i)], i == last, dateHeight);
     }
+    FLayout.EndRule();
+    FLayout.TextLeft = textLeft;
+}
+
+void TSongComposer::SetOffLine(const std::vector<TLyricParagraphLine>& read, qsizetype i,
+                               double textLeft) {
+    TSongPdfLayout& l = FLayout;
+    const TLyricParagraphLine& line = read[size_t(i)];
+    const bool chorusStart = line.Chorus && (i == 0 || !read[size_t(i - 1)].Chorus);
+    if (!line.Chorus)
+        l.EndRule();
+    // The chorus still ends at the right edge of the column.
+    l.TextLeft = textLeft + (line.Chorus ? MMToPoints(SongChorusIndentMM) : 0);
+    if (chorusStart)
+        l.BeginRule(l.TextLeft - MMToPoints(SongChorusRuleGapMM));
+    l.BoldCells = line.LabelLength;
+    l.ItalicLine = line.Role == TLyricLineRole::Remark;
 }
 
 void TSongComposer::LyricLine(const QString& line, int size, bool last, double dateHeight) {

@@ -76,6 +76,7 @@ void TSongPdfLayout::StartPage() {
     }
     if (HeaderPhase && !PageTops.empty())
         PageTops.back() = BottomY;
+    DrawRulePart();
     // Refused before the page is added, so the document itself never exceeds the limit.
     if (Document.PageCount() >= MaxPdfPages)
         throw EAppError(Tr("Слишком много страниц PDF", "Too many PDF pages"));
@@ -164,7 +165,10 @@ double TSongPdfLayout::DateBlockHeight(const QString& S) {
 }
 
 void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
-    const double tw = Document.TextWidth(Text, SongMonoFamily, LyricSize, false, false);
+    const bool bold = BoldCells > 0;
+    if (bold)
+        --BoldCells;
+    const double tw = Document.TextWidth(Text, SongMonoFamily, LyricSize, bold, ItalicLine);
     const double cw = Document.TextWidth(Chord, SongMonoFamily, SongChordSize, false, false);
     const double w = std::max(tw, cw);
     if (!Chord.isEmpty())
@@ -175,7 +179,7 @@ void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
     }
     if (w > TextRight - TextLeft)
         throw EChordTooLong();
-    Row.push_back({X, Text, Chord});
+    Row.push_back({X, Text, Chord, bold, ItalicLine});
     if (!Chord.isEmpty())
         ChordX = X + cw + MMToPoints(1.5);
     X += tw;
@@ -201,13 +205,22 @@ void TSongPdfLayout::FlushRow() {
         Document.Text(cell.X, Y, cell.Chord, SongMonoFamily, SongChordSize, false, false);
     double right = TextLeft;
     for (const TRowCell& cell : Row) {
-        Document.Text(cell.X, Y + chordOffset, cell.Text, SongMonoFamily, LyricSize, false, false);
+        Document.Text(cell.X, Y + chordOffset, cell.Text, SongMonoFamily, LyricSize, cell.Bold,
+                      cell.Italic);
         right = std::max(
-            {right, cell.X + Document.TextWidth(cell.Text, SongMonoFamily, LyricSize, false, false),
+            {right,
+             cell.X +
+                 Document.TextWidth(cell.Text, SongMonoFamily, LyricSize, cell.Bold, cell.Italic),
              cell.X + Document.TextWidth(cell.Chord, SongMonoFamily, SongChordSize, false, false)});
     }
     if (right > TextLeft)
         AddTextArea(Y, Y + rowHeight, right);
+    if (FRuleX >= 0) {
+        // From the top of the row's first text to just below its lyrics.
+        if (FRuleTop < 0)
+            FRuleTop = Y;
+        FRuleBottom = Y + chordOffset + LyricSize + 2;
+    }
     Y += rowHeight;
     Row.clear();
     X = TextLeft;
@@ -237,6 +250,22 @@ double TSongPdfLayout::WordWidth(const QString& Line, const TLyricChordMarks& Ma
         return width <= Limit + 1;
     });
     return width;
+}
+
+void TSongPdfLayout::BeginRule(double RuleX) {
+    FRuleX = RuleX;
+    FRuleTop = -1;
+}
+
+void TSongPdfLayout::EndRule() {
+    DrawRulePart();
+    FRuleX = -1;
+}
+
+void TSongPdfLayout::DrawRulePart() {
+    if (FRuleX >= 0 && FRuleTop >= 0)
+        Document.Line(FRuleX, FRuleTop, FRuleX, FRuleBottom, SongChorusRuleWidth);
+    FRuleTop = -1;
 }
 
 void TSongPdfLayout::PlanRightSlots() {

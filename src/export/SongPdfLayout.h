@@ -17,6 +17,9 @@ struct TPdfPageProfile {
     double TopMarginMM = 12;
     double BottomMarginMM = 14;
     bool PageNumbers = true;
+    /// Songs show their form: section labels bold, remarks italic, choruses indented beside a
+    /// rule (the cover's "styledSections"). Off, songs print as they always did.
+    bool StyledSections = false;
 };
 
 /// The A5 portrait profile both exports use.
@@ -37,6 +40,8 @@ struct TRowCell {
     double X = 0;
     QString Text;  // one character, or empty for a chord at the end of a line
     QString Chord; // the chord text above this character, or empty
+    bool Bold = false;
+    bool Italic = false;
 };
 
 /// Where a paragraph line or lyric row was placed, for keeping diagrams clear of it.
@@ -94,6 +99,11 @@ public:
     /// whole. Stops counting once the width is clearly past `Limit`.
     double WordWidth(const QString& Line, const TLyricChordMarks& Marks, qsizetype P,
                      const QString& Chords, double ChordOffset, double Limit);
+    /// Rows flushed from now on stand beside a vertical rule at X, drawn on each page from the
+    /// first such row to the last one, until EndRule.
+    void BeginRule(double X);
+    /// Draws what is left of the rule and stops it.
+    void EndRule();
     /// Fills Slots with one position per chord for diagrams at the right: down the outer
     /// column of every page, then the inner column beside short lines, then on new pages.
     void PlanRightSlots();
@@ -127,6 +137,10 @@ public:
     bool RowAfterWordBreak = false;
     /// The size of the current line's characters: smaller for a tab staff that must fit a row.
     double LyricSize = 11;
+    /// How many of the next cells are set in the bold lyric face (a section label).
+    qsizetype BoldCells = 0;
+    /// The cells of the current line are set in the italic lyric face (a remark).
+    bool ItalicLine = false;
     QString Title;
     bool HeaderPhase = false;
     std::vector<double> PageTops;
@@ -138,6 +152,14 @@ public:
 private:
     /// Where the first page starts on the last page of the document; negative for a new page.
     double FContinueY = -1;
+    /// The rule beside the rows (BeginRule): its X, negative without one, and its extent on the
+    /// current page, FRuleTop negative before its first row there.
+    double FRuleX = -1;
+    double FRuleTop = -1;
+    double FRuleBottom = -1;
+
+    /// Draws the rule's part on the current page, if it has one.
+    void DrawRulePart();
 
     /// How many characters from `Start` fit into `Width` side by side; `LastSpace` receives the
     /// position of the last space among them, or -1.

@@ -30,6 +30,13 @@ constexpr int SongDateSize = 10;
 /// The smallest size a tab staff is printed at to keep it on one row; below it the staff wraps.
 constexpr int SongTabMinSize = 6;
 
+/// A chorus set off from the verses stands this far in from the lyrics' left edge...
+constexpr double SongChorusIndentMM = 5;
+/// ...with a vertical rule this far left of its text...
+constexpr double SongChorusRuleGapMM = 2;
+/// ...this many points thick.
+constexpr double SongChorusRuleWidth = 0.75;
+
 /// The parts of a song a printed character can come from.
 enum class TSongTextPart { Title, Credits, Lyrics, Date, Diagrams };
 

@@ -1,6 +1,7 @@
 #include "music/ChordMarks.h"
 
 #include "music/LyricText.h"
+#include "music/MusicTheory.h"
 
 namespace {
 
@@ -51,4 +52,23 @@ QString LineSectionLabel(QStringView line) {
     if (inside.contains(u'[') || inside.contains(u']') || !IsSectionLabel(inside))
         return QString();
     return inside.toString();
+}
+
+QString RemoveChordMarks(const QString& Lyrics) {
+    QString text;
+    text.reserve(Lyrics.size());
+    const QStringView lyrics(Lyrics);
+    qsizetype copied = 0;
+    ForEachChordMark(lyrics, [&](qsizetype open, qsizetype close) {
+        text += lyrics.sliced(copied, open - copied);
+        copied = close + 1;
+    });
+    text += lyrics.sliced(copied);
+    return text;
+}
+
+QString LyricsWithoutChords(const QString& Lyrics) {
+    // No mark follows a backslash (that would be an escape), so removing the marks makes no
+    // new escapes: the ones left are the lyrics' own brackets.
+    return RemoveChordMarks(Lyrics).replace(QStringLiteral("\\["), QStringLiteral("["));
 }

@@ -31,3 +31,10 @@ QString MarkShownText(QStringView mark);
 /// "[Intro]", "[Припев]", "[Куплет 1]": the text inside the brackets. Empty for any other line,
 /// a chord alone on its line ("[Am]") included. Readers put the label in place of the line.
 QString LineSectionLabel(QStringView line);
+
+/// The lyrics without their chord marks, still written as lyrics: an escaped bracket "\[" stays
+/// escaped. A mark inside a word leaves the word whole ("при[Am]вет" gives "привет").
+QString RemoveChordMarks(const QString& Lyrics);
+
+/// The lyrics as they are sung: every chord mark removed, the escape "\[" written as "[".
+QString LyricsWithoutChords(const QString& Lyrics);

@@ -139,14 +139,35 @@ TLyricChordMarks::TLyricChordMarks(QStringView line) : CloseAt(size_t(line.size(
     });
 }
 
-qsizetype SectionLabelLength(const QString& line) {
+namespace {
+
+/// The section label a line starts with: group 1 is the section's name.
+QRegularExpressionMatch MatchSectionLabel(const QString& line) {
+    // "Пр.", "Ref." and "Rf." are how printed songbooks shorten the chorus.
     static const QRegularExpression label(
-        QStringLiteral("^\\s*(вступление|припев|куплет|проигрыш|кода|концовка|бридж|соло|"
-                       "intro|verse|chorus|bridge|solo|outro|interlude|coda|refrain|pre-chorus)"
-                       "(\\s*\\d+)?\\s*[:.]?(?=\\s|$)"),
+        QStringLiteral(
+            "^\\s*(вступление|интро|предприпев|припев|куплет|проигрыш|кода|концовка|бридж|соло|пр|"
+            "intro|verse|chorus|bridge|solo|outro|interlude|coda|refrain|pre-chorus|"
+            "ref|rf)(\\s*\\d+)?\\s*[:.]?(?=\\s|$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch match = label.match(line);
+    return label.match(line);
+}
+
+} // namespace
+
+qsizetype SectionLabelLength(const QString& line) {
+    const QRegularExpressionMatch match = MatchSectionLabel(line);
     return match.hasMatch() ? match.capturedEnd() : 0;
+}
+
+bool StartsWithChorusLabel(const QString& line) {
+    const QRegularExpressionMatch match = MatchSectionLabel(line);
+    if (!match.hasMatch())
+        return false;
+    static const QStringList chorus = {QStringLiteral("припев"), QStringLiteral("пр"),
+                                       QStringLiteral("chorus"), QStringLiteral("refrain"),
+                                       QStringLiteral("ref"),    QStringLiteral("rf")};
+    return chorus.contains(match.captured(1).toLower());
 }
 
 bool IsRepeatSign(QStringView word) {

@@ -77,9 +77,14 @@ struct TLyricChordMarks {
 };
 
 /// The length of the section label a line starts with, such as "Припев:", "Verse 2" or "Intro"
-/// (a known section name in Russian or English, an optional number and an optional colon or
-/// full stop, then a blank or the end), or 0 when the line starts with none.
+/// (a known section name in Russian or English such as "Интро" or "Предприпев", or a chorus
+/// shortened as "Пр.", "Ref." or "Rf."; an optional number and an optional colon or full stop, then
+/// a blank or the end), or 0 when the line starts with none.
 qsizetype SectionLabelLength(const QString& line);
+
+/// True when the section label the line starts with (SectionLabelLength) names a chorus:
+/// "Припев", "Пр.", "Chorus", "Refrain", "Ref.", "Rf.", in any case, numbered or not.
+bool StartsWithChorusLabel(const QString& line);
 
 /// True for a repeat written beside lyrics, chords or a staff: "x2", "3x", "(x4)".
 bool IsRepeatSign(QStringView word);

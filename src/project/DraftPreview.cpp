@@ -3,6 +3,7 @@
 #include "export/SongText.h"
 #include "language/AppLanguage.h"
 #include "music/ChordMarks.h"
+#include "music/LyricParagraphs.h"
 #include "project/SongbookProject.h"
 
 #include <QTextBlockFormat>
@@ -72,19 +73,36 @@ TDraftPreview BuildDraftPreview(const TDraftPreviewInput& input) {
     preview.CreditCount = int(lines.size()) - preview.CreditStart;
     lines << QString();
 
-    const QStringList lyricLines = SplitLyricLines(input.Lyrics);
+    QStringList lyricLines = SplitLyricLines(input.Lyrics);
     preview.Spacing.assign(size_t(lines.size() + 2 * lyricLines.size()), 0);
+    std::vector<TLyricParagraphLine> read;
+    if (input.StyledSections) {
+        for (QString& line : lyricLines)
+            line = ExpandLyricTabs(line);
+        read = ReadLyricParagraphs(lyricLines);
+        preview.Styles.resize(size_t(lines.size()));
+    }
     for (qsizetype n = 0; n < lyricLines.size(); ++n) {
         if (n == input.CaretLine && !input.HeaderFocus)
             preview.ScrollLine = int(lines.size());
+        TDraftLineStyle style;
+        if (!read.empty()) {
+            const TLyricParagraphLine& r = read[size_t(n)];
+            lyricLines[n] = r.Text;
+            style = {r.LabelLength, r.Role == TLyricLineRole::Remark, r.Chorus};
+        }
         TDraftLyricLine split = SplitDraftLyricLine(lyricLines[n]);
         if (!split.Chords.isEmpty()) {
             preview.Spacing[size_t(lines.size())] = DraftChordLineTwips;
             lines << std::move(split.Chords);
+            if (!read.empty())
+                preview.Styles.push_back({0, false, style.Indented});
         } else if (TrimBlank(split.Text).isEmpty()) {
             preview.Spacing[size_t(lines.size())] = DraftBlankLineTwips;
         }
         lines << std::move(split.Text);
+        if (!read.empty())
+            preview.Styles.push_back(style);
     }
 
     const QString composition = ExpandTabs(TrimBlank(input.Composition));
@@ -96,6 +114,8 @@ TDraftPreview BuildDraftPreview(const TDraftPreviewInput& input) {
             preview.ScrollLine = preview.CompositionLine;
     }
     preview.Spacing.resize(size_t(lines.size()), 0);
+    if (!read.empty())
+        preview.Styles.resize(size_t(lines.size()));
     return preview;
 }
 
@@ -121,6 +141,10 @@ void FillDraftDocument(QTextDocument& document, const TDraftPreview& preview, do
     QTextCharFormat composition = regular;
     composition.setFontItalic(true);
     composition.setFontPointSize(10);
+    QTextCharFormat label = regular;
+    label.setFontWeight(QFont::Bold);
+    QTextCharFormat remark = regular;
+    remark.setFontItalic(true);
 
     QTextBlockFormat single;
     single.setTopMargin(0);
@@ -144,13 +168,20 @@ void FillDraftDocument(QTextDocument& document, const TDraftPreview& preview, do
             text = &composition;
             block.setAlignment(Qt::AlignRight);
         }
+        const TDraftLineStyle style =
+            size_t(n) < preview.Styles.size() ? preview.Styles[size_t(n)] : TDraftLineStyle();
+        if (style.Indented)
+            block.setLeftMargin(SongChorusIndentMM * dpi / 25.4);
         if (n == 0) {
             cursor.setBlockFormat(block);
             cursor.setBlockCharFormat(regular);
         } else {
             cursor.insertBlock(block, regular);
         }
-        cursor.insertText(preview.Lines[n], *text);
+        const qsizetype bold = std::min(style.BoldLength, preview.Lines[n].size());
+        if (bold > 0)
+            cursor.insertText(preview.Lines[n].left(bold), label);
+        cursor.insertText(preview.Lines[n].mid(bold), style.Italic ? remark : *text);
     }
     cursor.endEditBlock();
 }

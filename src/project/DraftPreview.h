@@ -28,12 +28,24 @@ struct TDraftPreviewInput {
     bool HeaderFocus = false;
     /// The keyboard focus is in the composition field: the preview shows the composition line.
     bool CompositionFocus = false;
+    /// The songbook sets sections off (its cover's "styledSections"), so the preview does too.
+    bool StyledSections = false;
 };
 
 /// Line height of a chord line in twips: exactly 12 pt, so chords sit close over their lyrics.
 constexpr int DraftChordLineTwips = 240;
 /// Line height of an empty or blank lyric line without chords in twips: exactly 10 pt.
 constexpr int DraftBlankLineTwips = 200;
+
+/// How a preview line of lyrics is set when sections are set off.
+struct TDraftLineStyle {
+    /// The characters at the line's start that are a section label, set bold.
+    qsizetype BoldLength = 0;
+    /// A remark, set in italic.
+    bool Italic = false;
+    /// A line of a chorus (its chord line too), set in from the left.
+    bool Indented = false;
+};
 
 /// The preview's lines and what sets each apart.
 struct TDraftPreview {
@@ -49,6 +61,8 @@ struct TDraftPreview {
     int CompositionLine = -1;
     /// The line that should stand at the top of the view.
     int ScrollLine = 0;
+    /// Per line with StyledSections, how it is set; empty without.
+    std::vector<TDraftLineStyle> Styles;
 };
 
 /// One lyric line split into the chord line over it and the lyric text under it. Each chord
@@ -71,5 +85,6 @@ QString DraftPreviewFamily();
 
 /// Replaces the document's content by the preview: 12 pt regular text, the title bold 18 pt,
 /// the credits italic, the composition line 10 pt italic right-aligned, and the exact line
-/// heights of chord and blank lines converted from twips to pixels at `dpi`.
+/// heights of chord and blank lines converted from twips to pixels at `dpi`; with Styles, labels
+/// bold, remarks italic and choruses set in by the printed indent.
 void FillDraftDocument(QTextDocument& document, const TDraftPreview& preview, double dpi);

@@ -5,28 +5,6 @@
 #include "music/MusicTheory.h"
 #include "project/SongbookProject.h"
 
-QString LyricsWithoutChords(const QString& Lyrics) {
-    QString text;
-    text.reserve(Lyrics.size());
-    const QStringView lyrics(Lyrics);
-    qsizetype copied = 0;
-    const auto copyPlain = [&](qsizetype end) {
-        // The escape "\[" stands for a bracket of the lyrics.
-        const QStringView plain = lyrics.sliced(copied, end - copied);
-        for (qsizetype i = 0; i < plain.size(); ++i) {
-            if (plain[i] == u'\\' && i + 1 < plain.size() && plain[i + 1] == u'[')
-                continue;
-            text += plain[i];
-        }
-    };
-    ForEachChordMark(lyrics, [&](qsizetype open, qsizetype close) {
-        copyPlain(open);
-        copied = close + 1;
-    });
-    copyPlain(lyrics.size());
-    return text;
-}
-
 QString FoldSearchText(const QString& Text) {
     QString folded = Text.toCaseFolded();
     folded.replace(QChar(0x0451), QChar(0x0435)); // ё → е; "Ё" is folded to "ё" above

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "music/ChordMarks.h" // LyricsWithoutChords, which the search texts are made of
 #include "project/JsonMembers.h"
 
 #include <QString>
@@ -10,9 +11,6 @@
 
 // Finding songs by what a person remembers of them: a word of the title, an author, a line of
 // the lyrics. Matching ignores letter case and treats "ё" as "е", as Russian is mostly written.
-
-/// The lyrics as they are sung: every chord mark removed, the escape "\[" written as "[".
-QString LyricsWithoutChords(const QString& Lyrics);
 
 /// Text folded for matching: case folded, "ё" (any case) as "е".
 QString FoldSearchText(const QString& Text);

@@ -146,6 +146,7 @@ TJson NewBook() {
     cover["titleSize"] = 36;
     cover["alignment"] = 1;
     cover["duplexPrint"] = false;
+    cover["styledSections"] = true;
     cover["imageMode"] = "text";
     cover["imageFit"] = "fit";
     cover["imageWidthPercent"] = 70;
@@ -377,6 +378,22 @@ bool CoverSpreadLayout(const TJson& cover) {
 
 void SetCoverSpreadLayout(TJson& cover, bool On) {
     SetCoverOption(cover, "spreadLayout", On);
+}
+
+bool CoverStyledSections(const TJson& cover) {
+    return CoverOptionOn(cover, "styledSections");
+}
+
+void SetCoverStyledSections(TJson& cover, bool On) {
+    SetCoverOption(cover, "styledSections", On);
+}
+
+bool CoverLyricsOnly(const TJson& cover) {
+    return CoverOptionOn(cover, "lyricsOnly");
+}
+
+void SetCoverLyricsOnly(TJson& cover, bool On) {
+    SetCoverOption(cover, "lyricsOnly", On);
 }
 
 bool CoverAlphabeticalIndex(const TJson& cover) {

@@ -95,6 +95,18 @@ void SetCoverCompactLayout(TJson& cover, bool On);
 bool CoverSpreadLayout(const TJson& cover);
 /// Sets "spreadLayout" when On and removes it otherwise, like SetCoverBookletPrint.
 void SetCoverSpreadLayout(TJson& cover, bool On);
+
+/// Cover "styledSections": songs are printed with their section labels bold, remarks italic and
+/// choruses indented beside a rule. Only a JSON true turns it on; new books are made with it
+/// on, and a book without it prints as it always did.
+bool CoverStyledSections(const TJson& cover);
+/// Sets the cover's "styledSections" when On and removes it otherwise.
+void SetCoverStyledSections(TJson& cover, bool On);
+/// Cover "lyricsOnly": the songbook is printed without chords, diagrams and tab staves, for the
+/// singers. Read like "bookletPrint": only a JSON true turns it on.
+bool CoverLyricsOnly(const TJson& cover);
+/// Sets the cover's "lyricsOnly" when On and removes it otherwise.
+void SetCoverLyricsOnly(TJson& cover, bool On);
 /// Cover "alphabeticalIndex": the songbook ends with an index of titles and first lines. Read
 /// like "bookletPrint": only a JSON true turns it on.
 bool CoverAlphabeticalIndex(const TJson& cover);

@@ -299,10 +299,13 @@ TEST(MainFormCover, PrintOptionsWhileASongIsOpenMarkOnlyTheBook) {
         {"CompactLayoutCheck", "compactLayout", CoverCompactLayout},
         {"AlphabeticalIndexCheck", "alphabeticalIndex", CoverAlphabeticalIndex},
         {"SpreadLayoutCheck", "spreadLayout", CoverSpreadLayout},
+        {"StyledSectionsCheck", "styledSections", CoverStyledSections},
+        {"LyricsOnlyCheck", "lyricsOnly", CoverLyricsOnly},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Check);
         TJson book = CoverBook();
+        RemoveMember(BookCover(book), c.Member); // new books set sections off
         TOpenWindow window(book);
         TWindowSeams seams;
         window.SelectRow(1);

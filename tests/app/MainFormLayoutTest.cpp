@@ -29,6 +29,8 @@ TEST(MainFormLayout, EveryShellControlExistsUnderItsName) {
                              "CompactLayoutCheck",
                              "AlphabeticalIndexCheck",
                              "SpreadLayoutCheck",
+                             "StyledSectionsCheck",
+                             "LyricsOnlyCheck",
                              "SongFilterEdit",
                              "BookList",
                              "EditorHost",

@@ -344,3 +344,93 @@ TEST_F(ExportBookCommandTest, CharacterNoFaceHasIsPrintedAsABoxWithAWarningOnThe
 }
 
 } // namespace
+
+namespace {
+
+// A song a player needs three pages for: many chord rows, tab staves and a column of diagrams.
+TJson ChordedSong() {
+    TJson song = NewSong();
+    song["title"] = "Долгая песня";
+    song["diagramPlacement"] = "bottom";
+    QString lyrics;
+    for (int verse = 1; verse <= 6; ++verse) {
+        lyrics += QStringLiteral("Куплет %1:\n[Am] [Dm] [E7] [Am]\n").arg(verse);
+        for (int line = 0; line < 4; ++line)
+            lyrics +=
+                QStringLiteral("[Am]Над ре[Dm]кой ту[G]ман [C]ложит[F]ся, строка %1\n").arg(line);
+        lyrics += QStringLiteral("e|--0--3--|\nB|--1-----|\n\n");
+    }
+    SetMember(song, "lyrics", lyrics);
+    return song;
+}
+
+} // namespace
+
+TEST_F(ExportBookCommandTest, LyricsOnlyPrintsNoChordNameOrDiagramOnFewerPages) {
+    TJson book = LoadBook(Project());
+    BookSongs(book)[0] = ChordedSong();
+    WriteBookFile(Path("chorded.cbk"), book);
+    SetCoverLyricsOnly(BookCover(book), true);
+    WriteBookFile(Path("singers.cbk"), book);
+
+    const auto pagesOf = [&](const QString& pdf) {
+        const QString info = QString::fromUtf8(RunProcess("pdfinfo", {pdf}).Out);
+        const QRegularExpressionMatch m = QRegularExpression("Pages: +(\\d+)").match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    ASSERT_EQ(RunCantiloom({"export-book", Path("chorded.cbk"), Path("chorded.pdf")}).ExitCode, 0);
+    const int chordedPages = pagesOf(Path("chorded.pdf"));
+    // The option and the project's member print the same book.
+    for (const QStringList& args :
+         {QStringList{"export-book", "--lyrics-only", Path("chorded.cbk"), Path("a.pdf")},
+          QStringList{"export-book", Path("singers.cbk"), Path("b.pdf")}}) {
+        const TProcessResult r = RunCantiloom(args);
+        ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        const QString pdf = args.last();
+        EXPECT_EQ(RunProcess("qpdf", {"--check", pdf}).ExitCode, 0);
+        const QString text = QString::fromUtf8(RunProcess("pdftotext", {pdf, "-"}).Out);
+        EXPECT_TRUE(text.contains("Над рекой туман ложится, строка 3")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Куплет 6:")) << text.toStdString();
+        // No chord name (diagram captions are chord names too), no staff, no stray bracket.
+        EXPECT_FALSE(text.contains(QRegularExpression("\\b(Am|Dm|E7|G|C|F)\\b")))
+            << text.toStdString();
+        for (const char* gone : {"[", "]", "--0--", "|"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(gone))) << gone;
+        EXPECT_LT(pagesOf(pdf), chordedPages);
+    }
+    EXPECT_EQ(ReadFileBytes(Path("a.pdf")), ReadFileBytes(Path("b.pdf")));
+    // A ChordPro file keeps its chords: the option is refused for it.
+    const TProcessResult cho =
+        RunCantiloom({"--lang", "en", "export-book", "--lyrics-only", Project(), Path("book.cho")});
+    EXPECT_EQ(cho.ExitCode, 2);
+    EXPECT_TRUE(cho.Err.startsWith("A lyrics-only songbook is written as PDF only."))
+        << cho.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("book.cho")));
+}
+
+TEST_F(ExportBookCommandTest, BookWithoutTheNewMembersPrintsAsWithThemOff) {
+    // A book saved before the options existed has neither member; written off, they change
+    // nothing, while setting sections off does change the print.
+    TJson book = LoadBook(Project());
+    SetMember(BookSongs(book)[0], "lyrics",
+              "Verse 1\n[Am]la la\n\nПрипев:\n[Dm]Ой, то не вечер\n(2 раза)\n[x2]");
+    TJson& cover = BookCover(book);
+    RemoveMember(cover, "styledSections");
+    WriteBookFile(Path("old.cbk"), book);
+    SetMember(cover, "styledSections", TJson(false));
+    SetMember(cover, "lyricsOnly", TJson(false));
+    WriteBookFile(Path("off.cbk"), book);
+    SetMember(cover, "styledSections", "true"); // only a JSON true turns it on
+    WriteBookFile(Path("text.cbk"), book);
+    SetCoverStyledSections(cover, true);
+    WriteBookFile(Path("on.cbk"), book);
+    for (const char* name : {"old", "off", "text", "on"}) {
+        const TProcessResult r = RunCantiloom(
+            {"export-book", Path(QString(name) + ".cbk"), Path(QString(name) + ".pdf")});
+        ASSERT_EQ(r.ExitCode, 0) << name << r.Err.toStdString();
+    }
+    const QByteArray old = ReadFileBytes(Path("old.pdf"));
+    EXPECT_EQ(old, ReadFileBytes(Path("off.pdf")));
+    EXPECT_EQ(old, ReadFileBytes(Path("text.pdf")));
+    EXPECT_NE(old, ReadFileBytes(Path("on.pdf")));
+}

@@ -98,3 +98,35 @@ TEST_F(ExportSongCommandTest, CharacterNoFaceHasIsPrintedAsABoxWithAWarningOnThe
 }
 
 } // namespace
+
+TEST_F(ExportSongCommandTest, LyricsOnlyLeavesTheChordsOutOfPdfAndPng) {
+    ASSERT_EQ(
+        RunCantiloom({"export-song", "--lyrics-only", Project(), "1", Path("s.pdf")}).ExitCode, 0);
+    const QString text = QString::fromUtf8(RunProcess("pdftotext", {Path("s.pdf"), "-"}).Out);
+    EXPECT_TRUE(text.contains("la la")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Am") || text.contains("Dm")) << text.toStdString();
+    // The image loses its chord rows and its diagram column.
+    ASSERT_EQ(RunCantiloom({"export-song", Project(), "1", Path("chorded.png")}).ExitCode, 0);
+    ASSERT_EQ(
+        RunCantiloom({"export-song", Project(), "1", Path("sung.png"), "--lyrics-only"}).ExitCode,
+        0);
+    const QImage chorded(Path("chorded.png"));
+    const QImage sung(Path("sung.png"));
+    ASSERT_FALSE(chorded.isNull() || sung.isNull());
+    const auto inkRight = [](const QImage& image) {
+        // The rightmost column holding ink: the diagram column stands at the right.
+        for (int x = image.width() - 1; x >= 0; --x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return x;
+        return -1;
+    };
+    EXPECT_LT(inkRight(sung), inkRight(chorded) - 100);
+    // A ChordPro file keeps the song whole.
+    const TProcessResult cho = RunCantiloom(
+        {"--lang", "en", "export-song", "--lyrics-only", Project(), "1", Path("s.cho")});
+    EXPECT_EQ(cho.ExitCode, 2);
+    EXPECT_TRUE(cho.Err.startsWith("A lyrics-only song is written as PDF or PNG only."))
+        << cho.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("s.cho")));
+}

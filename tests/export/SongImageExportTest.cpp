@@ -775,3 +775,50 @@ TEST_F(SongImageExportTest, ExportReplacesAnExistingFileAndLeavesNoTemporaryFile
 }
 
 } // namespace
+
+TEST_F(SongImageExportTest, SectionsSetOffLikeThePdf) {
+    const TJson song = Song({{"lyrics", "Verse 1\nla\n\nChorus: sing\n[Am]on\n(x2)\n\nend"}});
+    const TSongImageLayout plain = LayoutSongImage(song);
+    const TSongImageLayout styled = LayoutSongImage(song, true);
+    const int indent = MMToPixels(5);
+    const struct {
+        const char* Text;
+        TFontStyles Style;
+        int X;
+    } expected[] = {{"V", fsBold, kM},
+                    {"l", 0, kM},
+                    {"C", fsBold, kM + indent},
+                    {"g", 0, 0},
+                    {"Am", 0, kM + indent},
+                    {"(", fsItalic, kM + indent},
+                    {"d", 0, kM + LyricWidth("en")}};
+    for (const auto& e : expected) {
+        const TPrintItem* item = Find(styled, QString::fromLatin1(e.Text));
+        ASSERT_NE(item, nullptr) << e.Text;
+        EXPECT_EQ(item->Style, e.Style) << e.Text;
+        if (e.X > 0) {
+            EXPECT_EQ(item->Bounds.Left, e.X) << e.Text;
+        }
+        // Off, the same song has no styles and no indent.
+        const TPrintItem* same = Find(plain, QString::fromLatin1(e.Text));
+        ASSERT_NE(same, nullptr) << e.Text;
+        EXPECT_EQ(same->Style, 0u) << e.Text;
+    }
+    // One rule 2 mm left of the chorus, from its first row to its last.
+    std::vector<const TPrintItem*> rules;
+    for (const TPrintItem& item : styled.Items)
+        if (item.Rule)
+            rules.push_back(&item);
+    ASSERT_EQ(rules.size(), 1u);
+    const TItemBounds& rule = rules[0]->Bounds;
+    EXPECT_NEAR(rule.Left, kM + MMToPixels(3) - 1, 1);
+    EXPECT_EQ(rule.Right - rule.Left, 3);
+    EXPECT_EQ(rule.Top, Find(styled, "C")->Bounds.Top);
+    EXPECT_GT(rule.Bottom, Find(styled, "(")->Bounds.Top + 40);
+    EXPECT_LT(rule.Bottom, Find(styled, "d")->Bounds.Top);
+    // Painted: the rule is black ink, and the plain image has none there.
+    const QImage image = PaintSongImage(styled);
+    const int y = (rule.Top + rule.Bottom) / 2;
+    EXPECT_LT(qGray(image.pixel(rule.Left + 1, y)), 64);
+    EXPECT_GT(qGray(PaintSongImage(plain).pixel(rule.Left + 1, y)), 192);
+}

@@ -120,7 +120,9 @@ TJson SongWith(const char* lyrics) {
 
 /// A song laid out alone on a new A5 document, read back.
 struct TLaidOut {
-    explicit TLaidOut(const TJson& song, int firstPageNumber = 1) : Doc(A5.Width, A5.Height) {
+    explicit TLaidOut(const TJson& song, int firstPageNumber = 1, bool styled = false)
+        : Doc(A5.Width, A5.Height) {
+        A5.Profile.StyledSections = styled;
         AddSongPages(&Doc, song, A5.Profile, firstPageNumber);
         Content = ReadContent(Doc, A5.Height);
     }
@@ -980,4 +982,109 @@ TEST(SongPdfGlyphs, InvisibleCharactersAreNotPrintedAndTakeNoRoom) {
     for (const TPlacedText& t : laid.Content.Where(IsLyric))
         EXPECT_NEAR(t.X, laid.A5.Left + (t.Text[0].unicode() - u'a') * cell, kEps)
             << t.Text.toStdString();
+}
+
+// ---- Sections set off ----
+
+// A song without diagrams, so that every line drawn is a rule.
+TJson PlainSong(const QString& lyrics) {
+    TJson song = SongWith("");
+    SetMember(song, "lyrics", lyrics);
+    song["diagramPlacement"] = "hidden";
+    return song;
+}
+
+bool IsLyricAnyFace(const TPlacedText& t) {
+    return t.Font.startsWith(QLatin1String("Consolas")) && std::abs(t.Size - 11) < kEps;
+}
+
+// The first lyric character of each row: its text, face and x, top to bottom.
+std::vector<TPlacedText> RowStarts(const TPageContent& c) {
+    std::map<std::pair<int, long long>, TPlacedText> rows;
+    for (const TPlacedText& t : c.Where(IsLyricAnyFace)) {
+        const auto key = std::make_pair(t.Page, std::llround(t.Top * 100));
+        if (!rows.count(key) || t.X < rows[key].X)
+            rows[key] = t;
+    }
+    std::vector<TPlacedText> out;
+    for (auto& [key, t] : rows)
+        out.push_back(t);
+    return out;
+}
+
+TEST(SongPdfSections, LabelsBoldRemarksItalicChorusIndentedBesideARule) {
+    const char* lyrics = "Verse 1\nla la\n\nChorus:\n[Am]Sing it\n(x2)\n\nend";
+    const TLaidOut song(PlainSong(QString::fromUtf8(lyrics)), 1, true);
+    const TA5 a5;
+    const double indent = MMToPoints(5);
+    const std::vector<TPlacedText> rows = RowStarts(song.Content);
+    ASSERT_EQ(rows.size(), 6u);
+    // Label bold at the margin, verse at the margin, chorus rows (label included) 5 mm in.
+    const struct {
+        const char* Text;
+        const char* Font;
+        double X;
+    } expected[] = {{"V", "Consolas-Bold", a5.Left},
+                    {"l", "Consolas", a5.Left},
+                    {"C", "Consolas-Bold", a5.Left + indent},
+                    {"S", "Consolas", a5.Left + indent},
+                    {"(", "Consolas-Italic", a5.Left + indent},
+                    {"e", "Consolas", a5.Left}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].Text, expected[i].Text) << i;
+        EXPECT_EQ(rows[i].Font, expected[i].Font) << i;
+        EXPECT_NEAR(rows[i].X, expected[i].X, kEps) << i;
+    }
+    // The chord stands over its indented character.
+    const auto chords = song.Content.Where(IsChord);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_NEAR(chords[0].X, a5.Left + indent, kEps);
+    // One rule, 0.75 pt, 2 mm left of the chorus text, from its first row to its last.
+    ASSERT_EQ(song.Content.Lines.size(), 1u);
+    const TPlacedLine& rule = song.Content.Lines[0];
+    EXPECT_NEAR(rule.Thickness, 0.75, kEps);
+    EXPECT_NEAR(rule.X1, a5.Left + MMToPoints(3), kEps);
+    EXPECT_NEAR(rule.X2, rule.X1, kEps);
+    EXPECT_NEAR(std::min(rule.Y1, rule.Y2), rows[2].Top, kEps);
+    EXPECT_GE(std::max(rule.Y1, rule.Y2), rows[4].Top + 11 - kEps);
+    EXPECT_LT(std::max(rule.Y1, rule.Y2), rows[5].Top);
+}
+
+TEST(SongPdfSections, ChorusAcrossAPageBreakHasItsRuleOnEachPage) {
+    // The chorus is the first paragraph and runs over onto the second page.
+    QString lyrics = QStringLiteral("Припев:");
+    for (int i = 0; i < 40; ++i)
+        lyrics += QStringLiteral("\nстрока %1").arg(i);
+    lyrics += QStringLiteral("\n\nпосле");
+    const TLaidOut song(PlainSong(lyrics), 1, true);
+    const std::vector<TPlacedText> rows = RowStarts(song.Content);
+    ASSERT_GE(song.Doc.PageCount(), 2);
+    const auto& lines = song.Content.Lines;
+    ASSERT_EQ(lines.size(), 2u);
+    for (int page = 0; page < 2; ++page) {
+        // From the page's first chorus row to its last.
+        double first = 1e9;
+        double last = -1;
+        for (const TPlacedText& r : rows)
+            if (r.Page == page && r.Text != QStringLiteral("п")) {
+                first = std::min(first, r.Top);
+                last = std::max(last, r.Top);
+            }
+        const TPlacedLine& rule = lines[size_t(page)];
+        EXPECT_EQ(rule.Page, page);
+        EXPECT_NEAR(std::min(rule.Y1, rule.Y2), first, kEps) << page;
+        EXPECT_NEAR(std::max(rule.Y1, rule.Y2), last + 13, kEps) << page;
+    }
+}
+
+TEST(SongPdfSections, OffTheSameLyricsPrintAsPlainRows) {
+    const char* lyrics = "Verse 1\nla\n\nChorus:\n[Am]Sing\n[x2]\n(x2)";
+    const TLaidOut plain(PlainSong(QString::fromUtf8(lyrics)));
+    EXPECT_TRUE(plain.Content.Lines.empty());
+    for (const TPlacedText& t : plain.Content.Where(IsLyricAnyFace))
+        EXPECT_EQ(t.Font, QStringLiteral("Consolas"));
+    for (const TPlacedText& t : RowStarts(plain.Content))
+        EXPECT_NEAR(t.X, TA5().Left, kEps);
+    // "[x2]" is a mark as it always was: printed above the row.
+    EXPECT_EQ(plain.Content.Where(IsChord).size(), 2u);
 }

@@ -77,10 +77,13 @@ TEST(SongbookProject, NewBookHoldsCoverInTableOrderAndOneNewSong) {
     EXPECT_EQ(book.at("format"), "Cantiloom");
     EXPECT_EQ(book.at("version"), 4);
     const TJson& cover = BookCover(book);
-    EXPECT_EQ(MemberNames(cover), (std::vector<std::string>{
-                                      "title", "subtitle", "compiler", "placeYear", "font",
-                                      "titleSize", "alignment", "duplexPrint", "imageMode",
-                                      "imageFit", "imageWidthPercent", "imageData", "imageName"}));
+    EXPECT_EQ(
+        MemberNames(cover),
+        (std::vector<std::string>{"title", "subtitle", "compiler", "placeYear", "font", "titleSize",
+                                  "alignment", "duplexPrint", "styledSections", "imageMode",
+                                  "imageFit", "imageWidthPercent", "imageData", "imageName"}));
+    // New books set their songs' sections off; books without the member print as before.
+    EXPECT_TRUE(CoverStyledSections(cover));
     EXPECT_EQ(ReadStr(cover, "title"), QStringLiteral("My songbook"));
     EXPECT_EQ(cover.at("font"), "Segoe UI");
     EXPECT_EQ(cover.at("titleSize"), 36);

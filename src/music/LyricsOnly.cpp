@@ -1,0 +1,99 @@
+#include "music/LyricsOnly.h"
+
+#include "music/ChordMarks.h"
+#include "music/LyricParagraphs.h"
+#include "music/LyricText.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+/// The leading blanks of a line.
+qsizetype LeadingBlanks(const QString& line) {
+    qsizetype n = 0;
+    while (n < line.size() && IsBlankChar(line[n]))
+        ++n;
+    return n;
+}
+
+/// A bar line or repeat bar of a chord row: "|", "||:", ":||".
+bool IsBarWord(QStringView word) {
+    return std::all_of(word.begin(), word.end(), [](QChar c) { return c == u'|' || c == u':'; });
+}
+
+/// A line without its chord marks and without what only made room for the chords: the line's
+/// own indent stays, runs of blanks inside it become one, and the bars of a line that held
+/// chords go ("| [Am] | [F] (к проигрышу) |" keeps "(к проигрышу)").
+QString WithoutMarks(const QString& line) {
+    const QString words = RemoveChordMarks(line);
+    const bool hadMarks = words.size() != line.size();
+    QString text = line.left(LeadingBlanks(line));
+    bool first = true;
+    for (const QStringView word : QStringView(words).tokenize(u' ', Qt::SkipEmptyParts)) {
+        if (hadMarks && IsBarWord(word))
+            continue;
+        if (!first)
+            text += u' ';
+        text += word;
+        first = false;
+    }
+    return text;
+}
+
+/// One paragraph being filtered.
+struct TParagraph {
+    QStringList Lines;
+    bool LostChords = false; ///< something only for the player was taken out
+    bool Sung = false;       ///< holds a line that is not only a label
+};
+
+} // namespace
+
+QString LyricsOnlyText(const QString& lyrics) {
+    QStringList kept;
+    TParagraph paragraph;
+    const auto endParagraph = [&] {
+        // A part that was only played, such as "Проигрыш:" over a row of chords, is left out.
+        if (!paragraph.Lines.isEmpty() && (paragraph.Sung || !paragraph.LostChords)) {
+            if (!kept.isEmpty())
+                kept << QString();
+            kept << paragraph.Lines;
+        }
+        paragraph = TParagraph();
+    };
+    for (const QString& line : SplitLyricLines(lyrics)) {
+        if (TrimBlankView(line).isEmpty()) {
+            endParagraph();
+            continue;
+        }
+        if (IsTabStaffLine(line)) {
+            paragraph.LostChords = true;
+            continue;
+        }
+        if (IsRemarkLine(line)) {
+            paragraph.Lines << RemarkAsPrinted(TrimBlankRight(line));
+            paragraph.Sung = true;
+            continue;
+        }
+        QString text = WithoutMarks(line);
+        if (text != TrimBlankRight(line))
+            paragraph.LostChords = true;
+        const qsizetype label = SectionLabelLength(text);
+        if (HoldsOnlyChordWords(LyricsWithoutChords(text.mid(label)))) {
+            if (label == 0) {
+                paragraph.LostChords = true;
+                continue;
+            }
+            if (text.size() > label)
+                paragraph.LostChords = true;
+            text = text.left(label);
+        } else {
+            paragraph.Sung = true;
+        }
+        paragraph.Lines << text;
+    }
+    endParagraph();
+    return kept.join(u'\n');
+}
