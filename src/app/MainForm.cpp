@@ -541,10 +541,12 @@ bool TSongbookForm::SaveBookTo(const QString& target) {
                   ErrorMessage(e));
         return false;
     }
-    // The editor's edits reach the book here: one step that undo can take back.
+    // The editor's edits reach the book here: one step that undo can take back. An item the
+    // user did not touch may still come back from the editor written out in full (its diagram
+    // choices, its members' order); that is no step of theirs.
     TJson& stored = CurrentItemObject();
-    const bool edited = FCurrent < 0 ? stored != BookCover(copy)
-                                     : stored != BookSongs(copy).at(std::size_t(FCurrent));
+    const bool edited = FItemDirty && (FCurrent < 0 ? stored != BookCover(copy)
+                                                    : stored != BookSongs(copy).at(std::size_t(FCurrent)));
     TJson before = edited ? std::move(stored) : TJson();
     FBook = std::move(copy);
     if (edited) {

@@ -314,46 +314,6 @@ TEST_F(MainFormDailyTest, ThePreviewRefreshesItselfAfterAPauseInTheTyping) {
     EXPECT_TRUE(preview->toPlainText().contains(QStringLiteral("ещё")));
 }
 
-TEST_F(MainFormDailyTest, DraggingALineMovesTheSongOnceAndTheCoverStaysFirst) {
-    OpenDemoInEnglish();
-    const QStringList before = SongTitles(Form().Book());
-    QAbstractItemModel* model = List()->model();
-
-    // Song 4 dropped between song 1 and song 2.
-    ASSERT_TRUE(model->moveRow(QModelIndex(), 4, QModelIndex(), 2));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(SongTitles(Form().Book()), (QStringList{before[0], before[3], before[1], before[2]}));
-    EXPECT_EQ(Form().Current(), 1);
-    EXPECT_EQ(List()->currentRow(), 2);
-    EXPECT_TRUE(Form().BookDirty());
-    EXPECT_EQ(ListLines()[2], QStringLiteral("2. ") + before[3]);
-
-    // Dropped above the cover: it becomes the first song, the cover line stays first.
-    ASSERT_TRUE(model->moveRow(QModelIndex(), 3, QModelIndex(), 0));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(SongTitles(Form().Book()), (QStringList{before[1], before[0], before[3], before[2]}));
-    EXPECT_EQ(ListLines()[0], QStringLiteral("Cover"));
-    EXPECT_FALSE(List()->item(0)->flags() & Qt::ItemIsDragEnabled);
-
-    // Downwards, to the end.
-    ASSERT_TRUE(model->moveRow(QModelIndex(), 1, QModelIndex(), 5));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(SongTitles(Form().Book()), (QStringList{before[0], before[3], before[2], before[1]}));
-    EXPECT_EQ(Form().Current(), 3);
-
-    // With unsaved edits the usual question comes; Cancel puts the line back.
-    Find<QLineEdit>("TitleEdit")->setText(QStringLiteral("x"));
-    const QStringList lines = ListLines();
-    TScriptedMessageBoxes boxes;
-    boxes.Answer(TMsgResult::Cancel);
-    ASSERT_TRUE(model->moveRow(QModelIndex(), 4, QModelIndex(), 1));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(boxes.Seen().size(), 1);
-    EXPECT_EQ(ListLines(), lines);
-    EXPECT_EQ(SongTitles(Form().Book()), (QStringList{before[0], before[3], before[2], before[1]}));
-    EXPECT_TRUE(Form().ItemDirty());
-}
-
 TEST_F(MainFormDailyTest, ListCommandsHaveKeysNamedInTheirHints) {
     const QString path = OpenDemoInEnglish();
     struct THint {

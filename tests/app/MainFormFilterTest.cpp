@@ -123,8 +123,11 @@ TEST_F(MainFormFilter, ListCommandsOnAFilteredListActOnRealPositions) {
     }
     EXPECT_EQ(Titles(), (QStringList{"Ёлочка", "Yesterday", "Кино", "Let it be"}));
     EXPECT_EQ(Form().Current(), 2) << "the next song in the book takes its place";
-    EXPECT_EQ(ListLines(), (QStringList{"Обложка", "1. Ёлочка"}));
-    EXPECT_EQ(SelectedLine(), QStringLiteral("-"));
+    // The song now edited is hidden by the filter, so the filter gives way: the highlighted
+    // line is always the edited song.
+    EXPECT_EQ(ListLines(),
+              (QStringList{"Обложка", "1. Ёлочка", "2. Yesterday", "3. Кино", "4. Let it be"}));
+    EXPECT_EQ(SelectedLine(), QStringLiteral("3. Кино"));
     EXPECT_TRUE(Find<QWidget>("DownSongButton")->isEnabled()) << "buttons follow the book";
 
     // A song added is seen: the filter gives way.

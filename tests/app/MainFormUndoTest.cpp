@@ -53,9 +53,10 @@ protected:
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(List()->row(selected.front()), Form().Current() + 1);
         EXPECT_EQ(List()->currentRow(), Form().Current() + 1);
-        if (Form().Current() >= 0)
+        if (Form().Current() >= 0) {
             EXPECT_EQ(EditorTitle(),
                       ReadStr(BookSongs(Form().Book()).at(size_t(Form().Current())), "title"));
+        }
     }
     QPoint RowCenter(int row) { return List()->visualItemRect(List()->item(row)).center(); }
     /// Ctrl+key with the focus on the contents list, as the user presses it there.
@@ -216,7 +217,6 @@ TEST_F(MainFormUndoTest, EveryBookCommandIsUndoneAndRedoneExactly) {
 TEST_F(MainFormUndoTest, ThreeDeletionsComeBackOneByOneAndSavingKeepsTheSteps) {
     Setting(QStringLiteral("Interface/Language"), QStringLiteral("en"));
     const QString path = OpenDemo();
-    const QByteArray original = BookFileBytes(Form().Book());
     const QStringList titles = [&] {
         QStringList list;
         for (const TJson& song : BookSongs(Form().Book()))
@@ -239,14 +239,20 @@ TEST_F(MainFormUndoTest, ThreeDeletionsComeBackOneByOneAndSavingKeepsTheSteps) {
         ExpectInStep("after each undo");
         EXPECT_TRUE(Form().BookDirty());
     }
-    EXPECT_EQ(BookFileBytes(Form().Book()), original);
+    // The save wrote the open song out in full (its diagram choices), so the songs come back in
+    // their places rather than byte for byte.
+    QStringList back;
+    for (const TJson& song : BookSongs(Form().Book()))
+        back << ReadStr(song, "title");
+    EXPECT_EQ(back, titles);
+    const QByteArray undone = BookFileBytes(Form().Book());
     // Ctrl+Z in a text field stays the field's own undo.
     auto* title = Find<QLineEdit>("TitleEdit");
     title->setFocus();
     QTest::keyClicks(title, QStringLiteral("x"));
     QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(title->text(), titles[0]);
-    EXPECT_EQ(BookFileBytes(Form().Book()), original);
+    EXPECT_EQ(BookFileBytes(Form().Book()), undone);
     // Opening a songbook forgets the steps.
     Form().OpenStartupProject(path);
     Undo();

@@ -189,9 +189,11 @@ TEST_F(BookNavigation, IndexNumbersAndLinksAgreeWithTheContents) {
     EXPECT_EQ(contents.value("Index"), index[0] + 1);
     EXPECT_GT(texts[PagesHeaded(texts, QStringLiteral("Contents")).last()].indexOf("Index"),
               texts[PagesHeaded(texts, QStringLiteral("Contents")).last()].indexOf("Blackbird"));
-    for (const QString& title : contents.keys())
-        if (title != QLatin1String("Index"))
-            EXPECT_EQ(listed.value(title), contents.value(title)) << title.toStdString();
+    for (const QString& title : contents.keys()) {
+        if (title == QLatin1String("Index"))
+            continue;
+        EXPECT_EQ(listed.value(title), contents.value(title)) << title.toStdString();
+    }
     EXPECT_EQ(listed.value("В лесу родилась ёлочка"), contents.value("Ёлочка"));
     EXPECT_EQ(listed.value("Тёплое место, но улицы ждут"), contents.value("Кино"));
 

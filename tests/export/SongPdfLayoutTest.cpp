@@ -244,7 +244,7 @@ TEST_F(SongPdfLayoutTest, RowWrapsOnlyWhenACharacterCrossesTheEdgeByMoreThanTheT
         TPdfDocument doc(MMToPoints(148), MMToPoints(210));
         TSongPdfLayout layout(doc, DefaultPageProfile());
         layout.StartPage();
-        layout.CurrentLine = QStringLiteral("xxxx");
+        layout.CurrentLineBlank = false;
         layout.TextRight = layout.TextLeft + 4 * w - c.Overshoot;
         for (int i = 0; i < 4; ++i)
             layout.AddCell(QStringLiteral("x"), QString());
@@ -281,9 +281,10 @@ TEST_F(SongPdfLayoutTest, RowsHaveTheirHeightsAndChordsComeFirst) {
         TPdfDocument doc(MMToPoints(148), MMToPoints(210));
         TSongPdfLayout layout(doc, DefaultPageProfile());
         layout.StartPage();
-        layout.CurrentLine = QString::fromUtf8(c.Line);
+        const QString line = QString::fromUtf8(c.Line);
+        layout.CurrentLineBlank = line.trimmed().isEmpty();
         layout.LineHasChords = c.HasChords;
-        for (const QChar ch : layout.CurrentLine)
+        for (const QChar ch : line)
             layout.AddCell(QString(ch),
                            layout.Row.empty() ? QString::fromUtf8(c.Chord) : QString());
         const double y = layout.Y;
