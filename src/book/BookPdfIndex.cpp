@@ -31,21 +31,7 @@ bool IsSungText(const QString& line) {
         return false;
     if (IsTabStaffLine(line) || IsStrummingLine(line))
         return false;
-    const QString words = line.left(RepeatCountStart(line));
-    for (const QString& raw : words.split(u' ', Qt::SkipEmptyParts)) {
-        qsizetype from = 0;
-        qsizetype to = raw.size();
-        while (from < to && !raw[from].isLetterOrNumber())
-            ++from;
-        while (to > from && !raw[to - 1].isLetterOrNumber() && raw[to - 1] != u'#')
-            --to;
-        const QStringView word = QStringView(raw).sliced(from, to - from);
-        const bool letters =
-            std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
-        if (letters && !IsRepeatSign(word) && !LooksLikeChord(word))
-            return true;
-    }
-    return false;
+    return !HoldsOnlyChordWords(line.left(RepeatCountStart(line)));
 }
 
 /// Quotation marks that open a title: «Кино» is looked up under К, not among the punctuation.
