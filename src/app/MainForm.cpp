@@ -94,6 +94,10 @@ TSongbookForm::TSongbookForm(QWidget* parent) : QWidget(parent) {
 
 TSongbookForm::~TSongbookForm() {
     FormDestroy();
+    // The undo stack, a child, empties itself when Qt deletes it after this destructor has run;
+    // its signals must not reach the window by then.
+    if (BookUndo)
+        BookUndo->disconnect(this);
 }
 
 void TSongbookForm::FormCreate() {
