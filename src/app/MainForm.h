@@ -338,6 +338,10 @@ private:
     void BookOptionClick(const struct TBookOption& option, QCheckBox* box);
     /// Sets the book options' check boxes from the stored cover.
     void ShowBookOptions();
+    /// Moves the open song by `steps` semitones (and puts on `capo` unless it is negative) in
+    /// the editor and in the book at once: one undo step described by `russian` / `english`
+    /// (%1 the title). Unsaved edits in the editor are moved with it and stay unsaved.
+    void TransposeSongStep(int steps, int capo, const char* russian, const char* english);
     class QUndoStack* BookUndo = nullptr;
 
     // ---- Fields ----

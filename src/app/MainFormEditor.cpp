@@ -3,7 +3,6 @@
 
 #include "app/CoverEditorPanel.h"
 #include "app/EditorBinding.h"
-#include "app/EditorTranspose.h"
 #include "app/SongEditorPanel.h"
 #include "diagrams/ChordDialog.h"
 #include "interchange/SongCapo.h"
@@ -76,9 +75,12 @@ void TSongbookForm::BuildEditorPanels() {
     });
     connect(SongPanel->InsertChordItem, &QAction::triggered, this, &TSongbookForm::InsertChord);
     // Transposing goes through the fields' own change signals; nothing else to refresh here.
-    const auto transpose = [this](int steps) { TransposeEditor(*SongPanel, FUseH, steps); };
-    connect(SongPanel->TransposeUpButton, &QToolButton::clicked, this, [=] { transpose(1); });
-    connect(SongPanel->TransposeDownButton, &QToolButton::clicked, this, [=] { transpose(-1); });
+    connect(SongPanel->TransposeUpButton, &QToolButton::clicked, this, [this] {
+        TransposeSongStep(1, -1, "транспонирование песни «%1» вверх", "transpose song “%1” up");
+    });
+    connect(SongPanel->TransposeDownButton, &QToolButton::clicked, this, [this] {
+        TransposeSongStep(-1, -1, "транспонирование песни «%1» вниз", "transpose song “%1” down");
+    });
     connect(SongPanel->FindCapoButton, &QPushButton::clicked, this, &TSongbookForm::FindCapoClick);
     for (QAction* item : {SongPanel->UndoItem, SongPanel->CutItem, SongPanel->CopyItem,
                           SongPanel->PasteItem, SongPanel->DeleteItem, SongPanel->SelectAllItem})
@@ -187,7 +189,8 @@ void TSongbookForm::FindCapoClick() {
         FindEasyCapo(LyricsText(*SongPanel->Lyrics), SongPanel->KeyCombo->currentIndex(),
                      std::max(0, SongPanel->CapoCombo->currentIndex()), FUseH);
     if (!choice.Unchanged) {
-        TransposeEditor(*SongPanel, FUseH, choice.Steps, choice.Capo);
+        TransposeSongStep(choice.Steps, choice.Capo, "каподастр для песни «%1»",
+                          "capo for song “%1”");
         // The new shapes are the point: the strip and the preview show them at once.
         RefreshPreview();
     }

@@ -5,6 +5,10 @@
 
 #include "app/BookOptions.h"
 #include "app/BookUndo.h"
+#include "app/EditorBinding.h"
+#include "app/EditorTranspose.h"
+#include "app/SongEditorPanel.h"
+#include "interchange/SongTranspose.h"
 #include "language/AppLanguage.h"
 #include "project/SongbookProject.h"
 
@@ -163,3 +167,31 @@ void TSongbookForm::RedoBook() {
     BookUndo->redo();
     SetStatus(Tr("Повторено: %1", "Redone: %1").arg(description));
 }
+
+void TSongbookForm::TransposeSongStep(int steps, int capo, const char* russian,
+                                      const char* english) {
+    if (FCurrent < 0 || !FBook.is_object())
+        return;
+    const bool unsavedEdits = FItemDirty;
+    TransposeEditor(*SongPanel, FUseH, steps, capo);
+    TJson& stored = BookSongs(FBook).at(std::size_t(FCurrent));
+    TJson before = stored;
+    if (unsavedEdits) {
+        // The edits in the editor are moved with the song but stay the editor's own: the
+        // leave-song question still asks about them.
+        TransposeSong(stored, steps);
+        if (capo >= 0)
+            SetSongCapo(stored, capo);
+    } else {
+        // The editor held the book's song, so what it holds now is the book's song moved.
+        stored = ItemFromEditor();
+        FItemDirty = false;
+        RecordBaseline();
+    }
+    if (stored == before)
+        return;
+    PushBookCommand(new TReplaceItemCommand(UndoTarget(), FCurrent, std::move(before), true,
+                                            FCurrent, russian, english, EditorTitleText()));
+    UpdateCaption();
+}
+

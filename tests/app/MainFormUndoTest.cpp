@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -157,6 +158,7 @@ TEST_F(MainFormUndoTest, EveryBookCommandIsUndoneAndRedoneExactly) {
     struct TCase {
         const char* Name;
         std::function<void(MainFormUndoTest&)> Do;
+        int Row = 3; ///< the contents line open when the command runs
     };
     const TCase cases[] = {
         {"add", [](MainFormUndoTest& t) { t.Click("AddSongButton"); }},
@@ -182,13 +184,17 @@ TEST_F(MainFormUndoTest, EveryBookCommandIsUndoneAndRedoneExactly) {
              t.Find<QLineEdit>("TitleEdit")->setText(QStringLiteral("Retitled"));
              t.Click("SaveButton");
          }},
+        {"transpose up", [](MainFormUndoTest& t) { t.Click("TransposeUpButton"); }},
+        {"transpose down", [](MainFormUndoTest& t) { t.Click("TransposeDownButton"); }},
+        // Amazing Grace in F with B flat: a capo takes its barre chords away.
+        {"find a capo", [](MainFormUndoTest& t) { t.Click("FindCapoButton"); }, 4},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         FForm.reset();
         OpenDemo();
-        List()->setCurrentRow(3);
-        ASSERT_EQ(Form().Current(), 2);
+        List()->setCurrentRow(c.Row);
+        ASSERT_EQ(Form().Current(), c.Row - 1);
         const QByteArray before = BookFileBytes(Form().Book());
         const int currentBefore = Form().Current();
         c.Do(*this);
@@ -257,6 +263,48 @@ TEST_F(MainFormUndoTest, ThreeDeletionsComeBackOneByOneAndSavingKeepsTheSteps) {
     Form().OpenStartupProject(path);
     Undo();
     EXPECT_EQ(BookSongs(Form().Book()).size(), size_t(titles.size() - 3));
+}
+
+TEST_F(MainFormUndoTest, TransposingMovesTheBookAndLeavesUnsavedEditsToTheQuestion) {
+    Setting(QStringLiteral("Interface/Language"), QStringLiteral("en"));
+    OpenDemo();
+    List()->setCurrentRow(1);
+    const TJson stored = BookSongs(Form().Book()).at(0);
+    // The first chord mark of the book's song and of the editor's lyrics.
+    const auto bookChord = [&] {
+        const QString lyrics = ReadStr(BookSongs(Form().Book()).at(0), "lyrics");
+        return lyrics.left(lyrics.indexOf(u']') + 1);
+    };
+    const auto editorChord = [&] {
+        const QString lyrics = Find<QPlainTextEdit>("Lyrics")->toPlainText();
+        return lyrics.left(lyrics.indexOf(u']') + 1);
+    };
+    // An untouched song moves in the book at once and stays unedited.
+    Click("TransposeUpButton");
+    EXPECT_FALSE(Form().ItemDirty());
+    EXPECT_NE(bookChord(), QStringLiteral("[Am]"));
+    EXPECT_EQ(bookChord(), editorChord());
+    Undo();
+    EXPECT_EQ(StatusText(), QStringLiteral("Undone: transpose song “Во поле берёза стояла” up"));
+    EXPECT_EQ(BookSongs(Form().Book()).at(0), stored);
+    EXPECT_EQ(editorChord(), QStringLiteral("[Am]"));
+
+    // Typed changes are moved too but stay the editor's: the book gets the move alone.
+    Find<QLineEdit>("TitleEdit")->setText(QStringLiteral("Typed"));
+    Click("TransposeDownButton");
+    EXPECT_TRUE(Form().ItemDirty());
+    EXPECT_EQ(ReadStr(BookSongs(Form().Book()).at(0), "title"), ReadStr(stored, "title"));
+    EXPECT_NE(bookChord(), QStringLiteral("[Am]"));
+    EXPECT_EQ(bookChord(), editorChord());
+    EXPECT_EQ(EditorTitle(), QStringLiteral("Typed"));
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(TMsgResult::No); // undoing asks about the typed title first
+    Undo();
+    EXPECT_EQ(boxes.Seen().size(), 1);
+    EXPECT_EQ(BookSongs(Form().Book()).at(0), stored);
+    EXPECT_EQ(EditorTitle(), ReadStr(stored, "title"));
+    EXPECT_EQ(editorChord(), QStringLiteral("[Am]"));
+    EXPECT_FALSE(Form().ItemDirty());
 }
 
 TEST_F(MainFormUndoTest, UndoWithUnsavedEditsAsksFirst) {
