@@ -98,6 +98,7 @@ void TBookPreviewWindow::BuildUi() {
     ZoomOutButton = makeButton("ZoomOutButton");
     ZoomInButton = makeButton("ZoomInButton");
     FitWidthButton = makeButton("FitWidthButton");
+    FitWidthButton->setCheckable(true);
     PrintButton = makeButton("PrintButton");
     CancelPrintButton = makeButton("CancelPrintButton");
     CancelPrintButton->hide();
@@ -158,6 +159,9 @@ void TBookPreviewWindow::Connect() {
     connect(ZoomOutButton, &QPushButton::clicked, this, [this] { ZoomBy(-1); });
     connect(ZoomInButton, &QPushButton::clicked, this, [this] { ZoomBy(1); });
     connect(FitWidthButton, &QPushButton::clicked, this, &TBookPreviewWindow::FitWidth);
+    // The scroll area's own size, not its viewport's: the viewport narrows when the scroll
+    // bar comes, which a fit would undo again.
+    PageScroll->installEventFilter(this);
     connect(PrintButton, &QPushButton::clicked, this, &TBookPreviewWindow::Print);
     connect(CancelPrintButton, &QPushButton::clicked, this, [this] { FCancelPrint = true; });
     connect(PrintAction, &QAction::triggered, this, &TBookPreviewWindow::Print);
@@ -371,27 +375,51 @@ void TBookPreviewWindow::SetZoom(double Zoom) {
 }
 
 void TBookPreviewWindow::ZoomBy(int Steps) {
+    // A zoom of the reader's own choice ends fitting to the width.
+    SetFitWidthMode(false);
     // The spread at the top stays at the top.
-    const int spread = FView->SpreadAt(PageScroll->verticalScrollBar()->value());
+    const int spread = TopSpread();
     SetZoom(FView->Zoom() * std::pow(kZoomStep, Steps));
     if (spread >= 0)
         PageScroll->verticalScrollBar()->setValue(FView->SpreadTop(spread) - 8);
 }
 
 void TBookPreviewWindow::FitWidth() {
-    const int spread = FView->SpreadAt(PageScroll->verticalScrollBar()->value());
-    SetZoom(FView->FitWidthZoom(PageScroll->viewport()->width() -
-                                PageScroll->verticalScrollBar()->sizeHint().width()));
+    SetFitWidthMode(true);
+    const int spread = TopSpread();
+    SetZoom(FView->FitWidthZoom(FitWidthPixels()));
     if (spread >= 0)
         PageScroll->verticalScrollBar()->setValue(FView->SpreadTop(spread) - 8);
+}
+
+int TBookPreviewWindow::FitWidthPixels() const {
+    // Room is left for the vertical scroll bar whether or not it shows now, so that its coming
+    // and going never changes the fit.
+    return PageScroll->width() - 2 * PageScroll->frameWidth() -
+           PageScroll->verticalScrollBar()->sizeHint().width();
+}
+
+void TBookPreviewWindow::SetFitWidthMode(bool On) {
+    FFitWidth = On;
+    FitWidthButton->setChecked(On);
+}
+
+bool TBookPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PageScroll && event->type() == QEvent::Resize && FFitWidth)
+        FitWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+int TBookPreviewWindow::TopSpread() const {
+    // A spread scrolled to stands 8 pixels below the view's top, in the gap after the one
+    // before: the spread whose top is at or just above the view's top counts as the one shown.
+    return FView->SpreadAt(PageScroll->verticalScrollBar()->value() + 9);
 }
 
 void TBookPreviewWindow::TurnSpreads(int Step) {
     if (FView->Spreads().empty())
         return;
-    // The spread whose top is at or just above the view's top counts as the one shown.
-    const int value = PageScroll->verticalScrollBar()->value();
-    int spread = FView->SpreadAt(value + 9);
+    int spread = TopSpread();
     spread = std::clamp(spread + Step, 0, int(FView->Spreads().size()) - 1);
     PageScroll->verticalScrollBar()->setValue(FView->SpreadTop(spread) - 8);
 }

@@ -73,6 +73,8 @@ public:
     bool Busy() const;
     /// The page-view widget (for its zoom and layout).
     TBookPageView* PageView() const { return FView; }
+    /// True while the zoom follows the width of the page area ("Fit width").
+    bool FitsWidth() const { return FFitWidth; }
 
 Q_SIGNALS:
     /// The user asked to edit song Index (0-based) in the main window.
@@ -83,6 +85,8 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    /// Fits the pages to the width again when the page area is resized in fit-width mode.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TBuild;
@@ -99,7 +103,14 @@ private:
     void UpdateCaption();
     void SetZoom(double Zoom);
     void ZoomBy(int Steps);
+    /// Fits the widest spread to the width and keeps it fitted while the window is resized.
     void FitWidth();
+    /// The width in pixels a spread has to fill to fit the page area.
+    int FitWidthPixels() const;
+    /// Turns the fit-width mode on or off, its button showing it.
+    void SetFitWidthMode(bool On);
+    /// The spread at the top of the view, the one a zoom or a turn starts from.
+    int TopSpread() const;
     /// Scrolls by Step spreads from the one at the top of the view.
     void TurnSpreads(int Step);
     /// The view's spread index that shows A5 page Page of the book.
@@ -120,6 +131,7 @@ private:
     bool FStale = true;
     int FBuildsStarted = 0;
     bool FFirstPages = true;
+    bool FFitWidth = false; ///< the zoom follows the page area's width
     bool FPrinting = false;
     bool FCancelPrint = false;
     QString FPrintStatusText;

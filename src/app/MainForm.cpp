@@ -40,8 +40,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -555,8 +555,9 @@ bool TSongbookForm::SaveBookTo(const QString& target) {
     // user did not touch may still come back from the editor written out in full (its diagram
     // choices, its members' order); that is no step of theirs.
     TJson& stored = CurrentItemObject();
-    const bool edited = FItemDirty && (FCurrent < 0 ? stored != BookCover(copy)
-                                                    : stored != BookSongs(copy).at(std::size_t(FCurrent)));
+    const bool edited =
+        FItemDirty && (FCurrent < 0 ? stored != BookCover(copy)
+                                    : stored != BookSongs(copy).at(std::size_t(FCurrent)));
     TJson before = edited ? std::move(stored) : TJson();
     FBook = std::move(copy);
     if (edited) {

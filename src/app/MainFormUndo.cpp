@@ -194,4 +194,3 @@ void TSongbookForm::TransposeSongStep(int steps, int capo, const char* russian,
                                             FCurrent, russian, english, EditorTitleText()));
     UpdateCaption();
 }
-

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -153,6 +154,42 @@ TEST_F(BookPreviewWindowTest, ASongChosenInTheListComesIntoViewAndADoubleClickAs
     QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(x, view->SpreadTop(spread) + 30));
     ASSERT_EQ(asked.count(), 1);
     EXPECT_EQ(asked.at(0).at(0).toInt(), song);
+}
+
+TEST_F(BookPreviewWindowTest, FitWidthFollowsTheWindowUntilTheZoomIsChosen) {
+    FBook = BookOf(12, true); // the song shown has spreads below it
+    const auto window = OpenWindow();
+    auto* view = window->PageView();
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("PageScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto fitted = [&] {
+        return view->FitWidthZoom(scroll->width() - 2 * scroll->frameWidth() -
+                                  scroll->verticalScrollBar()->sizeHint().width());
+    };
+    const auto spreadInView = [&] {
+        return view->SpreadAt(scroll->verticalScrollBar()->value() + 9);
+    };
+    window->findChild<QPushButton*>(QStringLiteral("FitWidthButton"))->click();
+    ASSERT_TRUE(window->FitsWidth());
+    EXPECT_DOUBLE_EQ(view->Zoom(), fitted());
+    window->ShowSong(3);
+    const int spread = spreadInView();
+    ASSERT_GT(spread, 0);
+    for (const int width : {1400, 700}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 700);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(view->Zoom(), fitted());
+        EXPECT_LE(view->width(), scroll->viewport()->width()) << "no sideways scrolling";
+        EXPECT_EQ(spreadInView(), spread) << "the spread read stays in view";
+    }
+    // Zooming by hand ends the fit: the next resize keeps the chosen zoom.
+    window->findChild<QPushButton*>(QStringLiteral("ZoomInButton"))->click();
+    EXPECT_FALSE(window->FitsWidth());
+    const double chosen = view->Zoom();
+    window->resize(1200, 700);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view->Zoom(), chosen);
 }
 
 TEST_F(BookPreviewWindowTest, ChangesAreMadeIntoPagesOnceAfterThePause) {
