@@ -200,12 +200,7 @@ void TSongbookForm::RestoreWindowSettings() {
             // The design size grows with the screen's density and may pass the screen itself
             // (2091 pixels wide at 150 %): the window never starts larger than the work area.
             const QRect area = screen->availableGeometry();
-            QSize frame = frameGeometry().size() - geometry().size();
-            // Before the first show the window manager has not framed the window yet: room
-            // is left for a title bar and borders, or the bottom edge (the status line) would
-            // open below the screen.
-            if (frame.isEmpty())
-                frame = QSize(16, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 16);
+            const QSize frame = frameGeometry().size() - geometry().size();
             const QSize room = (area.size() - frame).expandedTo(QSize(1, 1));
             setMinimumSize(minimumSize().boundedTo(room));
             resize(size().boundedTo(room));
