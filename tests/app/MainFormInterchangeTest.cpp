@@ -78,7 +78,7 @@ TEST_F(MainFormTest, TransposeButtonsMoveChordsAndKeyInOneUndoStep) {
     EXPECT_EQ(editor->Lyrics->toPlainText(),
               QStringLiteral("[Hm]Текст [Em]песни\n[F#7]x [Chorus]"));
     EXPECT_EQ(editor->KeyCombo->currentText(), QStringLiteral("Hm"));
-    EXPECT_TRUE(Form().ItemDirty());
+    EXPECT_FALSE(Form().ItemDirty()) << "the book's song moved with the editor";
 
     // Each click is one undo step that takes the key back with the chords.
     editor->Lyrics->undo();
@@ -88,7 +88,7 @@ TEST_F(MainFormTest, TransposeButtonsMoveChordsAndKeyInOneUndoStep) {
     editor->Lyrics->undo();
     EXPECT_EQ(editor->KeyCombo->currentIndex(), 21);
     EXPECT_EQ(editor->Lyrics->toPlainText(), QString::fromUtf8(kLyrics).replace("\r\n", "\n"));
-    EXPECT_FALSE(Form().ItemDirty());
+    EXPECT_TRUE(Form().ItemDirty()) << "the book keeps the moved song: the field's undo edits it";
 
     Click("TransposeDownButton");
     EXPECT_EQ(editor->KeyCombo->currentText(), QStringLiteral("G#m"));
@@ -182,7 +182,7 @@ TEST_F(MainFormTest, CapoIsBoundLikeTheOtherSongFieldsAndFindACapoIsOneUndoStep)
     EXPECT_EQ(StatusText(), QStringLiteral("Capo on the 1st fret: barre chords 5 → 1"));
     EXPECT_TRUE(
         Find<QTextEdit>("Preview")->toPlainText().contains(QStringLiteral("Capo: 1st fret")));
-    EXPECT_TRUE(Form().ItemDirty());
+    EXPECT_FALSE(Form().ItemDirty()) << "the capo went into the book as a step of its own";
 
     // One undo takes back the chords, the key and the capo together.
     editor->Lyrics->undo();
