@@ -29,6 +29,25 @@ private:
     TPdfDocument& FDocument;
 };
 
+/// Ends the next-to-last page of a song laid out from page `first` earlier when its last page
+/// holds only a row or two, as long as the song keeps its pages; else lays it out as it was.
+template <typename TLayOut>
+void KeepRowsOnLastPage(TPdfDocument& document, int first, double scale, const TSongFlow& flow,
+                        TLayOut&& layOut) {
+    const int pages = document.PageCount() - first;
+    const auto enoughOnLast = [&] {
+        return document.PageCount() - first == pages && flow.PageRows.size() == size_t(pages) &&
+               flow.PageRows.back() >= kSpreadLastPageRows;
+    };
+    for (const int line : EarlierPageBreaks(flow, pages - 1)) {
+        layOut(scale, line);
+        if (enoughOnLast())
+            return;
+    }
+    if (flow.BreakBeforeLine >= 0)
+        layOut(scale, -1);
+}
+
 } // namespace
 
 TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
@@ -67,22 +86,25 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
             blank.insert(Document.NewPage());
         }
         const int before = Document.PageCount();
-        const auto layOut = [&](double scale) {
+        const TSongFlow begun = flow;
+        const auto layOut = [&](double scale, int breakBefore) {
+            Document.DropPagesFrom(before);
+            flow = begun;
+            flow.BreakBeforeLine = breakBefore;
             const TScaledDrawing scaled(Document, scale);
             AddSongFlowPages(Document, song, ScaledPageProfile(songProfile, scale), flow);
         };
-        layOut(fit.Scale);
+        layOut(fit.Scale, -1);
         double scale = fit.Scale;
         // Most songs longer than a page fit two pages at full size: only those that do not are
         // measured at smaller scales, and laid out again when one of them fits two pages.
         if (fit.Pages > 1 && Document.PageCount() - before > 2) {
             scale = TwoPageSpreadScale(Document, song, songProfile);
-            if (scale < 1) {
-                Document.DropPagesFrom(before);
-                flow = TSongFlow();
-                layOut(scale);
-            }
+            if (scale < 1)
+                layOut(scale, -1);
         }
+        if (fit.Pages > 1)
+            KeepRowsOnLastPage(Document, before, scale, flow, layOut);
         spans.First.push_back(flow.HeadingPage + 1);
         spans.Last.push_back(Document.PageCount());
         endY = flow.EndY * scale;

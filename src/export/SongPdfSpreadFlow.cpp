@@ -116,6 +116,45 @@ double TwoPageSpreadScale(TPdfDocument& Document, const TJson& Song,
            kScaleSteps;
 }
 
+std::vector<int> EarlierPageBreaks(const TSongFlow& Flow, int LastPage) {
+    const auto rowsOn = [&](int page) {
+        return page >= 0 && size_t(page) < Flow.PageRows.size() ? Flow.PageRows[size_t(page)] : 0;
+    };
+    const int onLast = rowsOn(LastPage);
+    if (LastPage < 1 || onLast >= kSpreadLastPageRows)
+        return {};
+    const std::vector<TFlowLine>& lines = Flow.Lines;
+    int first = -1; // the first line that begins on the next-to-last page
+    for (size_t i = 0; i < lines.size() && first < 0; ++i)
+        if (lines[i].Page == LastPage - 1)
+            first = int(i);
+    if (first < 0)
+        return {};
+    std::vector<int> breaks;
+    int moved = onLast;
+    int latest = -1;
+    for (int k = int(lines.size()) - 1; k > first; --k) {
+        if (lines[size_t(k)].Page != LastPage - 1)
+            continue;
+        moved += lines[size_t(k)].Rows;
+        if (moved < kSpreadLastPageRows)
+            continue;
+        if (latest < 0)
+            latest = k;
+        // A paragraph further up would leave the page before half empty.
+        if (2 * (moved - onLast) > rowsOn(LastPage - 1))
+            break;
+        // A line after a blank one (or after the heading's page break) begins a paragraph.
+        if (lines[size_t(k - 1)].Page < 0) {
+            breaks.push_back(k);
+            break;
+        }
+    }
+    if (latest >= 0 && (breaks.empty() || breaks.front() != latest))
+        breaks.push_back(latest);
+    return breaks;
+}
+
 bool SpreadNeedsBlankPage(int Pages, int PageCount, bool DoubleSided) {
     // The next page gets the number PageCount + 1; a left-hand page has an even number.
     return DoubleSided && Pages > 1 && (PageCount + 1) % 2 == 1;
