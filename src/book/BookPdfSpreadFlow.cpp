@@ -56,6 +56,7 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
     const double left = MMToPoints(Profile.LeftMarginMM);
     const double right = MMToPoints(Profile.WidthMM - Profile.RightMarginMM);
     const double gap = MMToPoints(kSongGapMM);
+    const double page = bottom - MMToPoints(Profile.TopMarginMM);
     // The songs number their pages here, once each page is complete.
     TPdfPageProfile songProfile = Profile;
     songProfile.PageNumbers = false;
@@ -77,7 +78,13 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
         const TSongSpreadFit fit = FitSongToSpread(Document, song, songProfile);
         TSongFlow flow;
         const double start = endY + gap;
-        if (Compact && !first && fit.Pages == 1 && start + fit.Height <= bottom + 0.001) {
+        // Saving paper, a longer song may begin below the previous one on a left-hand page
+        // (an even page number) when it still lies open whole on that spread.
+        const bool ownsSpread = Compact && DoubleSided && !first && fit.Pages > 1 &&
+                                Document.PageCount() % 2 == 0 &&
+                                SongEndsOnTheSpread(Document, song, songProfile, start);
+        if (ownsSpread ||
+            (Compact && !first && fit.Pages == 1 && start + fit.Height <= bottom + 0.001)) {
             flow.ContinuePage = true;
             flow.StartY = start / fit.Scale;
             Document.SelectPage(Document.PageCount() - 1);
@@ -94,11 +101,15 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
             const TScaledDrawing scaled(Document, scale);
             AddSongFlowPages(Document, song, ScaledPageProfile(songProfile, scale), flow);
         };
-        layOut(fit.Scale, -1);
         double scale = fit.Scale;
         // Most songs longer than a page fit two pages at full size: only those that do not are
-        // measured at smaller scales, and laid out again when one of them fits two pages.
-        if (fit.Pages > 1 && Document.PageCount() - before > 2) {
+        // measured at smaller scales, and laid out again when one of them fits two pages. A
+        // song whose lines alone are taller than two pages is measured before it is laid out.
+        const bool surelyLonger = fit.Pages > 1 && SongHeightAtLeast(song) > 2 * page;
+        if (surelyLonger)
+            scale = TwoPageSpreadScale(Document, song, songProfile);
+        layOut(scale, -1);
+        if (!surelyLonger && fit.Pages > 1 && Document.PageCount() - before > 2) {
             scale = TwoPageSpreadScale(Document, song, songProfile);
             if (scale < 1)
                 layOut(scale, -1);

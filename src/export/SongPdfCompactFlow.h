@@ -25,10 +25,13 @@ struct TSongFlow {
     double StartY = 0;
     /// When positive, only measures: the layout stops once the song would reach below it.
     double MeasureLimit = 0;
+    /// When positive, only measures whether the song fits so many pages: the layout stops once
+    /// it would begin one more.
+    int PageLimit = 0;
     /// The lyric line (0-based) that begins a new page unless it begins one anyway; -1 for none.
     int BreakBeforeLine = -1;
 
-    /// Whether the layout stopped at MeasureLimit.
+    /// Whether the layout stopped at MeasureLimit or PageLimit.
     bool TooTall = false;
     /// The zero-based document page that holds the song's heading.
     int HeadingPage = 0;

@@ -100,8 +100,10 @@ void TSongComposer::SetUp() {
             (FPlacement == QLatin1String("left") || FPlacement == QLatin1String("right"));
     FLayout.TextLeft = FLayout.LeftMargin;
     FLayout.TextRight = FLayout.PageWidth - FLayout.RightMargin;
-    if (FFlow)
+    if (FFlow) {
         FLayout.MeasureLimit = FFlow->MeasureLimit;
+        FLayout.PageLimit = FFlow->PageLimit;
+    }
     if (FSide && FPlacement == QLatin1String("left"))
         FLayout.TextLeft += FLayout.DiagramWidth + FLayout.Gap;
     if (FSide && FPlacement == QLatin1String("right"))

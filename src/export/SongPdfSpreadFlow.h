@@ -52,6 +52,13 @@ double TwoPageSpreadScale(TPdfDocument& Document, const TJson& Song,
 /// move or nothing can.
 std::vector<int> EarlierPageBreaks(const TSongFlow& Flow, int LastPage);
 
+/// Whether Song, set at full size from StartY on the document's last page (a left-hand one),
+/// ends on the page after it, so that it lies open whole, with its heading and at least
+/// kSpreadLastPageRows rows on each of the two pages. Only measures: the document stays as it
+/// is. Throws what laying the song out throws.
+bool SongEndsOnTheSpread(TPdfDocument& Document, const TJson& Song, const TPdfPageProfile& Profile,
+                         double StartY);
+
 /// Whether a song that needs Pages pages, starting on the next new page of a document that
 /// holds PageCount pages, first needs a blank page so that it begins on a left-hand page (an
 /// even page number, the cover being page 1) of a double-sided book.
