@@ -1,5 +1,7 @@
 #include "book/BookPdfSpreadFlow.h"
 
+#include "book/BookSharedPages.h"
+
 #include "export/SongPdfCompactFlow.h"
 #include "export/SongPdfExport.h"
 #include "export/SongPdfSpreadFlow.h"
@@ -8,12 +10,6 @@
 #include <set>
 
 namespace {
-
-/// The space between two songs on one page, with the rule in its middle, as the paper-saving
-/// flow leaves it.
-constexpr double kSongGapMM = 8;
-constexpr double kRuleThickness = 0.5;
-constexpr double kRuleGray = 0.6;
 
 /// Draws at a song's scale for one scope, and at full size again afterwards.
 class TScaledDrawing {
@@ -52,25 +48,14 @@ void KeepRowsOnLastPage(TPdfDocument& document, int first, double scale, const T
 
 TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
                                   const TPdfPageProfile& Profile, bool Compact, bool DoubleSided) {
-    const double bottom = MMToPoints(Profile.HeightMM - Profile.BottomMarginMM);
-    const double left = MMToPoints(Profile.LeftMarginMM);
-    const double right = MMToPoints(Profile.WidthMM - Profile.RightMarginMM);
-    const double gap = MMToPoints(kSongGapMM);
-    const double page = bottom - MMToPoints(Profile.TopMarginMM);
-    // The songs number their pages here, once each page is complete.
-    TPdfPageProfile songProfile = Profile;
-    songProfile.PageNumbers = false;
+    TBookSharedPages pages(Document, Profile);
+    const double bottom = pages.Bottom;
+    const double gap = pages.Gap;
+    const double page = bottom - pages.Top;
+    const TPdfPageProfile& songProfile = pages.SongProfile;
 
     TSongPageSpans spans;
     std::set<int> blank; // pages left empty before a song that starts on a left-hand page
-    int unfinished = Document.PageCount(); // the first page not numbered and finished yet
-    const auto finishPagesBefore = [&](int end) {
-        for (; unfinished < end; ++unfinished) {
-            if (Profile.PageNumbers && !blank.count(unfinished))
-                DrawPdfPageNumber(Document, Profile, unfinished, qint64(unfinished) + 1);
-            Document.FinishPage(unfinished);
-        }
-    };
 
     bool first = true;
     double endY = 0; // where the previous song ended on the last page, on the real page
@@ -87,8 +72,7 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
             (Compact && !first && fit.Pages == 1 && start + fit.Height <= bottom + 0.001)) {
             flow.ContinuePage = true;
             flow.StartY = start / fit.Scale;
-            Document.SelectPage(Document.PageCount() - 1);
-            Document.Line(left, endY + gap / 2, right, endY + gap / 2, kRuleThickness, kRuleGray);
+            pages.DrawSongRule(endY);
         } else if (SpreadNeedsBlankPage(fit.Pages, Document.PageCount(), DoubleSided)) {
             blank.insert(Document.NewPage());
         }
@@ -121,8 +105,8 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
         endY = flow.EndY * scale;
         first = false;
         // The last page may still receive the next song.
-        finishPagesBefore(Document.PageCount() - 1);
+        pages.FinishPagesBefore(Document.PageCount() - 1, blank);
     }
-    finishPagesBefore(Document.PageCount());
+    pages.FinishPagesBefore(Document.PageCount(), blank);
     return spans;
 }
