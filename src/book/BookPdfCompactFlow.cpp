@@ -1,45 +1,26 @@
 #include "book/BookPdfCompactFlow.h"
 
+#include "book/BookSharedPages.h"
+
 #include "export/SongPdfCompactFlow.h"
 #include "export/SongPdfExport.h"
 #include "pdf/PdfDocument.h"
 
 #include <limits>
 
-namespace {
-
-/// The space between two songs on one page, with the rule in its middle.
-constexpr double kSongGapMM = 8;
-constexpr double kRuleThickness = 0.5;
-constexpr double kRuleGray = 0.6;
-
-} // namespace
-
 std::vector<int> AddCompactSongPages(TPdfDocument& Document, const TJson& Songs,
                                      const TPdfPageProfile& Profile, std::vector<int>* LastPages) {
-    const double top = MMToPoints(Profile.TopMarginMM);
-    const double bottom = MMToPoints(Profile.HeightMM - Profile.BottomMarginMM);
-    const double left = MMToPoints(Profile.LeftMarginMM);
-    const double right = MMToPoints(Profile.WidthMM - Profile.RightMarginMM);
-    const double gap = MMToPoints(kSongGapMM);
-    // The songs number their pages here, once each page is complete.
-    TPdfPageProfile songProfile = Profile;
-    songProfile.PageNumbers = false;
+    TBookSharedPages pages(Document, Profile);
+    const double bottom = pages.Bottom;
+    const double gap = pages.Gap;
+    const TPdfPageProfile& songProfile = pages.SongProfile;
 
     std::vector<int> headingPages;
     headingPages.reserve(Songs.size());
-    int unfinished = Document.PageCount(); // the first page not numbered and finished yet
-    const auto finishPagesBefore = [&](int end) {
-        for (; unfinished < end; ++unfinished) {
-            if (Profile.PageNumbers)
-                DrawPdfPageNumber(Document, Profile, unfinished, qint64(unfinished) + 1);
-            Document.FinishPage(unfinished);
-        }
-    };
 
     bool first = true;
     double endY = 0;
-    const double page = bottom - top;
+    const double page = bottom - pages.Top;
     for (const TJson& song : Songs) {
         const double start = endY + gap;
         const double rest = first ? 0 : bottom - start;
@@ -56,8 +37,7 @@ std::vector<int> AddCompactSongPages(TPdfDocument& Document, const TJson& Songs,
         if (!first && (fitsHere || (!fitsPage && start + size.HeadHeight <= bottom))) {
             flow.ContinuePage = true;
             flow.StartY = start;
-            Document.SelectPage(Document.PageCount() - 1);
-            Document.Line(left, endY + gap / 2, right, endY + gap / 2, kRuleThickness, kRuleGray);
+            pages.DrawSongRule(endY);
         }
         AddSongFlowPages(Document, song, songProfile, flow);
         headingPages.push_back(flow.HeadingPage + 1);
@@ -66,8 +46,8 @@ std::vector<int> AddCompactSongPages(TPdfDocument& Document, const TJson& Songs,
         endY = flow.EndY;
         first = false;
         // The last page may still receive the next song.
-        finishPagesBefore(Document.PageCount() - 1);
+        pages.FinishPagesBefore(Document.PageCount() - 1);
     }
-    finishPagesBefore(Document.PageCount());
+    pages.FinishPagesBefore(Document.PageCount());
     return headingPages;
 }

@@ -1,5 +1,7 @@
 #include "book/BookPdfSpreadFlow.h"
 
+#include "book/BookSharedPages.h"
+
 #include "export/SongPdfCompactFlow.h"
 #include "export/SongPdfExport.h"
 #include "export/SongPdfSpreadFlow.h"
@@ -8,12 +10,6 @@
 #include <set>
 
 namespace {
-
-/// The space between two songs on one page, with the rule in its middle, as the paper-saving
-/// flow leaves it.
-constexpr double kSongGapMM = 8;
-constexpr double kRuleThickness = 0.5;
-constexpr double kRuleGray = 0.6;
 
 /// Draws at a song's scale for one scope, and at full size again afterwards.
 class TScaledDrawing {
@@ -29,28 +25,37 @@ private:
     TPdfDocument& FDocument;
 };
 
+/// Ends the next-to-last page of a song laid out from page `first` earlier when its last page
+/// holds only a row or two, as long as the song keeps its pages; else lays it out as it was.
+template <typename TLayOut>
+void KeepRowsOnLastPage(TPdfDocument& document, int first, double scale, const TSongFlow& flow,
+                        TLayOut&& layOut) {
+    const int pages = document.PageCount() - first;
+    const auto enoughOnLast = [&] {
+        return document.PageCount() - first == pages && flow.PageRows.size() == size_t(pages) &&
+               flow.PageRows.back() >= kSpreadLastPageRows;
+    };
+    for (const int line : EarlierPageBreaks(flow, pages - 1)) {
+        layOut(scale, line);
+        if (enoughOnLast())
+            return;
+    }
+    if (flow.BreakBeforeLine >= 0)
+        layOut(scale, -1);
+}
+
 } // namespace
 
 TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
                                   const TPdfPageProfile& Profile, bool Compact, bool DoubleSided) {
-    const double bottom = MMToPoints(Profile.HeightMM - Profile.BottomMarginMM);
-    const double left = MMToPoints(Profile.LeftMarginMM);
-    const double right = MMToPoints(Profile.WidthMM - Profile.RightMarginMM);
-    const double gap = MMToPoints(kSongGapMM);
-    // The songs number their pages here, once each page is complete.
-    TPdfPageProfile songProfile = Profile;
-    songProfile.PageNumbers = false;
+    TBookSharedPages pages(Document, Profile);
+    const double bottom = pages.Bottom;
+    const double gap = pages.Gap;
+    const double page = bottom - pages.Top;
+    const TPdfPageProfile& songProfile = pages.SongProfile;
 
     TSongPageSpans spans;
     std::set<int> blank; // pages left empty before a song that starts on a left-hand page
-    int unfinished = Document.PageCount(); // the first page not numbered and finished yet
-    const auto finishPagesBefore = [&](int end) {
-        for (; unfinished < end; ++unfinished) {
-            if (Profile.PageNumbers && !blank.count(unfinished))
-                DrawPdfPageNumber(Document, Profile, unfinished, qint64(unfinished) + 1);
-            Document.FinishPage(unfinished);
-        }
-    };
 
     bool first = true;
     double endY = 0; // where the previous song ended on the last page, on the real page
@@ -58,38 +63,50 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
         const TSongSpreadFit fit = FitSongToSpread(Document, song, songProfile);
         TSongFlow flow;
         const double start = endY + gap;
-        if (Compact && !first && fit.Pages == 1 && start + fit.Height <= bottom + 0.001) {
+        // Saving paper, a longer song may begin below the previous one on a left-hand page
+        // (an even page number) when it still lies open whole on that spread.
+        const bool ownsSpread = Compact && DoubleSided && !first && fit.Pages > 1 &&
+                                Document.PageCount() % 2 == 0 &&
+                                SongEndsOnTheSpread(Document, song, songProfile, start);
+        if (ownsSpread ||
+            (Compact && !first && fit.Pages == 1 && start + fit.Height <= bottom + 0.001)) {
             flow.ContinuePage = true;
             flow.StartY = start / fit.Scale;
-            Document.SelectPage(Document.PageCount() - 1);
-            Document.Line(left, endY + gap / 2, right, endY + gap / 2, kRuleThickness, kRuleGray);
+            pages.DrawSongRule(endY);
         } else if (SpreadNeedsBlankPage(fit.Pages, Document.PageCount(), DoubleSided)) {
             blank.insert(Document.NewPage());
         }
         const int before = Document.PageCount();
-        const auto layOut = [&](double scale) {
+        const TSongFlow begun = flow;
+        const auto layOut = [&](double scale, int breakBefore) {
+            Document.DropPagesFrom(before);
+            flow = begun;
+            flow.BreakBeforeLine = breakBefore;
             const TScaledDrawing scaled(Document, scale);
             AddSongFlowPages(Document, song, ScaledPageProfile(songProfile, scale), flow);
         };
-        layOut(fit.Scale);
         double scale = fit.Scale;
         // Most songs longer than a page fit two pages at full size: only those that do not are
-        // measured at smaller scales, and laid out again when one of them fits two pages.
-        if (fit.Pages > 1 && Document.PageCount() - before > 2) {
+        // measured at smaller scales, and laid out again when one of them fits two pages. A
+        // song whose lines alone are taller than two pages is measured before it is laid out.
+        const bool surelyLonger = fit.Pages > 1 && SongHeightAtLeast(song) > 2 * page;
+        if (surelyLonger)
             scale = TwoPageSpreadScale(Document, song, songProfile);
-            if (scale < 1) {
-                Document.DropPagesFrom(before);
-                flow = TSongFlow();
-                layOut(scale);
-            }
+        layOut(scale, -1);
+        if (!surelyLonger && fit.Pages > 1 && Document.PageCount() - before > 2) {
+            scale = TwoPageSpreadScale(Document, song, songProfile);
+            if (scale < 1)
+                layOut(scale, -1);
         }
+        if (fit.Pages > 1)
+            KeepRowsOnLastPage(Document, before, scale, flow, layOut);
         spans.First.push_back(flow.HeadingPage + 1);
         spans.Last.push_back(Document.PageCount());
         endY = flow.EndY * scale;
         first = false;
         // The last page may still receive the next song.
-        finishPagesBefore(Document.PageCount() - 1);
+        pages.FinishPagesBefore(Document.PageCount() - 1, blank);
     }
-    finishPagesBefore(Document.PageCount());
+    pages.FinishPagesBefore(Document.PageCount(), blank);
     return spans;
 }

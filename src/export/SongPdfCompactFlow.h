@@ -3,12 +3,20 @@
 #include "export/SongPdfLayout.h"
 #include "project/JsonMembers.h"
 
+#include <vector>
+
 class TPdfDocument;
 
 // Songs that follow one another on the same pages (the songbook's paper-saving layout): a song
 // may begin where the previous one ended, side diagrams stand only beside the song's own rows
 // and every diagram that does not fit there joins the rows below its last line, which are kept
 // on the page of that line.
+
+/// Where one lyric line of a song landed.
+struct TFlowLine {
+    int Page = -1; ///< relative to the song's first page; -1 when the line printed no row
+    int Rows = 0;
+};
 
 /// Where a song of the continuous flow begins and where it ended up.
 struct TSongFlow {
@@ -17,8 +25,13 @@ struct TSongFlow {
     double StartY = 0;
     /// When positive, only measures: the layout stops once the song would reach below it.
     double MeasureLimit = 0;
+    /// When positive, only measures whether the song fits so many pages: the layout stops once
+    /// it would begin one more.
+    int PageLimit = 0;
+    /// The lyric line (0-based) that begins a new page unless it begins one anyway; -1 for none.
+    int BreakBeforeLine = -1;
 
-    /// Whether the layout stopped at MeasureLimit.
+    /// Whether the layout stopped at MeasureLimit or PageLimit.
     bool TooTall = false;
     /// The zero-based document page that holds the song's heading.
     int HeadingPage = 0;
@@ -27,6 +40,11 @@ struct TSongFlow {
     /// The bottom of the fourth lyric row on the first page (of the song's last row when it has
     /// fewer); infinite when a measured song stopped before its fourth row.
     double FourRowsY = 0;
+    /// By lyric line (0-based, up to the last line that is not blank): the page of its first
+    /// row relative to the song's first page, and its rows; a line without rows has page -1.
+    std::vector<TFlowLine> Lines;
+    /// The lyric rows on each page of the song, from its first page.
+    std::vector<int> PageRows;
 };
 
 /// The size of a song laid out as one block from the top of a page.

@@ -100,8 +100,10 @@ void TSongComposer::SetUp() {
             (FPlacement == QLatin1String("left") || FPlacement == QLatin1String("right"));
     FLayout.TextLeft = FLayout.LeftMargin;
     FLayout.TextRight = FLayout.PageWidth - FLayout.RightMargin;
-    if (FFlow)
+    if (FFlow) {
         FLayout.MeasureLimit = FFlow->MeasureLimit;
+        FLayout.PageLimit = FFlow->PageLimit;
+    }
     if (FSide && FPlacement == QLatin1String("left"))
         FLayout.TextLeft += FLayout.DiagramWidth + FLayout.Gap;
     if (FSide && FPlacement == QLatin1String("right"))
@@ -170,8 +172,15 @@ void TSongComposer::Lyrics() {
         return FDocument.TextWidth(line, SongMonoFamily, size, false, false) <=
                column - indent + 0.001;
     });
+    if (FFlow) {
+        FFlow->Lines.clear();
+        FFlow->PageRows.clear();
+    }
     for (qsizetype i = 0; i <= last; ++i) {
         FLine = int(i) + 1;
+        // A page broken early leaves the song's last page more than a row or two.
+        if (FFlow && i == FFlow->BreakBeforeLine && FLayout.Y > FLayout.PageTops.back() + 0.001)
+            FLayout.StartPage();
         if (!read.empty())
             SetOffLine(read, i, textLeft);
         // A tab staff that fits on a page is not split over two.
@@ -184,7 +193,20 @@ void TSongComposer::Lyrics() {
             if (staffHeight < FLayout.BottomY - FLayout.TopY - 50)
                 FLayout.EnsureSpace(staffHeight);
         }
+        const size_t rowsBefore = FLayout.TextAreas.size();
         LyricLine(lines[i], sizes[size_t(i)], i == last, dateHeight);
+        if (FFlow) {
+            TFlowLine placed;
+            placed.Rows = int(FLayout.TextAreas.size() - rowsBefore);
+            if (placed.Rows > 0)
+                placed.Page = FLayout.TextAreas[rowsBefore].Page;
+            FFlow->Lines.push_back(placed);
+            for (size_t a = rowsBefore; a < FLayout.TextAreas.size(); ++a) {
+                const size_t page = size_t(FLayout.TextAreas[a].Page);
+                FFlow->PageRows.resize(std::max(FFlow->PageRows.size(), page + 1), 0);
+                ++FFlow->PageRows[page];
+            }
+        }
     }
     FLayout.EndRule();
     FLayout.TextLeft = textLeft;

@@ -77,6 +77,8 @@ void TSongPdfLayout::StartPage() {
     if (HeaderPhase && !PageTops.empty())
         PageTops.back() = BottomY;
     DrawRulePart();
+    if (PageLimit > 0 && Document.PageCount() - FirstPage >= PageLimit)
+        throw ESongMeasureLimit{};
     // Refused before the page is added, so the document itself never exceeds the limit.
     if (Document.PageCount() >= MaxPdfPages)
         throw EAppError(Tr("Слишком много страниц PDF", "Too many PDF pages"));

@@ -71,7 +71,8 @@ public:
     TSongPdfLayout(TPdfDocument& Document, const TPdfPageProfile& Profile);
 
     /// Appends a page, draws the running title on continuation pages and records the page top.
-    /// Throws "Too many PDF pages" when the document already holds 10 000 pages.
+    /// Throws "Too many PDF pages" when the document already holds 10 000 pages, and
+    /// ESongMeasureLimit for a page beyond a positive PageLimit.
     void StartPage();
     /// Makes the first StartPage continue on the document's last page at StartY instead of
     /// adding a page, for a song that follows another on the same page. Needs a page.
@@ -122,6 +123,9 @@ public:
     /// When positive, the lowest Y a song being measured may reach before it is known to be
     /// too long to be measured further.
     double MeasureLimit = 0;
+    /// When positive, the most pages a song being measured may take before it is known to be
+    /// too long to be measured further.
+    int PageLimit = 0;
     double DiagramWidth = 0;
     double DiagramHeight = 0;
     double TextLeft;

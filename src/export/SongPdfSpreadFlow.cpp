@@ -4,7 +4,9 @@
 #include "export/SongPdfExport.h"
 #include "pdf/PdfDocument.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -46,10 +48,15 @@ public:
         const double scale = double(step) / kScaleSteps;
         if (FAtLeast * scale > FPage)
             return HUGE_VAL;
+        if (const auto known = FOnePage.find(step); known != FOnePage.end())
+            return known->second;
         const TSongBlockSize size =
             MeasureSongBlock(FDocument, FSong, ScaledPageProfile(FProfile, scale), FPage / scale);
-        return size.Height * scale;
+        return FOnePage[step] = size.Height * scale;
     }
+
+    /// The height of a page between its margins, in points.
+    double Page() const { return FPage; }
 
     /// Whether the song fits two pages at this scale, starting on a new page.
     bool TwoPages(int step) {
@@ -57,10 +64,11 @@ public:
         if (FAtLeast * scale > 2 * FPage)
             return false;
         const TMeasuringPages pages(FDocument);
-        const int before = FDocument.PageCount();
         TSongFlow flow;
+        // A third page already tells the answer: the rest need not be laid out.
+        flow.PageLimit = 2;
         AddSongFlowPages(FDocument, FSong, ScaledPageProfile(FProfile, scale), flow);
-        return FDocument.PageCount() - before <= 2;
+        return !flow.TooTall;
     }
 
 private:
@@ -69,6 +77,7 @@ private:
     TPdfPageProfile FProfile;
     double FPage;
     double FAtLeast;
+    std::map<int, double> FOnePage; // the heights measured so far, by step
 };
 
 /// The largest step in (Fits, Fails) for which Test holds, given that it holds at Fits and fails
@@ -99,9 +108,19 @@ TSongSpreadFit FitSongToSpread(TPdfDocument& Document, const TJson& Song,
     TSpreadMeasure measure(Document, Song, Profile);
     if (const double height = measure.OnePage(kScaleSteps); std::isfinite(height))
         return {1, 1, height};
-    if (!std::isfinite(measure.OnePage(kMinScaleStep)))
+    const double smallest = measure.OnePage(kMinScaleStep);
+    if (!std::isfinite(smallest))
         return {1, 2, 0};
-    const int step = LargestFitting(kMinScaleStep, kScaleSteps,
+    // Rows wrap no less in the narrower column of a larger scale, so the song is at least as
+    // tall, in its own units, at any larger scale as at the smallest: no scale above the one
+    // that would set that height on exactly a page fits it. Most songs fit at that one.
+    const double bound = kScaleSteps * kSpreadMinScale * measure.Page() / smallest;
+    const int upper = std::clamp(int(std::floor(bound + 1e-9)), kMinScaleStep, kScaleSteps - 1);
+    if (upper == kMinScaleStep)
+        return {kSpreadMinScale, 1, smallest};
+    if (const double height = measure.OnePage(upper); std::isfinite(height))
+        return {double(upper) / kScaleSteps, 1, height};
+    const int step = LargestFitting(kMinScaleStep, upper,
                                     [&](int s) { return std::isfinite(measure.OnePage(s)); });
     return {double(step) / kScaleSteps, 1, measure.OnePage(step)};
 }
@@ -114,6 +133,58 @@ double TwoPageSpreadScale(TPdfDocument& Document, const TJson& Song,
     return double(LargestFitting(kMinScaleStep, kScaleSteps,
                                  [&](int s) { return measure.TwoPages(s); })) /
            kScaleSteps;
+}
+
+std::vector<int> EarlierPageBreaks(const TSongFlow& Flow, int LastPage) {
+    const auto rowsOn = [&](int page) {
+        return page >= 0 && size_t(page) < Flow.PageRows.size() ? Flow.PageRows[size_t(page)] : 0;
+    };
+    const int onLast = rowsOn(LastPage);
+    if (LastPage < 1 || onLast >= kSpreadLastPageRows)
+        return {};
+    const std::vector<TFlowLine>& lines = Flow.Lines;
+    int first = -1; // the first line that begins on the next-to-last page
+    for (size_t i = 0; i < lines.size() && first < 0; ++i)
+        if (lines[i].Page == LastPage - 1)
+            first = int(i);
+    if (first < 0)
+        return {};
+    std::vector<int> breaks;
+    int moved = onLast;
+    int latest = -1;
+    for (int k = int(lines.size()) - 1; k > first; --k) {
+        if (lines[size_t(k)].Page != LastPage - 1)
+            continue;
+        moved += lines[size_t(k)].Rows;
+        if (moved < kSpreadLastPageRows)
+            continue;
+        if (latest < 0)
+            latest = k;
+        // A paragraph further up would leave the page before half empty.
+        if (2 * (moved - onLast) > rowsOn(LastPage - 1))
+            break;
+        // A line after a blank one (or after the heading's page break) begins a paragraph.
+        if (lines[size_t(k - 1)].Page < 0) {
+            breaks.push_back(k);
+            break;
+        }
+    }
+    if (latest >= 0 && (breaks.empty() || breaks.front() != latest))
+        breaks.push_back(latest);
+    return breaks;
+}
+
+bool SongEndsOnTheSpread(TPdfDocument& Document, const TJson& Song, const TPdfPageProfile& Profile,
+                         double StartY) {
+    const TMeasuringPages pages(Document);
+    TSongFlow flow;
+    flow.ContinuePage = true;
+    flow.StartY = StartY;
+    flow.PageLimit = 2;
+    AddSongFlowPages(Document, Song, Profile, flow);
+    return !flow.TooTall && flow.PageRows.size() == 2 &&
+           flow.PageRows.front() >= kSpreadLastPageRows &&
+           flow.PageRows.back() >= kSpreadLastPageRows;
 }
 
 bool SpreadNeedsBlankPage(int Pages, int PageCount, bool DoubleSided) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/SongPdfCompactFlow.h"
 #include "export/SongPdfLayout.h"
 #include "project/JsonMembers.h"
 
@@ -14,6 +15,10 @@ class TPdfDocument;
 
 /// The smallest scale a song is set at to spare it a page.
 constexpr double kSpreadMinScale = 0.88;
+
+/// The fewest of a song's rows its last page should hold: a page turned for a row or two
+/// costs the player a page turn for almost nothing.
+constexpr int kSpreadLastPageRows = 4;
 
 /// A profile whose page and margins are 1 / Scale times as large: a song laid out on it and
 /// drawn Scale times its size (TPdfDocument::SetDrawingScale) fills the real page's margins.
@@ -38,6 +43,21 @@ TSongSpreadFit FitSongToSpread(TPdfDocument& Document, const TJson& Song,
 /// does. Needs a page in the document; pages added while measuring are removed again.
 double TwoPageSpreadScale(TPdfDocument& Document, const TJson& Song,
                           const TPdfPageProfile& Profile);
+
+/// For a song of the continuous flow laid out over LastPage + 1 pages whose last page holds
+/// fewer than kSpreadLastPageRows rows: the lyric lines (0-based) before which its next-to-last
+/// page could end instead so that the last page holds enough, best first: the latest line
+/// that begins a paragraph, as long as no more than half that page's rows move, then the latest
+/// line of all; each leaves the next-to-last page at least one line. Empty when nothing needs to
+/// move or nothing can.
+std::vector<int> EarlierPageBreaks(const TSongFlow& Flow, int LastPage);
+
+/// Whether Song, set at full size from StartY on the document's last page (a left-hand one),
+/// ends on the page after it, so that it lies open whole, with its heading and at least
+/// kSpreadLastPageRows rows on each of the two pages. Only measures: the document stays as it
+/// is. Throws what laying the song out throws.
+bool SongEndsOnTheSpread(TPdfDocument& Document, const TJson& Song, const TPdfPageProfile& Profile,
+                         double StartY);
 
 /// Whether a song that needs Pages pages, starting on the next new page of a document that
 /// holds PageCount pages, first needs a blank page so that it begins on a left-hand page (an

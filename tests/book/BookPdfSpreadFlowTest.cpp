@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -24,9 +25,9 @@ constexpr double kCaptionSize = 20 * 72 / 25.4 * 23 / 160;
 
 /// A song titled Title with `lines` lyric lines of 16 points each; the first `chordLines` carry
 /// four chords each, whose diagrams stand where Placement puts them. On the A5 page a heading
-/// and 29 such lines fit one page, 30 do not.
+/// and 29 such lines fit one page, 30 do not. With `stanza`, a blank line follows every so many.
 TJson SpreadSong(const QString& title, int lines, int chordLines = 0,
-                 const char* placement = "hidden") {
+                 const char* placement = "hidden", int stanza = 0) {
     static const char* const chords[] = {"Am", "Dm", "E7", "C", "G", "F", "Em", "A7"};
     TJson song = NewSong();
     SetMember(song, "title", title);
@@ -39,6 +40,8 @@ TJson SpreadSong(const QString& title, int lines, int chordLines = 0,
         else
             lyrics += "line " + std::to_string(i + 1);
         lyrics += "\n";
+        if (stanza > 0 && (i + 1) % stanza == 0)
+            lyrics += "\n";
     }
     song["lyrics"] = lyrics;
     return song;
@@ -70,6 +73,22 @@ std::vector<TPlaced> SpreadFlowOf(TPdfDocument& doc, const TJson& songs, int fro
     return placed;
 }
 
+/// The lyric rows of a page of a song set at Scale, top to bottom.
+QStringList LyricRows(const TPdfDocument& doc, int page, double scale) {
+    std::map<double, std::map<double, QString>> rows; // by top, then by x
+    for (const TDrawnText& t : DrawnTexts(doc, page, kPageHeight))
+        if (std::abs(t.Size - kLyricSize * scale) < 1e-6)
+            rows[t.Top][t.X] += t.Text;
+    QStringList texts;
+    for (const auto& [top, cells] : rows) {
+        QString row;
+        for (const auto& [x, text] : cells)
+            row += text;
+        texts << row;
+    }
+    return texts;
+}
+
 /// Whether a page holds nothing at all, not even its number.
 bool BlankPage(const TPdfDocument& doc, int page) {
     return DrawnTexts(doc, page, kPageHeight).isEmpty();
@@ -85,6 +104,7 @@ TEST(SpreadFlow, SongsGetTheirScaleAndFirstPage) {
         bool DoubleSided;
         std::vector<TPlaced> Expected;
         std::vector<int> BlankPages; // 1-based
+        int Stanza;                  // lines between blank lines, 0 for none
     } cases[] = {
         {"a song 5 % too long is set smaller on one page",
          {31},
@@ -92,69 +112,111 @@ TEST(SpreadFlow, SongsGetTheirScaleAndFirstPage) {
          false,
          true,
          {{3, 3, 0.96}},
-         {}},
+         {},
+         0},
         {"a song 20 % too long keeps full size over two pages",
          {37},
          3,
          false,
          true,
          {{4, 5, 1}},
-         {}},
+         {},
+         0},
         {"a song a little longer than two pages is set smaller on two",
          {62},
          3,
          false,
          true,
          {{4, 5, 0.98}},
-         {}},
+         {},
+         0},
         {"a two-page song moves from an odd to the next even page",
          {10, 10, 40},
          4,
          false,
          true,
          {{5, 5, 1}, {6, 6, 1}, {8, 9, 1}},
-         {7}},
+         {7},
+         0},
         {"three- and four-page songs start on a left-hand page",
          {70, 10, 100},
          3,
          false,
          true,
          {{4, 6, 1}, {7, 7, 1}, {8, 11, 1}},
-         {}},
+         {},
+         0},
         {"the first song that needs two pages gets a blank page before it",
          {40},
          4,
          false,
          true,
          {{6, 7, 1}},
-         {5}},
+         {5},
+         0},
         {"a one-sided book starts a two-page song on the next page",
          {10, 40},
          2,
          false,
          false,
          {{3, 3, 1}, {4, 5, 1}},
-         {}},
+         {},
+         0},
+        {"a song's last page takes rows from the page before to hold four",
+         {93},
+         3,
+         false,
+         true,
+         {{4, 7, 1}},
+         {},
+         0},
+        {"a song's last page takes a whole paragraph from the page before",
+         {79},
+         3,
+         false,
+         true,
+         {{4, 7, 1}},
+         {},
+         4},
         {"saving paper, a song that fits the rest of a page follows there",
          {5, 5, 25, 40},
          3,
          true,
          true,
          {{4, 4, 1}, {4, 4, 1}, {5, 5, 1}, {6, 7, 1}},
-         {}},
+         {},
+         0},
+        {"saving paper, a two-page song begins below another on a left-hand page",
+         {5, 40},
+         3,
+         true,
+         true,
+         {{4, 4, 1}, {4, 5, 1}},
+         {},
+         0},
+        {"saving paper, a song that would not end on that spread moves to the next one",
+         {5, 55},
+         3,
+         true,
+         true,
+         {{4, 4, 1}, {6, 7, 1}},
+         {5},
+         0},
         {"saving paper never splits a song that fits one page",
          {20, 20},
          2,
          true,
          false,
          {{3, 3, 1}, {4, 4, 1}},
-         {}},
+         {},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TJson songs = TJson::array();
         for (size_t i = 0; i < c.Lines.size(); ++i)
-            songs.push_back(SpreadSong(QStringLiteral("Song %1").arg(i + 1), c.Lines[i]));
+            songs.push_back(SpreadSong(QStringLiteral("Song %1").arg(i + 1), c.Lines[i], 0,
+                                       "hidden", c.Stanza));
         TPdfDocument doc(MMToPoints(148), kPageHeight);
         const std::vector<TPlaced> placed =
             SpreadFlowOf(doc, songs, c.FrontPages, c.Compact, c.DoubleSided);
@@ -164,6 +226,16 @@ TEST(SpreadFlow, SongsGetTheirScaleAndFirstPage) {
             EXPECT_EQ(placed[k].First, c.Expected[k].First);
             EXPECT_EQ(placed[k].Last, c.Expected[k].Last);
             EXPECT_NEAR(placed[k].Scale, c.Expected[k].Scale, 1e-9);
+            if (placed[k].Last == placed[k].First)
+                continue;
+            // A song turned over holds at least four rows on its last page, from the start of
+            // a paragraph when it has paragraphs.
+            const QStringList rows = LyricRows(doc, placed[k].Last - 1, placed[k].Scale);
+            EXPECT_GE(rows.size(), 4) << "on its last page";
+            if (c.Stanza > 0 && !rows.isEmpty()) {
+                EXPECT_EQ(rows.front().mid(5).toInt() % c.Stanza, 1 % c.Stanza)
+                    << rows.front().toStdString();
+            }
         }
         EXPECT_EQ(doc.PageCount(), placed.back().Last);
         for (int p = c.FrontPages; p < doc.PageCount(); ++p)
