@@ -258,6 +258,30 @@ void TSongbookForm::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+void TSongbookForm::KeepFrameOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (area.contains(frame))
+        return;
+    const QSize border = frame.size() - geometry().size();
+    const QSize room = (area.size() - border).expandedTo(QSize(1, 1));
+    setMinimumSize(minimumSize().boundedTo(room));
+    resize(size().boundedTo(room));
+    QRect placed(frame.topLeft(), size() + border);
+    if (placed.right() > area.right())
+        placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom())
+        placed.moveBottom(area.bottom());
+    if (placed.left() < area.left())
+        placed.moveLeft(area.left());
+    if (placed.top() < area.top())
+        placed.moveTop(area.top());
+    move(placed.topLeft());
+}
+
 void TSongbookForm::FormShow() {
     if (FStartupDone)
         return;
@@ -273,6 +297,10 @@ void TSongbookForm::FormShow() {
         LayoutChanged();
     }
     ApplyTextMargins();
+
+    // The window manager adds its title bar only once the window is mapped, and the first size
+    // could not count it: when the frame then passes the work area, the window gives way.
+    QTimer::singleShot(250, this, &TSongbookForm::KeepFrameOnScreen);
 
     // The question waits until the window is on the screen, so that it stands over the window
     // rather than over an empty desktop.

@@ -84,6 +84,8 @@ private:
     /// The window's keys, seen before the control that has the focus (`target`).
     bool FormKey(QKeyEvent* event, const QObject* target);
     void RestoreWindowSettings();
+    /// Once the window manager has framed the window, keeps the whole frame in the work area.
+    void KeepFrameOnScreen();
     void SaveWindowSettings();
     void SiteClick();
     /// Shows the documentation's address in the site label.
