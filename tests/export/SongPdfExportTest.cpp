@@ -243,16 +243,37 @@ TEST(SongPdfRows, AWordThatFitsARowIsNeverSplit) {
     QString joined;
     for (size_t r = 0; r < rows.size(); ++r) {
         joined += rows[r];
-        // Rows break at spaces, except inside the word that is longer than any row.
+        // Rows break at spaces, except inside the word that is longer than any row; the space
+        // a row breaks at stays at the end of its row or goes, never starting the next.
         if (r + 1 < rows.size() && joined.size() <= longWord) {
-            EXPECT_TRUE(rows[r].endsWith(u' ') || rows[r + 1].startsWith(u' '))
-                << rows[r].toStdString() << " | " << rows[r + 1].toStdString();
+            EXPECT_FALSE(rows[r + 1].startsWith(u' ')) << rows[r + 1].toStdString();
+            if (!rows[r].endsWith(u' ')) {
+                EXPECT_EQ(original[joined.size()], u' ')
+                    << rows[r].toStdString() << " | " << rows[r + 1].toStdString();
+                joined += u' ';
+            }
         }
     }
     EXPECT_EQ(joined, original);
     // The word longer than a row was broken, and every row stays inside the column.
     for (const TPlacedText& t : song.Content.Where(IsLyric))
         EXPECT_LE(t.X + t.Width, song.A5.Right + 0.001);
+}
+
+TEST(SongPdfRows, NoContinuationRowStartsWithTheBlankItsLineBrokeAt) {
+    // Words of every length from 1 to 10 letters: for some of them the row fills up exactly
+    // before a blank, which then would be the first character of the next row.
+    QString lyrics;
+    for (int length = 1; length <= 10; ++length) {
+        for (int i = 0; i < 40; ++i)
+            lyrics += QString(length, QChar(u'a' + i % 26)) + u' ';
+        lyrics += QStringLiteral("end\n");
+    }
+    const TLaidOut song(SongWith(lyrics.toStdString().c_str()));
+    const std::vector<QString> rows = LyricRows(song.Content);
+    ASSERT_GT(rows.size(), 20u);
+    for (const QString& row : rows)
+        EXPECT_FALSE(row.startsWith(u' ')) << row.toStdString();
 }
 
 // A word is what lies between spaces: with a chord at its start, inside it or at its end, the
