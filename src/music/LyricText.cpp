@@ -146,8 +146,9 @@ QRegularExpressionMatch MatchSectionLabel(const QString& line) {
     // "Пр.", "Ref." and "Rf." are how printed songbooks shorten the chorus.
     static const QRegularExpression label(
         QStringLiteral(
-            "^\\s*(вступление|интро|предприпев|припев|куплет|проигрыш|кода|концовка|бридж|соло|пр|"
-            "intro|verse|chorus|bridge|solo|outro|interlude|coda|refrain|pre-chorus|"
+            "^\\s*(вступление|интро|предприпев|припев|куплет|проигрыш|инструментал|кода|концовка|"
+            "бридж|соло|пр|intro|verse|chorus|bridge|solo|instrumental|outro|interlude|coda|"
+            "refrain|pre-chorus|"
             "ref|rf)(\\s*\\d+)?\\s*[:.]?(?=\\s|$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return label.match(line);
