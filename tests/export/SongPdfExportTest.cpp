@@ -276,6 +276,42 @@ TEST(SongPdfRows, NoContinuationRowStartsWithTheBlankItsLineBrokeAt) {
         EXPECT_FALSE(row.startsWith(u' ')) << row.toStdString();
 }
 
+TEST(SongPdfRows, ALabelAloneOnItsLineStaysWithTheLineAfterIt) {
+    // The page of the lyric row that reads `text`, -1 without one.
+    const auto pageOf = [](const TPageContent& c, const QString& text) {
+        std::map<std::pair<int, long long>, std::vector<TPlacedText>> rows;
+        // The label is bold when sections are set off.
+        for (const TPlacedText& t : c.Where([](const TPlacedText& cell) {
+                 return cell.Font.startsWith(QLatin1String("Consolas")) &&
+                        std::abs(cell.Size - 11) < kEps;
+             }))
+            rows[{t.Page, std::llround(t.Top * 100)}].push_back(t);
+        for (auto& [key, cells] : rows) {
+            std::sort(cells.begin(), cells.end(),
+                      [](const TPlacedText& a, const TPlacedText& b) { return a.X < b.X; });
+            QString row;
+            for (const TPlacedText& t : cells)
+                row += t.Text;
+            if (row == text)
+                return key.first;
+        }
+        return -1;
+    };
+    // Verses of every length put the label at every place of the page, its foot included.
+    for (const bool styled : {false, true}) {
+        for (int verse = 14; verse <= 24; ++verse) {
+            std::string lyrics;
+            for (int i = 0; i < verse; ++i)
+                lyrics += "[Am]la la\n";
+            lyrics += "\nChorus:\n[C]sing\n";
+            const TLaidOut song(SongWith(lyrics.c_str()), 1, styled);
+            const int label = pageOf(song.Content, QStringLiteral("Chorus:"));
+            ASSERT_GE(label, 0) << verse;
+            EXPECT_EQ(label, pageOf(song.Content, QStringLiteral("sing"))) << verse;
+        }
+    }
+}
+
 // A word is what lies between spaces: with a chord at its start, inside it or at its end, the
 // word that reaches the edge moves to the next row whole and takes its chords along.
 TEST(SongPdfRows, AWordWithChordsInsideMovesToTheNextRowWhole) {
