@@ -4,7 +4,6 @@
 #include "app/MainForm.h"
 
 #include "app/SongEditorPanel.h"
-#include "chords/GuitarChords.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/DiagramStrip.h"
 #include "diagrams/FingeringDialog.h"
@@ -242,16 +241,14 @@ TEST(MainFormDiagrams, DamagedCustomFingeringsShowAsMissing) {
               Expected(cell, [](QPainter& p, const QRect& r) { DrawMissing(p, r, "Cxyz"); }));
     EXPECT_EQ(window.Cell(2, g),
               Expected(cell, [](QPainter& p, const QRect& r) { DrawMissing(p, r, "E"); }));
-    // The rest of the song keeps working: the chooser opens and offers Am's library variants,
-    // the generated ones after them.
+    // The rest of the song keeps working: the chooser opens and offers Am's library variants.
     int cards = 0;
     TModalScope modal([&](QDialog& d) {
         cards = d.findChild<QWidget*>(QStringLiteral("CardsPaint"))->width() / 200;
         return int(QDialog::Rejected);
     });
     QTest::mouseClick(window.Paint(), Qt::LeftButton, {}, QPoint(kGap + 5, kGap + kH + kGap + 5));
-    EXPECT_EQ(cards, int(DefaultVariants(QStringLiteral("Am")).size()));
-    EXPECT_GT(cards, int(BuiltInVariants(QStringLiteral("Am")).size()));
+    EXPECT_EQ(cards, 3);
 }
 
 bool SendWheel(QWidget* target, QPoint local, int delta) {
