@@ -172,11 +172,11 @@ QList<TFingering> AllVariants(const QString& key, const TJson* custom) {
                 own << std::move(f);
         }
     }
-    // The generated shapes follow the library's for every chord, so that an open shape the
-    // library lacks is there to pick; the library's own cards keep their places.
+    // A library chord keeps its cards as they were, but for an open shape that leads where
+    // the library only has shapes up the neck.
     QList<TFingering> variants = BuiltInVariants(key).isEmpty()
                                      ? own + split.Leading + split.Generated
-                                     : split.Leading + own + split.Generated;
+                                     : split.Leading + own;
     // A generated card the user chose lives on as a custom fingering; it is shown once.
     variants.removeIf([&own](const TFingering& f) {
         return IsGeneratedID(f.ID) &&
