@@ -215,6 +215,9 @@ private:
     /// "Find a capo": moves the chords to the easiest shapes under a capo in one undo step,
     /// refreshes the preview and says what it chose.
     void FindCapoClick();
+    /// A song without chords whose key nobody chose yet takes the key its first chords suggest
+    /// (as an import does); it keeps guessing until the user or a transposition sets the key.
+    void GuessOpenKey();
     /// The one-author option: the composer applies only without it.
     void SameAuthorClick();
     /// Sets the enabled states of the lyrics menu's items before it shows.
@@ -364,6 +367,10 @@ private:
     int FRestoredEditorWidth = 0;
     bool FUseH = true;
     bool FLoading = false;
+    /// The open song's key is still the new song's and was never chosen: see GuessOpenKey.
+    bool FKeyOpen = false;
+    /// The key combo is being set by the guess, which leaves the key open.
+    bool FGuessingKey = false;
     TJson FBook;
     int FCurrent = -1;
     QString FFileName;

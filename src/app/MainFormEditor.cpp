@@ -6,6 +6,7 @@
 #include "app/SongEditorPanel.h"
 #include "diagrams/ChordDialog.h"
 #include "interchange/SongCapo.h"
+#include "interchange/SongImport.h"
 #include "language/AppLanguage.h"
 #include "music/MusicTheory.h"
 #include "project/DraftPreview.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -61,6 +63,14 @@ void TSongbookForm::BuildEditorPanels() {
                              CoverPanel->CoverSize, CoverPanel->CoverAlignment})
         connect(combo, &QComboBox::currentIndexChanged, this, &TSongbookForm::Changed);
     connect(SongPanel->Lyrics, &QPlainTextEdit::textChanged, this, &TSongbookForm::Changed);
+    connect(SongPanel->Lyrics, &QPlainTextEdit::textChanged, this, &TSongbookForm::GuessOpenKey);
+    // A key set in any other way than by the guess (the user's choice, transposing, a capo
+    // move, an undo) is the song's key from then on.
+    connect(SongPanel->KeyCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!FLoading && !FGuessingKey)
+            FKeyOpen = false;
+    });
+    connect(SongPanel->KeyCombo, &QComboBox::activated, this, [this] { FKeyOpen = false; });
     connect(SongPanel->TitleEdit, &QLineEdit::textChanged, this, [this] {
         if (!FLoading && FCreated)
             UpdateCurrentListLine();
@@ -126,6 +136,8 @@ void TSongbookForm::LoadCurrentItem() {
             CoverPanel->CoverFields->verticalScrollBar()->setValue(0);
         } else {
             TSongWorkingCopies copies = LoadSongIntoEditor(*SongPanel, item);
+            FKeyOpen = SongPanel->KeyCombo->currentIndex() == kNewSongKeyIndex &&
+                       !GuessKeyIndex(LyricsText(*SongPanel->Lyrics), copies.UseH);
             FUseH = copies.UseH;
             FDiagramChoices = std::move(copies.DiagramChoices);
             FCustomDiagrams = std::move(copies.CustomDiagrams);
@@ -180,8 +192,15 @@ void TSongbookForm::RecordBaseline() {
 void TSongbookForm::NotationChange() {
     if (FLoading || !FCreated)
         return;
-    if (SwitchEditorNotation(*SongPanel, FUseH))
+    // The chords are converted before the notation they are read in changes, and the key
+    // list is filled again: neither is a choice of key, and the guess waits for both.
+    const bool keyOpen = std::exchange(FKeyOpen, false);
+    const bool switched = SwitchEditorNotation(*SongPanel, FUseH);
+    FKeyOpen = keyOpen;
+    if (switched) {
+        GuessOpenKey();
         Changed();
+    }
 }
 
 void TSongbookForm::FindCapoClick() {
@@ -195,6 +214,17 @@ void TSongbookForm::FindCapoClick() {
         RefreshPreview();
     }
     SetStatus(CapoChoiceReport(choice, FUseH));
+}
+
+void TSongbookForm::GuessOpenKey() {
+    if (FLoading || !FCreated || !FKeyOpen || FCurrent < 0)
+        return;
+    const std::optional<int> key = GuessKeyIndex(LyricsText(*SongPanel->Lyrics), FUseH);
+    if (!key || *key == SongPanel->KeyCombo->currentIndex())
+        return;
+    FGuessingKey = true;
+    SongPanel->KeyCombo->setCurrentIndex(*key);
+    FGuessingKey = false;
 }
 
 void TSongbookForm::SameAuthorClick() {

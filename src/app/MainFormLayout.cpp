@@ -3,6 +3,7 @@
 // here and nowhere else; sizes are design pixels at 96 dpi.
 #include "app/MainForm.h"
 
+#include "app/DraftPreviewEdit.h"
 #include "widgets/BookListWidget.h"
 #include "widgets/SplitButton.h"
 
@@ -260,7 +261,7 @@ void TSongbookForm::BuildPreviewHost() {
     SiteLabel->setCursor(Qt::PointingHandCursor);
     SiteLabel->setToolTip(QStringLiteral("Официальный сайт Cantiloom"));
 
-    Preview = new QTextEdit(PreviewHost);
+    Preview = new TDraftPreviewEdit(PreviewHost);
     Preview->setObjectName(QStringLiteral("Preview"));
     Preview->setReadOnly(true);
     Preview->setLineWrapMode(QTextEdit::NoWrap);

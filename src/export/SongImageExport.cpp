@@ -197,8 +197,8 @@ private:
     bool FRowAfterWordBreak = false; // the row begins where its line broke between words
     bool FRowChord = false;          // a chord stands in the row
     size_t FRowFirstItem = 0;        // the row's first item in FLayout.Items
-    qsizetype FLabelCells = 0; // the next cells that are a section label, set bold
-    bool FRemarkLine = false;  // the current line is a remark, set italic
+    qsizetype FLabelCells = 0;       // the next cells that are a section label, set bold
+    bool FRemarkLine = false;        // the current line is a remark, set italic
     int FTextTop = 0;
     int FTextBottom = 0;
     int FDiagramWidth = 0;
@@ -309,6 +309,10 @@ void TSongImageLayouter::PlaceCharacter(QStringView c, const QString& chord) {
         NewRow();
         FRowAfterWordBreak = c == u" ";
     }
+    // The blanks a line breaks at end the row above: the next row starts with its word, in
+    // line with the rows of the other lines.
+    if (FTextX == FLeft && FRowAfterWordBreak && c == u" " && chord.isEmpty())
+        return;
     if (w > FRight - FLeft)
         throw EChordTooLong();
     const int lyricY = FY + (FChordLine ? kChordRowLyricOffset : 0);

@@ -4,7 +4,9 @@
 
 #include "export/SongText.h"
 #include "language/AppLanguage.h"
+#include "music/ChordMarks.h"
 #include "music/LyricParagraphs.h"
+#include "music/LyricText.h"
 #include "music/MusicTheory.h"
 #include "pdf/PdfDocument.h"
 #include "platform/AppError.h"
@@ -24,6 +26,12 @@ constexpr double kDateLineHeight = SongDateSize + 5;
 constexpr double kChordRowHeight = 26;
 constexpr double kTextRowHeight = 16;
 constexpr double kBlankRowHeight = 12;
+
+/// True for a line that is only a section label ("Припев:", "Verse 2"), chord marks aside.
+bool IsLabelOnlyLine(const QString& line) {
+    const QString text = TrimBlank(LyricsWithoutChords(line));
+    return !text.isEmpty() && SectionLabelLength(text) == text.size();
+}
 
 // The composition of one song on top of the page flow.
 class TSongComposer {
@@ -192,6 +200,14 @@ void TSongComposer::Lyrics() {
                 kTextRowHeight * sizes[size_t(i)] / SongLyricSize * (end - i);
             if (staffHeight < FLayout.BottomY - FLayout.TopY - 50)
                 FLayout.EnsureSpace(staffHeight);
+        }
+        // A line that only names a section heads what follows it: it does not stay alone at
+        // the foot of a page.
+        if (i < last && !TrimBlank(lines[i + 1]).isEmpty() && IsLabelOnlyLine(lines[i])) {
+            const bool nextChords = TLyricChordMarks(lines[i + 1]).Any;
+            FLayout.EnsureSpace(
+                (TLyricChordMarks(lines[i]).Any ? kChordRowHeight : kTextRowHeight) +
+                (nextChords ? kChordRowHeight : kTextRowHeight));
         }
         const size_t rowsBefore = FLayout.TextAreas.size();
         LyricLine(lines[i], sizes[size_t(i)], i == last, dateHeight);

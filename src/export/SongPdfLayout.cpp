@@ -179,6 +179,10 @@ void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
         FlushRow();
         RowAfterWordBreak = Text == QLatin1String(" ");
     }
+    // The blanks a line breaks at end the row above: the next row starts with its word, in
+    // line with the rows of the other lines.
+    if (Row.empty() && RowAfterWordBreak && Text == QLatin1String(" ") && Chord.isEmpty())
+        return;
     if (w > TextRight - TextLeft)
         throw EChordTooLong();
     Row.push_back({X, Text, Chord, bold, ItalicLine});

@@ -515,8 +515,8 @@ private:
         *this = TChordProReader(FFallbackTitle, std::move(FResult), FImagesNoted);
     }
 
-    // Moves the chords after each {transpose} by its steps, spelled as the key they land in
-    // wants. The song's key follows the transposition of its first chord.
+    // Moves the chords after each {transpose} by its steps, each named as a guitarist reads it in
+    // the key they land in. The song's key follows the transposition of its first chord.
     void Transpose(bool fileUseH) {
         if (FTranspositions.empty())
             return;
@@ -532,8 +532,8 @@ private:
             if (!firstChordSteps && TLyricChordMarks(lines[i]).Any)
                 firstChordSteps = steps;
             if (steps % 12 != 0)
-                lines[i] = TransposeLyrics(lines[i], steps, fileUseH,
-                                           KeyPrefersFlats(TransposeKeyIndex(key, steps)));
+                lines[i] =
+                    TransposeLyricsInKey(lines[i], steps, fileUseH, TransposeKeyIndex(key, steps));
         }
         if (FSong.KeyIndex)
             FSong.KeyIndex = TransposeKeyIndex(key, firstChordSteps.value_or(steps));

@@ -146,8 +146,9 @@ QRegularExpressionMatch MatchSectionLabel(const QString& line) {
     // "Пр.", "Ref." and "Rf." are how printed songbooks shorten the chorus.
     static const QRegularExpression label(
         QStringLiteral(
-            "^\\s*(вступление|интро|предприпев|припев|куплет|проигрыш|кода|концовка|бридж|соло|пр|"
-            "intro|verse|chorus|bridge|solo|outro|interlude|coda|refrain|pre-chorus|"
+            "^\\s*(вступление|интро|предприпев|припев|куплет|проигрыш|инструментал|кода|концовка|"
+            "бридж|соло|пр|intro|verse|chorus|bridge|solo|instrumental|outro|interlude|coda|"
+            "refrain|pre-chorus|"
             "ref|rf)(\\s*\\d+)?\\s*[:.]?(?=\\s|$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return label.match(line);
@@ -247,11 +248,13 @@ bool IsTabStaffLine(const QString& line) {
         text = TrimBlankView(text.sliced(0, blank));
     }
     // The string's name: "e|", "B|", "h|", "D#|"; the letter must be followed by the staff.
+    bool named = false;
     if (text.size() > 1 && QStringLiteral("ABCDEFGHabcdefgh").contains(text.front()) &&
         QStringLiteral("|:-#").contains(text[1])) {
         text = text.sliced(1);
         if (text.front() == u'#')
             text = text.sliced(1);
+        named = true;
     }
     static const QString kStaffSigns = QStringLiteral("-|0123456789hpbrst/\\~x()<>*.:^=");
     qsizetype dashes = 0;
@@ -261,5 +264,8 @@ bool IsTabStaffLine(const QString& line) {
         if (ch == u'-')
             ++dashes;
     }
-    return dashes >= 3 && dashes * 4 >= text.size();
+    // A named string between bar lines is a staff however many notes crowd it ("B|--15b(17)
+    // r15-(17)-(17)-(17)--|").
+    const bool barred = named && text.size() > 1 && text.front() == u'|' && text.back() == u'|';
+    return dashes >= 3 && (barred || dashes * 4 >= text.size());
 }

@@ -6,10 +6,21 @@
 #include "music/LyricParagraphs.h"
 #include "project/SongbookProject.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+// Marks the blocks of a chorus, so that its rule can be found in the laid-out document.
+constexpr int kChorusBlockProperty = QTextFormat::UserProperty + 1;
+
+} // namespace
 
 TDraftLyricLine SplitDraftLyricLine(const QString& typed) {
     TDraftLyricLine result;
@@ -170,8 +181,10 @@ void FillDraftDocument(QTextDocument& document, const TDraftPreview& preview, do
         }
         const TDraftLineStyle style =
             size_t(n) < preview.Styles.size() ? preview.Styles[size_t(n)] : TDraftLineStyle();
-        if (style.Indented)
+        if (style.Indented) {
             block.setLeftMargin(SongChorusIndentMM * dpi / 25.4);
+            block.setProperty(kChorusBlockProperty, true);
+        }
         if (n == 0) {
             cursor.setBlockFormat(block);
             cursor.setBlockCharFormat(regular);
@@ -184,4 +197,28 @@ void FillDraftDocument(QTextDocument& document, const TDraftPreview& preview, do
         cursor.insertText(preview.Lines[n].mid(bold), style.Italic ? remark : *text);
     }
     cursor.endEditBlock();
+}
+
+std::vector<QLineF> DraftChorusRules(QTextDocument& document, double dpi) {
+    std::vector<QLineF> rules;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const double x =
+        document.documentMargin() + (SongChorusIndentMM - SongChorusRuleGapMM) * dpi / 25.4;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().boolProperty(kChorusBlockProperty))
+            continue;
+        const QRectF first = layout->blockBoundingRect(block);
+        QRectF last = first;
+        while (block.next().isValid() &&
+               block.next().blockFormat().boolProperty(kChorusBlockProperty)) {
+            block = block.next();
+            last = layout->blockBoundingRect(block);
+        }
+        rules.emplace_back(x, first.top(), x, last.bottom());
+    }
+    return rules;
+}
+
+double DraftChorusRuleWidth(double dpi) {
+    return std::max(1.0, SongChorusRuleWidth * dpi / 72);
 }

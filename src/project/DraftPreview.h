@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineF>
 #include <QString>
 #include <QStringList>
 
@@ -88,3 +89,11 @@ QString DraftPreviewFamily();
 /// heights of chord and blank lines converted from twips to pixels at `dpi`; with Styles, labels
 /// bold, remarks italic and choruses set in by the printed indent.
 void FillDraftDocument(QTextDocument& document, const TDraftPreview& preview, double dpi);
+
+/// The vertical rules at the left of the choruses FillDraftDocument set in, in document
+/// coordinates at `dpi`: one per run of chorus blocks, from the top of its first to the bottom
+/// of its last, as far left of the chorus text as the print sets it.
+std::vector<QLineF> DraftChorusRules(QTextDocument& document, double dpi);
+
+/// The thickness of a chorus rule in pixels at `dpi`, the printed thickness but at least one.
+double DraftChorusRuleWidth(double dpi);

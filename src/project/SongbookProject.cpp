@@ -125,7 +125,7 @@ TJson NewSong() {
     song["composer"] = "";
     song["sameAuthor"] = false;
     song["lyrics"] = "";
-    song["keyIndex"] = 21;
+    song["keyIndex"] = kNewSongKeyIndex;
     song["notation"] = "H/B";
     song["compositionDate"] = "";
     song["diagramPlacement"] = "right";

@@ -11,6 +11,9 @@ inline constexpr const char* kBookFormat = "Cantiloom";
 /// The version every writer stores.
 inline constexpr int kBookVersion = 4;
 
+/// The key of a new song (A minor) until someone chooses one.
+inline constexpr int kNewSongKeyIndex = 21;
+
 /// A new song object with every member at its new-song value; the title is in the current
 /// interface language.
 TJson NewSong();

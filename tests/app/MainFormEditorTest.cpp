@@ -5,6 +5,7 @@
 #include "app/CoverEditorPanel.h"
 #include "app/SongEditorPanel.h"
 #include "language/AppLanguage.h"
+#include "project/DraftPreview.h"
 #include "project/SongbookProject.h"
 #include "widgets/ModalExec.h"
 
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -188,6 +190,47 @@ TEST(MainFormEditor, NotationSwitchConvertsTheLyrics) {
     EXPECT_EQ(editor->KeyCombo->itemText(11), "B");
 }
 
+TEST(MainFormEditor, ANewSongTakesTheKeyOfItsFirstChordsUntilOneIsChosen) {
+    TLanguageScope russian(false); // the window takes the language from its settings
+    TEditorWindow window(R"({"format":"Cantiloom","version":4,"cover":{"title":"Book"},
+        "songs":[{"title":"Chosen","lyrics":"words","keyIndex":7},
+                 {"title":"Chorded","lyrics":"[C]words","keyIndex":21}]})");
+    auto* editor = window.Find<TSongEditorPanel>("Editor");
+    const auto type = [editor](const char* text) {
+        editor->Lyrics->moveCursor(QTextCursor::End);
+        editor->Lyrics->insertPlainText(QString::fromUtf8(text));
+    };
+
+    window.Find<QPushButton>("AddSongButton")->click();
+    ASSERT_EQ(window.Form.Current(), 2);
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), kNewSongKeyIndex);
+    type("words without chords\n");
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), kNewSongKeyIndex);
+    // The guess follows the chords as they come: C major, then G major once it ends on G
+    // with more of its chords, then E minor once it ends there.
+    type("[C]a [F]b [G]c\n");
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), 0);
+    type("[D]d [Hm]e [D]f [G]g"); // a new song reads H/B
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), 7);
+    // A notation switch is no choice of key; the user's choice is, and stays.
+    editor->NotationCombo->setCurrentIndex(1);
+    type("\n[Em]h");
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), 16);
+    editor->KeyCombo->setCurrentIndex(2);
+    type("\n[G]j");
+    EXPECT_EQ(editor->KeyCombo->currentIndex(), 2);
+    EXPECT_EQ(SongKeyIndex(BookSongs(window.SavedBook())[2]), 2);
+
+    // A key set before any chord, and a song that has chords, keep their keys.
+    for (const int row : {1, 2}) {
+        window.SelectRow(row);
+        const int key = editor->KeyCombo->currentIndex();
+        type("\n[D]x [G]y [A]z [D]");
+        EXPECT_EQ(editor->KeyCombo->currentIndex(), key) << row;
+        window.SavedBook();
+    }
+}
+
 TEST(MainFormEditor, PreviewShowsChordsOverLyricsWithCreditsAndLineHeights) {
     TLanguageScope russian(false); // the window takes the language from its settings
     TEditorWindow window(kBook);
@@ -233,6 +276,52 @@ TEST(MainFormEditor, PreviewShowsChordsOverLyricsWithCreditsAndLineHeights) {
     EXPECT_GT(advance(6), 240 * dpi / 1440);
     EXPECT_TRUE(preview->isReadOnly());
     EXPECT_EQ(preview->contextMenuPolicy(), Qt::PreventContextMenu);
+}
+
+TEST(MainFormEditor, PreviewSetsSectionsOffWithTheBooksOption) {
+    TLanguageScope english(true);
+    TEditorWindow window(R"json({"format":"Cantiloom","version":4,
+        "cover":{"title":"Book","styledSections":true},
+        "songs":[{"title":"S","lyrics":"Verse 1\r\n[Am]la la\r\n\r\nChorus:\r\n[C]sing\r\n[G]on\r\n\r\n(repeat)"}]})json");
+    window.SelectRow(1);
+    auto* preview = window.Find<QTextEdit>("Preview");
+    preview->resize(500, 500);
+    preview->show();
+    QTextDocument* document = preview->document();
+    const auto block = [&](const char* text) {
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+            if (b.text() == QLatin1String(text))
+                return b;
+        ADD_FAILURE() << text;
+        return document->begin();
+    };
+    EXPECT_EQ(block("Verse 1").begin().fragment().charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(block("(repeat)").begin().fragment().charFormat().fontItalic());
+    EXPECT_GT(block("sing").blockFormat().leftMargin(), 0);
+    EXPECT_EQ(block("la la").blockFormat().leftMargin(), 0);
+
+    // The rule stands in the margin of the chorus, from its label to its last line, and is
+    // painted: its column is dark beside the chorus and light beside the verse.
+    const std::vector<QLineF> rules = DraftChorusRules(*document, preview->logicalDpiY());
+    ASSERT_EQ(rules.size(), 1u);
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    EXPECT_DOUBLE_EQ(rules[0].y1(), layout->blockBoundingRect(block("Chorus:")).top());
+    EXPECT_DOUBLE_EQ(rules[0].y2(), layout->blockBoundingRect(block("on")).bottom());
+    const QImage image = preview->viewport()->grab().toImage();
+    const int x = int(rules[0].x1());
+    const auto dark = [&](const QTextBlock& b) {
+        const int y = int(layout->blockBoundingRect(b).center().y());
+        return qGray(image.pixel(image.width() * x / preview->viewport()->width(),
+                                 image.height() * y / preview->viewport()->height())) < 128;
+    };
+    EXPECT_TRUE(dark(block("sing")));
+    EXPECT_FALSE(dark(block("la la")));
+
+    // Without the option the draft is plain again.
+    window.Find<QCheckBox>("StyledSectionsCheck")->click();
+    EXPECT_EQ(block("sing").blockFormat().leftMargin(), 0);
+    EXPECT_NE(block("Verse 1").begin().fragment().charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(DraftChorusRules(*document, preview->logicalDpiY()).empty());
 }
 
 TEST(MainFormEditor, PreviewScrollsToTheCaretLine) {

@@ -243,16 +243,73 @@ TEST(SongPdfRows, AWordThatFitsARowIsNeverSplit) {
     QString joined;
     for (size_t r = 0; r < rows.size(); ++r) {
         joined += rows[r];
-        // Rows break at spaces, except inside the word that is longer than any row.
+        // Rows break at spaces, except inside the word that is longer than any row; the space
+        // a row breaks at stays at the end of its row or goes, never starting the next.
         if (r + 1 < rows.size() && joined.size() <= longWord) {
-            EXPECT_TRUE(rows[r].endsWith(u' ') || rows[r + 1].startsWith(u' '))
-                << rows[r].toStdString() << " | " << rows[r + 1].toStdString();
+            EXPECT_FALSE(rows[r + 1].startsWith(u' ')) << rows[r + 1].toStdString();
+            if (!rows[r].endsWith(u' ')) {
+                EXPECT_EQ(original[joined.size()], u' ')
+                    << rows[r].toStdString() << " | " << rows[r + 1].toStdString();
+                joined += u' ';
+            }
         }
     }
     EXPECT_EQ(joined, original);
     // The word longer than a row was broken, and every row stays inside the column.
     for (const TPlacedText& t : song.Content.Where(IsLyric))
         EXPECT_LE(t.X + t.Width, song.A5.Right + 0.001);
+}
+
+TEST(SongPdfRows, NoContinuationRowStartsWithTheBlankItsLineBrokeAt) {
+    // Words of every length from 1 to 10 letters: for some of them the row fills up exactly
+    // before a blank, which then would be the first character of the next row.
+    QString lyrics;
+    for (int length = 1; length <= 10; ++length) {
+        for (int i = 0; i < 40; ++i)
+            lyrics += QString(length, QChar(u'a' + i % 26)) + u' ';
+        lyrics += QStringLiteral("end\n");
+    }
+    const TLaidOut song(SongWith(lyrics.toStdString().c_str()));
+    const std::vector<QString> rows = LyricRows(song.Content);
+    ASSERT_GT(rows.size(), 20u);
+    for (const QString& row : rows)
+        EXPECT_FALSE(row.startsWith(u' ')) << row.toStdString();
+}
+
+TEST(SongPdfRows, ALabelAloneOnItsLineStaysWithTheLineAfterIt) {
+    // The page of the lyric row that reads `text`, -1 without one.
+    const auto pageOf = [](const TPageContent& c, const QString& text) {
+        std::map<std::pair<int, long long>, std::vector<TPlacedText>> rows;
+        // The label is bold when sections are set off.
+        for (const TPlacedText& t : c.Where([](const TPlacedText& cell) {
+                 return cell.Font.startsWith(QLatin1String("Consolas")) &&
+                        std::abs(cell.Size - 11) < kEps;
+             }))
+            rows[{t.Page, std::llround(t.Top * 100)}].push_back(t);
+        for (auto& [key, cells] : rows) {
+            std::sort(cells.begin(), cells.end(),
+                      [](const TPlacedText& a, const TPlacedText& b) { return a.X < b.X; });
+            QString row;
+            for (const TPlacedText& t : cells)
+                row += t.Text;
+            if (row == text)
+                return key.first;
+        }
+        return -1;
+    };
+    // Verses of every length put the label at every place of the page, its foot included.
+    for (const bool styled : {false, true}) {
+        for (int verse = 14; verse <= 24; ++verse) {
+            std::string lyrics;
+            for (int i = 0; i < verse; ++i)
+                lyrics += "[Am]la la\n";
+            lyrics += "\nChorus:\n[C]sing\n";
+            const TLaidOut song(SongWith(lyrics.c_str()), 1, styled);
+            const int label = pageOf(song.Content, QStringLiteral("Chorus:"));
+            ASSERT_GE(label, 0) << verse;
+            EXPECT_EQ(label, pageOf(song.Content, QStringLiteral("sing"))) << verse;
+        }
+    }
 }
 
 // A word is what lies between spaces: with a chord at its start, inside it or at its end, the

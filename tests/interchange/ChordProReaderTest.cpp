@@ -285,6 +285,10 @@ TEST(ReadChordPro, TransposeMovesTheChordsThatFollow) {
     const TCase cases[] = {
         {"{key: C}\n{transpose: 2}\n[C]a [G7]b [Am/E]c", "[D]a [A7]b [Bm/F#]c", 2, "B/Bb"},
         {"{key: D}\n{transpose: +1}\n[D]a [A]b", "[Eb]a [Bb]b", 3, "B/Bb"},
+        // Chords off the key are named for the key they land in: Bb, F and F# in G.
+        {"{key: F}\n{transpose: 2}\n[F]a [Ab]b [Eb]c [C/E]d [B]e", "[G]a [Bb]b [F]c [D/F#]d [C#]e",
+         7, "B/Bb"},
+        {"{key: Bb}\n{transpose: -5}\n[Bb]a [Gb]b [E]c", "[F]a [Db]b [B]c", 5, "B/Bb"},
         {"[C]a\n{transpose: -1}\n[C]b\n{transpose}\n[C]c", "[C]a\r\n[B]b\r\n[C]c", 0, "B/Bb"},
         {"{transpose: 12}\n[C]a [*riff] [N.C.]", "[C]a [*riff] [N.C.]", 0, "B/Bb"},
         {"{transpose: 2}\n[Am]a [H7]b [(E7)]c", "[Hm]a [C#7]b [(F#7)]c", 23, "H/B"},

@@ -61,6 +61,8 @@ TEST(TabStaffLine, KnowsStavesFromLyricsChordsAndSeparators) {
         "h|--0--|",
         "E|--(5)--12~~--x--/7\\5--|",
         "d#|---0---|",
+        // A string crowded with notes between its bar lines.
+        "B|--15b(17)r15--12--15b(17)-(17)-(17)-(17)-(17)-(17)(17)-(17)-(17)-(17)--|",
         // Chord names written into the staff are part of it.
         "e|--0--3--|  - G",
         "B|--1-----1--| [Am]  --|",
@@ -69,9 +71,10 @@ TEST(TabStaffLine, KnowsStavesFromLyricsChordsAndSeparators) {
     for (const char* line : staves)
         EXPECT_TRUE(IsTabStaffLine(QString::fromUtf8(line))) << line;
     const char* others[] = {
-        "",          "--",           "| Am | C | x2", "Am  C  G",  "la la la",
-        "Е|--0--|",  "e|--0--| la",  "1. 2. 3.",      "|: Am :|",  "x2",
-        "e|0-1-2|3", "e|--0--| x2x", "||||||||",      "---- ----", "e |--0--|",
+        "",         "--",        "| Am | C | x2", "Am  C  G",
+        "la la la", "Е|--0--|",  "e|--0--| la",   "1. 2. 3.",
+        "|: Am :|", "x2",        "e|0-1-2|3",     "e|--0--| x2x",
+        "||||||||", "---- ----", "e |--0--|",     "A|(12)(14)|",
     };
     for (const char* line : others)
         EXPECT_FALSE(IsTabStaffLine(QString::fromUtf8(line))) << line;

@@ -115,6 +115,8 @@ TEST(LyricsOnly, ChordsTabsAndInstrumentalRowsGoTheWordsStay) {
         {"Intro: Am G\n\nVerse 1: [C]words", "Verse 1: words"},
         // A label that only had a chord row after it goes; a label alone stays.
         {"Solo:\n[Am] [E]\n\nChorus", "Chorus"},
+        {"la\n\nИнструментал\n| [Em] [C] | [G] | x2\n\nInstrumental 2:\n[Am] [E]\n\nlo",
+         "la\n\nlo"},
         // Remarks stay; one in brackets is escaped so that it prints as written.
         {"la\n(2 раза)\n[x2]", "la\n(2 раза)\n\\[x2]"},
         // The bars of a chord row go with its chords; a remark on it stays.

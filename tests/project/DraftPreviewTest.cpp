@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -177,6 +178,69 @@ TEST(DraftPreview, DocumentCarriesFontsAndExactLineHeights) {
     // 12 pt at 144 dpi is 24 pixels.
     FillDraftDocument(document, preview, 144);
     EXPECT_DOUBLE_EQ(document.findBlockByNumber(5).blockFormat().lineHeight(), 24.0);
+}
+
+TEST(DraftPreview, StyledSectionsSetLabelsRemarksAndChorusesOffAsThePrintDoes) {
+    TDraftPreviewInput input;
+    input.Title = "T";
+    input.Lyrics = QString::fromUtf8("Куплет 1:\n[Am]Ой, то\n(2 раза)\n\n"
+                                     "Chorus: [C]sing\n[G]on\n\n[x2]\nend");
+    input.StyledSections = true;
+    const TDraftPreview preview = BuildDraftPreview(input);
+    QTextDocument document;
+    FillDraftDocument(document, preview, 96);
+    ASSERT_EQ(document.blockCount(), preview.Lines.size());
+    struct TExpect {
+        const char* Text;
+        int Bold; // characters set bold at the start
+        bool Italic;
+        bool Indented;
+    };
+    const TExpect expected[] = {
+        {"Куплет 1:", 9, false, false},
+        {"Am", 0, false, false},
+        {"Ой, то", 0, false, false},
+        {"(2 раза)", 0, true, false},
+        {"", 0, false, false},
+        {"        C", 0, false, true},
+        {"Chorus: sing", 7, false, true},
+        {"G", 0, false, true},
+        {"on", 0, false, true},
+        {"", 0, false, false},
+        {"[x2]", 0, true, false},
+        {"end", 0, false, false},
+    };
+    const int first = int(preview.Lines.size()) - int(std::size(expected));
+    for (int i = 0; i < int(std::size(expected)); ++i) {
+        const TExpect& e = expected[i];
+        SCOPED_TRACE(e.Text);
+        const QTextBlock block = document.findBlockByNumber(first + i);
+        ASSERT_EQ(block.text(), QString::fromUtf8(e.Text));
+        EXPECT_EQ(block.blockFormat().leftMargin() > 0, e.Indented);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const bool bold = fragment.position() - block.position() < e.Bold;
+            EXPECT_EQ(fragment.charFormat().fontWeight(), bold ? QFont::Bold : QFont::Normal);
+            EXPECT_EQ(fragment.charFormat().fontItalic(), e.Italic);
+        }
+    }
+    // One rule for the chorus, from its chord line to its last line, left of its text.
+    const std::vector<QLineF> rules = DraftChorusRules(document, 96);
+    ASSERT_EQ(rules.size(), 1u);
+    const auto rect = [&](int i) {
+        return document.documentLayout()->blockBoundingRect(document.findBlockByNumber(first + i));
+    };
+    EXPECT_DOUBLE_EQ(rules[0].y1(), rect(5).top());
+    EXPECT_DOUBLE_EQ(rules[0].y2(), rect(8).bottom());
+    EXPECT_NEAR(rules[0].x1(), document.documentMargin() + 3 / 25.4 * 96, 1e-9);
+    EXPECT_LT(rules[0].x1(), document.documentMargin() + 5 / 25.4 * 96);
+
+    // Without the option nothing is set off and no rule is drawn.
+    input.StyledSections = false;
+    FillDraftDocument(document, BuildDraftPreview(input), 96);
+    EXPECT_TRUE(DraftChorusRules(document, 96).empty());
+    EXPECT_DOUBLE_EQ(DraftChorusRuleWidth(96), 1.0);
+    EXPECT_DOUBLE_EQ(DraftChorusRuleWidth(288), 3.0);
 }
 
 TEST(DraftPreview, BlankTitleIsAnEmptyRegularFirstLine) {
