@@ -338,6 +338,18 @@ private:
     void BookOptionClick(const struct TBookOption& option, QCheckBox* box);
     /// Sets the book options' check boxes from the stored cover.
     void ShowBookOptions();
+    /// Creates the instrument's label and drop-down on the contents panel.
+    void BuildInstrumentRow(QWidget* panel);
+    /// Fills the drop-down with the instruments' names in the interface language.
+    void FillInstrumentCombo();
+    /// Selects the stored cover's instrument in the drop-down.
+    void ShowBookInstrument();
+    /// The ID chosen in the drop-down.
+    QString SelectedInstrumentID() const;
+    /// The instrument the book's diagrams are drawn for.
+    const struct TInstrument& BookInstrument() const;
+    /// Another instrument was chosen: one step of the book, and the diagrams redrawn.
+    void InstrumentChange();
     class QUndoStack* BookUndo = nullptr;
 
     // ---- Fields ----
@@ -402,6 +414,8 @@ private:
     QCheckBox* AlphabeticalIndexCheck = nullptr;
     QCheckBox* StyledSectionsCheck = nullptr;
     QCheckBox* LyricsOnlyCheck = nullptr;
+    QLabel* InstrumentLabel = nullptr;
+    class QComboBox* InstrumentCombo = nullptr;
     QLineEdit* SongFilterEdit = nullptr;
     TBookListWidget* BookList = nullptr;
     QSplitter* Splitter = nullptr;

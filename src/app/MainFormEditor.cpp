@@ -161,7 +161,8 @@ TCoverWorkingCopies TSongbookForm::CoverCopies(const QString& imageData) const {
             AlphabeticalIndexCheck->isChecked(),
             SpreadLayoutCheck->isChecked(),
             StyledSectionsCheck->isChecked(),
-            LyricsOnlyCheck->isChecked()};
+            LyricsOnlyCheck->isChecked(),
+            SelectedInstrumentID()};
 }
 
 QString TSongbookForm::EditorItemText() {
@@ -185,7 +186,7 @@ void TSongbookForm::NotationChange() {
 void TSongbookForm::FindCapoClick() {
     const TCapoChoice choice =
         FindEasyCapo(LyricsText(*SongPanel->Lyrics), SongPanel->KeyCombo->currentIndex(),
-                     std::max(0, SongPanel->CapoCombo->currentIndex()), FUseH);
+                     std::max(0, SongPanel->CapoCombo->currentIndex()), FUseH, BookInstrument());
     if (!choice.Unchanged) {
         TransposeEditor(*SongPanel, FUseH, choice.Steps, choice.Capo);
         // The new shapes are the point: the strip and the preview show them at once.
