@@ -3,10 +3,12 @@
 // library (the ratio is printed as the counter "vs_library" of the generated book).
 #include "chords/ChordFingeringGenerator.h"
 #include "chords/GuitarChords.h"
+#include "chords/Instruments.h"
 #include "project/SongbookProject.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -91,6 +93,32 @@ void BM_ResolveBook300(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResolveBook300)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What `cantiloom chords --instrument ID CHORD` works out for one chord once the program is
+// loaded: the instrument's fingerings of the chord from nothing (every call of the command is a
+// new process, so nothing is kept). Per instrument, over the 200 chords above and the common
+// ones; the counters give the mean and the slowest chord in milliseconds.
+void BM_ChordsOnInstrument(benchmark::State& state) {
+    const TInstrument& instrument = Instruments()[size_t(state.range(0))];
+    QStringList keys = GeneratedKeys();
+    keys << LibraryNames();
+    double slowest = 0;
+    for (auto _ : state) {
+        for (const QString& key : keys) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(GenerateFingerings(key, instrument));
+            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - start)
+                                            .count());
+        }
+    }
+    state.SetLabel(instrument.ID);
+    state.counters["slowest_ms"] = slowest;
+    state.counters["per_chord_ms"] = benchmark::Counter(
+        double(keys.size()) / 1000.0,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChordsOnInstrument)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

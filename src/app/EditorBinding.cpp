@@ -2,6 +2,7 @@
 
 #include "app/CoverEditorPanel.h"
 #include "app/SongEditorPanel.h"
+#include "chords/Instruments.h"
 #include "export/SongText.h"
 #include "music/MusicTheory.h"
 #include "project/SongbookProject.h"
@@ -132,6 +133,7 @@ TCoverWorkingCopies LoadCoverIntoEditor(TCoverEditorPanel& editor, const TJson& 
     copies.SpreadLayout = CoverSpreadLayout(cover);
     copies.StyledSections = CoverStyledSections(cover);
     copies.LyricsOnly = CoverLyricsOnly(cover);
+    copies.Instrument = CoverInstrument(cover);
     const QString mode = CoverImageMode(cover);
     const auto* modeIt =
         std::find_if(std::begin(kCoverModes), std::end(kCoverModes),
@@ -162,6 +164,7 @@ TJson CoverFromEditor(const TCoverEditorPanel& editor, const TCoverWorkingCopies
     SetCoverSpreadLayout(cover, copies.SpreadLayout);
     SetCoverStyledSections(cover, copies.StyledSections);
     SetCoverLyricsOnly(cover, copies.LyricsOnly);
+    SetCoverInstrument(cover, copies.Instrument);
     const int mode = editor.CoverModeCombo->currentIndex();
     SetMember(cover, "imageMode", mode >= 1 && mode <= 3 ? kCoverModes[mode] : kCoverModes[0]);
     SetMember(cover, "imageFit", editor.CoverFitCombo->currentIndex() == 1 ? "fill" : "fit");

@@ -40,6 +40,8 @@ struct TCoverWorkingCopies {
     bool StyledSections = false;
     /// The lyrics-only edition; stored only when on.
     bool LyricsOnly = false;
+    /// The instrument's ID; stored only when it is not the guitar.
+    QString Instrument;
 };
 
 /// Fills the song controls from a stored song and returns the working copies. The notation is

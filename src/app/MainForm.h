@@ -347,6 +347,18 @@ private:
     /// the editor and in the book at once: one undo step described by `russian` / `english`
     /// (%1 the title). Unsaved edits in the editor are moved with it and stay unsaved.
     void TransposeSongStep(int steps, int capo, const char* russian, const char* english);
+    /// Creates the instrument's label and drop-down on the contents panel.
+    void BuildInstrumentRow(QWidget* panel);
+    /// Fills the drop-down with the instruments' names in the interface language.
+    void FillInstrumentCombo();
+    /// Selects the stored cover's instrument in the drop-down.
+    void ShowBookInstrument();
+    /// The ID chosen in the drop-down.
+    QString SelectedInstrumentID() const;
+    /// The instrument the book's diagrams are drawn for.
+    const struct TInstrument& BookInstrument() const;
+    /// Another instrument was chosen: one step of the book, and the diagrams redrawn.
+    void InstrumentChange();
     class QUndoStack* BookUndo = nullptr;
 
     // ---- Fields ----
@@ -415,6 +427,8 @@ private:
     QCheckBox* AlphabeticalIndexCheck = nullptr;
     QCheckBox* StyledSectionsCheck = nullptr;
     QCheckBox* LyricsOnlyCheck = nullptr;
+    QLabel* InstrumentLabel = nullptr;
+    class QComboBox* InstrumentCombo = nullptr;
     QLineEdit* SongFilterEdit = nullptr;
     TBookListWidget* BookList = nullptr;
     QSplitter* Splitter = nullptr;

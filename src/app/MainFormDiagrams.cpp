@@ -2,6 +2,8 @@
 // chooser and the chord library, and the routing of wheel messages to the window's scroll boxes.
 #include "app/MainForm.h"
 
+#include "chords/Instruments.h"
+
 #include "app/CoverEditorPanel.h"
 #include "app/EditorBinding.h"
 #include "app/SongEditorPanel.h"
@@ -98,7 +100,8 @@ int TSongbookForm::SelectedDiagramWidth() const {
 }
 
 TStripGeometry TSongbookForm::DiagramGeometry() const {
-    TStripGeometry g = StripGeometry(FPreviewDiagramMM, Scaled(96), FRenderedPlacement, 0);
+    TStripGeometry g = StripGeometry(FPreviewDiagramMM, Scaled(96), FRenderedPlacement, 0,
+                                     BookInstrument().Strings);
     g.Columns = std::max(1, FDiagramColumns);
     return g;
 }
@@ -114,7 +117,8 @@ void TSongbookForm::RebuildDiagramStrip() {
     if (FCurrent >= 0) {
         CollectSongChords(LyricsText(*SongPanel->Lyrics), FUseH, FDiagramNames, FDiagramKeys);
         RecordDefaultChoices(FDiagramKeys, FDiagramChoices,
-                             FCustomDiagrams.is_object() ? &FCustomDiagrams : nullptr);
+                             FCustomDiagrams.is_object() ? &FCustomDiagrams : nullptr,
+                             BookInstrument());
         FPreviewChoices = FDiagramChoices;
         FPreviewCustom = FCustomDiagrams;
         FPreviewUseH = FUseH;
@@ -137,7 +141,8 @@ void TSongbookForm::LayoutDiagramStrip() {
         return;
     const QRect area = PreviewArea();
     const int count = static_cast<int>(FDiagramKeys.size());
-    TStripGeometry g = StripGeometry(FPreviewDiagramMM, Scaled(96), FRenderedPlacement, 0);
+    const int strings = BookInstrument().Strings;
+    TStripGeometry g = StripGeometry(FPreviewDiagramMM, Scaled(96), FRenderedPlacement, 0, strings);
     const int scrollBar = DiagramScroll->verticalScrollBar()->sizeHint().width();
     QRect strip;
     QRect preview = area;
@@ -148,11 +153,13 @@ void TSongbookForm::LayoutDiagramStrip() {
         strip = QRect(area.left(), area.bottom() + 1 - height, area.width(), height);
         preview.setBottom(strip.top() - 1);
         // The columns are what fits beside the vertical scroll bar when the rows need one.
-        g = StripGeometry(FPreviewDiagramMM, Scaled(96), FRenderedPlacement, strip.width());
+        g = StripGeometry(FPreviewDiagramMM, Scaled(96), FRenderedPlacement, strip.width(),
+                          strings);
         clientWidth = strip.width();
         if (StripPaintSize(g, count, clientWidth).height() > strip.height()) {
             clientWidth = std::max(0, strip.width() - scrollBar);
-            g = StripGeometry(FPreviewDiagramMM, Scaled(96), FRenderedPlacement, clientWidth);
+            g = StripGeometry(FPreviewDiagramMM, Scaled(96), FRenderedPlacement, clientWidth,
+                              strings);
         }
     } else {
         const int width = std::min(area.width(), SideStripWidth(g, Scaled(kScrollBarRoom)));
@@ -183,7 +190,8 @@ void TSongbookForm::DiagramPaintPaint(QPainter& canvas, const QRect& dirty) {
                                 FPreviewChoices.is_object() ? &FPreviewChoices : nullptr,
                                 FPreviewCustom.is_object() ? &FPreviewCustom : nullptr,
                                 FPreviewUseH,
-                                FPreviewShowBass};
+                                FPreviewShowBass,
+                                &BookInstrument()};
     PaintDiagramStrip(canvas, DiagramGeometry(), content, dirty);
 }
 
@@ -200,7 +208,7 @@ void TSongbookForm::OpenDiagramChooser(const QString& initialKey) {
         return;
     TFingeringDialog chooser(this);
     chooser.Configure(LyricsText(*SongPanel->Lyrics), FUseH, &FDiagramChoices, &FCustomDiagrams,
-                      SongPanel->ShowBassCheck->isChecked(), initialKey);
+                      SongPanel->ShowBassCheck->isChecked(), initialKey, BookInstrument());
     chooser.SetOnApply([this](TFingeringDialog& sender) { ApplyDiagramChanges(sender); });
     ExecModal(chooser);
 }

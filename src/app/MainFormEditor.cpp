@@ -175,7 +175,8 @@ TCoverWorkingCopies TSongbookForm::CoverCopies(const QString& imageData) const {
             AlphabeticalIndexCheck->isChecked(),
             SpreadLayoutCheck->isChecked(),
             StyledSectionsCheck->isChecked(),
-            LyricsOnlyCheck->isChecked()};
+            LyricsOnlyCheck->isChecked(),
+            SelectedInstrumentID()};
 }
 
 QString TSongbookForm::EditorItemText() {
@@ -206,7 +207,7 @@ void TSongbookForm::NotationChange() {
 void TSongbookForm::FindCapoClick() {
     const TCapoChoice choice =
         FindEasyCapo(LyricsText(*SongPanel->Lyrics), SongPanel->KeyCombo->currentIndex(),
-                     std::max(0, SongPanel->CapoCombo->currentIndex()), FUseH);
+                     std::max(0, SongPanel->CapoCombo->currentIndex()), FUseH, BookInstrument());
     if (!choice.Unchanged) {
         TransposeSongStep(choice.Steps, choice.Capo, "каподастр для песни «%1»",
                           "capo for song “%1”");

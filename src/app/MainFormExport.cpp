@@ -6,6 +6,7 @@
 #include "app/BusyWork.h"
 #include "app/FileDialogs.h"
 #include "book/BookPdfExport.h"
+#include "chords/Instruments.h"
 #include "export/SongEditions.h"
 #include "interchange/ChordProWriter.h"
 #include "language/AppLanguage.h"
@@ -127,7 +128,7 @@ void TSongbookForm::ExportCurrentSong(bool pdf) {
                 ExportSongAsPrinted(song, cover, fileName, TSongPrintKind::Png);
                 break;
             case TExportFormat::ChordPro:
-                ExportSongChordPro(song, fileName);
+                ExportSongChordPro(song, fileName, InstrumentOrGuitar(CoverInstrument(cover)));
                 break;
             }
         });

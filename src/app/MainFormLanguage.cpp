@@ -27,6 +27,7 @@ void TSongbookForm::LanguageClick(QRadioButton* clicked) {
         } loading{FLoading, FLoading};
         FLoading = true;
         ApplyLanguage(this);
+        FillInstrumentCombo();
     }
     if (FBookPreview)
         FBookPreview->Retranslate();

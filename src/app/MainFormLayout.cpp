@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QKeySequence>
@@ -225,6 +226,8 @@ void TSongbookForm::BuildLibraryPanel() {
     LyricsOnlyCheck->setToolTip(
         QStringLiteral("Песенник для поющих: без аккордов, диаграмм и табулатур."));
 
+    BuildInstrumentRow(LibraryPanel);
+
     SongFilterEdit = new QLineEdit(LibraryPanel);
     SongFilterEdit->setObjectName(QStringLiteral("SongFilterEdit"));
     SongFilterEdit->setPlaceholderText(QStringLiteral("Найти песню"));
@@ -337,8 +340,10 @@ void TSongbookForm::LayoutLibraryPanel() {
     place(SpreadLayoutCheck, 8, 396, 204, 36);
     place(StyledSectionsCheck, 8, 432, 204, 36);
     place(LyricsOnlyCheck, 8, 468, 204, 36);
-    place(SongFilterEdit, 8, 506, 204, 24);
-    const int listTop = Scaled(534);
+    place(InstrumentLabel, 8, 506, 76, 24);
+    place(InstrumentCombo, 86, 506, 126, 24);
+    place(SongFilterEdit, 8, 536, 204, 24);
+    const int listTop = Scaled(564);
     BookList->setGeometry(Scaled(8), listTop, Scaled(204),
                           qMax(0, LibraryPanel->height() - listTop - Scaled(8)));
 }

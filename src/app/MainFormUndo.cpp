@@ -101,6 +101,7 @@ void TSongbookForm::ShowBookOptions() {
     for (const TBookOption& option : BookOptions())
         if (auto* box = findChild<QCheckBox*>(QLatin1String(option.CheckName)))
             box->setChecked(option.Read(BookCover(FBook)));
+    ShowBookInstrument();
     FLoading = wasLoading;
 }
 

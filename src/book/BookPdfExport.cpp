@@ -8,6 +8,7 @@
 #include "book/BookletImposition.h"
 #include "book/CoverArtwork.h"
 #include "book/CoverDrawing.h"
+#include "chords/Instruments.h"
 #include "export/SongEditions.h"
 #include "export/SongPdfExport.h"
 #include "export/SongPdfSpreadFlow.h"
@@ -94,6 +95,7 @@ TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
     const TJson& cover = BookCover(book);
     TPdfPageProfile profile = Profile;
     profile.StyledSections = Profile.StyledSections || CoverStyledSections(cover);
+    profile.Instrument = CoverInstrument(cover);
 
     const double pageWidth = MMToPoints(profile.WidthMM);
     const double pageHeight = MMToPoints(profile.HeightMM);

@@ -11,23 +11,35 @@
 namespace {
 
 constexpr int kMuted = -1;
-constexpr int kWindowFrets = 4;  // a hand spans four frets
 constexpr int kHighestFret = 12; // windows reach up to this fret
 constexpr int kMaxFingers = 4;
 constexpr int kMinSounding = 3;
 // The bass is played on one of the three low strings: a chord that starts on the G string
-// sounds thin and is not what a songbook means by the chord.
+// sounds thin and is not what a songbook means by the chord. A re-entrant neck has no string
+// that is always its lowest note, so there the rule does not apply.
 constexpr int kLowestBassString = 2;
 constexpr qsizetype kMaxVariants = 6;
 // Longer keys are no chord anyone writes; they are refused unread and never kept.
 constexpr qsizetype kMaxKeyLength = 48;
 
-int PitchOf(int string, int fret) {
-    return (kOpenStringPitches[string] + fret) % 12;
-}
-
 bool Has(std::uint16_t set, int pitch) {
     return (set >> pitch) & 1u;
+}
+
+// The notes a voicing must sound. Where the bass rule does not hold (a re-entrant neck) the
+// bass must still be heard somewhere.
+std::uint16_t RequiredNotes(const TInstrument& instrument, const TChordSpelling& chord) {
+    return instrument.Reentrant ? std::uint16_t(chord.Required | (1u << chord.Bass))
+                                : chord.Required;
+}
+
+// The pitch class of the lowest note sounding, or -1 when no string sounds.
+int LowestNotePitch(const TInstrument& instrument, const TFretArray& frets) {
+    int lowest = -1;
+    for (int s = 0; s < instrument.Strings; ++s)
+        if (frets[s] >= 0 && (lowest < 0 || instrument.Tuning[s] + frets[s] < lowest))
+            lowest = instrument.Tuning[s] + frets[s];
+    return lowest < 0 ? -1 : lowest % 12;
 }
 
 // A voicing that passed every check, with what the ranking looks at.
@@ -63,7 +75,7 @@ bool Better(const TVoicing& a, const TVoicing& b) {
 // Fingers a voicing needs. A barre at the lowest pressed fret counts as one finger when two or
 // more strings are pressed there and every string between them is pressed too (an open or
 // muted string under the barre would sound the barre's fret).
-void CountFingers(TVoicing& v) {
+void CountFingers(TVoicing& v, int strings) {
     int pressed = 0;
     int lowest = 99;
     for (const int fret : v.Frets) {
@@ -79,7 +91,7 @@ void CountFingers(TVoicing& v) {
     int from = -1;
     int to = -1;
     int atLowest = 0;
-    for (int s = 0; s < 6; ++s) {
+    for (int s = 0; s < strings; ++s) {
         if (v.Frets[s] == lowest) {
             from = from < 0 ? s : from;
             to = s;
@@ -98,7 +110,9 @@ void CountFingers(TVoicing& v) {
 }
 
 // The checks every kept voicing passes, for frets found by the search or read from an ID.
-bool Accept(const TChordSpelling& chord, const TFretArray& frets, TVoicing& v) {
+bool Accept(const TInstrument& instrument, const TChordSpelling& chord, const TFretArray& frets,
+            TVoicing& v) {
+    const int strings = instrument.Strings;
     int lowestString = -1;
     int secondPitch = -1;
     int muted = 0;
@@ -106,8 +120,13 @@ bool Accept(const TChordSpelling& chord, const TFretArray& frets, TVoicing& v) {
     std::uint16_t sounded = 0;
     int lowestPressed = 99;
     int highest = 0;
-    for (int s = 0; s < 6; ++s) {
+    for (int s = 0; s < kMaxStrings; ++s) {
         const int fret = frets[s];
+        if (s >= strings) {
+            if (fret != kMuted)
+                return false;
+            continue;
+        }
         if (fret < 0) {
             ++muted;
             if (lowestString >= 0) {
@@ -121,11 +140,11 @@ bool Accept(const TChordSpelling& chord, const TFretArray& frets, TVoicing& v) {
         }
         if (fret > kHighestFret)
             return false;
-        const int pitch = PitchOf(s, fret);
+        const int pitch = StringPitch(instrument, s, fret);
         if (!Has(chord.Allowed, pitch))
             return false;
         if (lowestString < 0) {
-            if (pitch != chord.Bass || s > kLowestBassString)
+            if (!instrument.Reentrant && (pitch != chord.Bass || s > kLowestBassString))
                 return false;
             lowestString = s;
         } else if (secondPitch < 0) {
@@ -136,18 +155,24 @@ bool Accept(const TChordSpelling& chord, const TFretArray& frets, TVoicing& v) {
             lowestPressed = std::min(lowestPressed, fret);
         highest = std::max(highest, fret);
     }
-    if (6 - muted < kMinSounding || innerMuted > 1 || (sounded & chord.Required) != chord.Required)
+    if (strings - muted < kMinSounding || innerMuted > 1 ||
+        (sounded & RequiredNotes(instrument, chord)) != RequiredNotes(instrument, chord))
         return false;
-    if (lowestPressed != 99 && highest - lowestPressed >= kWindowFrets)
+    if (lowestPressed != 99 && highest - lowestPressed >= instrument.WindowFrets)
+        return false;
+    // A string pressed high may sound above an open string after it (D at 10 0 0 7 7 10 has A
+    // lowest, and sounds as D/A): the bass is the lowest note, wherever it is played.
+    if (!instrument.Reentrant && LowestNotePitch(instrument, frets) != chord.Bass)
         return false;
     v = TVoicing{};
     v.Frets = frets;
+    v.BarreTo = strings - 1;
     v.Muted = muted;
     v.InnerMuted = innerMuted;
-    v.Open = highest <= kWindowFrets;
+    v.Open = highest <= instrument.WindowFrets;
     v.Cluster = !Has(chord.Core, secondPitch) && secondPitch != chord.Bass;
-    CountFingers(v);
-    v.FullBarre = v.BarreFret > 0 && v.BarreTo - v.BarreFrom >= 4;
+    CountFingers(v, strings);
+    v.FullBarre = v.BarreFret > 0 && v.BarreTo - v.BarreFrom >= std::min(4, strings - 1);
     return v.Fingers <= kMaxFingers;
 }
 
@@ -155,11 +180,13 @@ bool Accept(const TChordSpelling& chord, const TFretArray& frets, TVoicing& v) {
 // pruned as soon as the remaining strings can no longer complete a voicing.
 class TVoicingSearch {
 public:
-    TVoicingSearch(const TChordSpelling& chord, std::vector<TVoicing>& found)
-        : FChord(chord), FFound(found) {}
+    TVoicingSearch(const TInstrument& instrument, const TChordSpelling& chord,
+                   std::vector<TVoicing>& found)
+        : FInstrument(instrument), FChord(chord), FFound(found),
+          FRequired(RequiredNotes(instrument, chord)) {}
 
     void Run() {
-        for (FWindow = 1; FWindow + kWindowFrets - 1 <= kHighestFret; ++FWindow)
+        for (FWindow = 1; FWindow + FInstrument.WindowFrets - 1 <= kHighestFret; ++FWindow)
             Visit(0, false, 0, 0, 0);
     }
 
@@ -167,15 +194,16 @@ private:
     // string: the next string to choose; started: a lower string sounds; innerMuted: muted
     // strings above the lowest sounding one; sounding: strings that sound; sounded: the notes.
     void Visit(int string, bool started, int innerMuted, int sounding, std::uint16_t sounded) {
-        const int left = 6 - string;
-        const int missing = std::popcount(unsigned(FChord.Required & ~sounded));
+        const int left = FInstrument.Strings - string;
+        const int missing = std::popcount(unsigned(FRequired & ~sounded));
         if (missing > left || sounding + left < kMinSounding)
             return;
-        if (string == 6) {
+        if (left == 0) {
             Finish();
             return;
         }
-        if (!started && string > kLowestBassString)
+        const bool bassRule = !FInstrument.Reentrant;
+        if (bassRule && !started && string > kLowestBassString)
             return;
         if (!started || (innerMuted == 0 && FFrets[string - 1] > 0)) {
             FFrets[string] = kMuted;
@@ -184,15 +212,15 @@ private:
         // Each voicing belongs to the window of its lowest pressed fret, so no two windows find
         // the same one; all-open voicings belong to the first.
         const auto tryFret = [&](int fret) {
-            const int pitch = PitchOf(string, fret);
-            if (!Has(FChord.Allowed, pitch) || (!started && pitch != FChord.Bass))
+            const int pitch = StringPitch(FInstrument, string, fret);
+            if (!Has(FChord.Allowed, pitch) || (bassRule && !started && pitch != FChord.Bass))
                 return;
             FFrets[string] = fret;
             Visit(string + 1, true, innerMuted, sounding + 1,
                   std::uint16_t(sounded | (1u << pitch)));
         };
         tryFret(0);
-        for (int fret = FWindow; fret < FWindow + kWindowFrets; ++fret)
+        for (int fret = FWindow; fret < FWindow + FInstrument.WindowFrets; ++fret)
             tryFret(fret);
     }
 
@@ -204,22 +232,24 @@ private:
         if (lowestPressed == 99 ? FWindow != 1 : lowestPressed != FWindow)
             return;
         TVoicing v;
-        if (Accept(FChord, FFrets, v))
+        if (Accept(FInstrument, FChord, FFrets, v))
             FFound.push_back(v);
     }
 
+    const TInstrument& FInstrument;
     const TChordSpelling& FChord;
     std::vector<TVoicing>& FFound;
+    std::uint16_t FRequired;
     TFretArray FFrets{};
     int FWindow = 1;
 };
 
 // The frets as an ID writes them: "3x0013", or with dots between when a fret has two digits
 // ("x.10.12.12.11.x"), so that every pattern has one spelling.
-QString FretsText(const TFretArray& frets) {
+QString FretsText(const TFretArray& frets, int strings) {
     const bool wide = std::any_of(frets.begin(), frets.end(), [](int f) { return f >= 10; });
     QString text;
-    for (int s = 0; s < 6; ++s) {
+    for (int s = 0; s < strings; ++s) {
         if (wide && s > 0)
             text += u'.';
         text += frets[s] < 0 ? QStringLiteral("x") : QString::number(frets[s]);
@@ -228,12 +258,12 @@ QString FretsText(const TFretArray& frets) {
 }
 
 // The frets an ID's tail names; false for any other text.
-bool ReadFretsText(QStringView text, TFretArray& frets) {
+bool ReadFretsText(QStringView text, int strings, TFretArray& frets) {
     const bool wide = text.contains(u'.');
     const QList<QStringView> parts = wide ? text.split(u'.') : QList<QStringView>();
-    if (wide ? parts.size() != 6 : text.size() != 6)
+    if (wide ? parts.size() != strings : text.size() != strings)
         return false;
-    for (int s = 0; s < 6; ++s) {
+    for (int s = 0; s < strings; ++s) {
         const QStringView part = wide ? parts[s] : text.sliced(s, 1);
         if (part == u"x") {
             frets[s] = kMuted;
@@ -244,33 +274,66 @@ bool ReadFretsText(QStringView text, TFretArray& frets) {
         if (!ok || part.size() > 2 || frets[s] < 0)
             return false;
     }
-    return FretsText(frets) == text; // exactly one spelling per pattern
+    return FretsText(frets, strings) == text; // exactly one spelling per pattern
 }
 
-QString IDPrefix(const QString& key) {
-    return QLatin1String(kGeneratedIDPrefix) + key + u'-';
+// "gen-Am-": the guitar's IDs name no instrument, as they always did; "gen-ukulele-Am-".
+QString IDPrefix(const TInstrument& instrument, const QString& key) {
+    QString prefix = QLatin1String(kGeneratedIDPrefix);
+    if (&instrument != &GuitarInstrument())
+        prefix += QString::fromLatin1(instrument.ID) + u'-';
+    return prefix + key + u'-';
 }
 
-TFingering ToFingering(const QString& key, const TVoicing& v) {
-    return MakeFingering(IDPrefix(key) + FretsText(v.Frets), key, v.Frets, v.BarreFret, v.BarreFrom,
-                         v.BarreTo);
+TFingering ToFingering(const TInstrument& instrument, const QString& key, const TVoicing& v) {
+    return MakeFingering(IDPrefix(instrument, key) + FretsText(v.Frets, instrument.Strings), key,
+                         v.Frets, v.BarreFret, v.BarreFrom, v.BarreTo, instrument);
+}
+
+// The shapes every ukulele player learns first, which lead the ukulele's answers.
+struct TKnownShape {
+    const char* Key;
+    TFretArray Frets;
+};
+const TKnownShape kUkuleleShapes[] = {
+    {"C", {0, 0, 0, 3}},  {"Am", {2, 0, 0, 0}}, {"F", {2, 0, 1, 0}},  {"G", {0, 2, 3, 2}},
+    {"D", {2, 2, 2, 0}},  {"Em", {0, 4, 3, 2}}, {"A", {2, 1, 0, 0}},  {"Dm", {2, 2, 1, 0}},
+    {"G7", {0, 2, 1, 2}}, {"C7", {0, 0, 0, 1}}, {"A7", {0, 1, 0, 0}}, {"E7", {1, 2, 0, 2}},
+};
+
+// Moves a known shape of the key to the front (adding it when the search ranked it lower).
+void PutKnownShapeFirst(const TInstrument& instrument, const TChordSpelling& chord,
+                        const QString& key, std::vector<TVoicing>& found) {
+    if (QLatin1String(instrument.ID) != QLatin1String("ukulele"))
+        return;
+    for (const TKnownShape& shape : kUkuleleShapes) {
+        TVoicing v;
+        if (key != QLatin1String(shape.Key) || !Accept(instrument, chord, shape.Frets, v))
+            continue;
+        std::erase_if(found, [&](const TVoicing& other) { return other.Frets == v.Frets; });
+        found.insert(found.begin(), v);
+    }
 }
 
 } // namespace
 
-QList<TFingering> GenerateFingerings(const QString& key) {
+QList<TFingering> GenerateFingerings(const QString& key, const TInstrument& instrument) {
     if (key.size() > kMaxKeyLength)
         return {};
     TChordSpelling chord;
     if (!SpellChord(key, chord))
         return {};
     std::vector<TVoicing> found;
-    TVoicingSearch(chord, found).Run();
+    TVoicingSearch(instrument, chord, found).Run();
     const auto end = found.begin() + std::min<std::ptrdiff_t>(found.size(), kMaxVariants);
     std::partial_sort(found.begin(), end, found.end(), Better);
+    found.erase(end, found.end());
+    PutKnownShapeFirst(instrument, chord, key, found);
+    if (qsizetype(found.size()) > kMaxVariants)
+        found.resize(kMaxVariants);
     QList<TFingering> variants;
-    for (auto it = found.begin(); it != end; ++it)
-        variants << ToFingering(key, *it);
+    for (const TVoicing& v : found)
+        variants << ToFingering(instrument, key, v);
     return variants;
 }
 
@@ -278,21 +341,25 @@ bool IsGeneratedID(const QString& id) {
     return id.startsWith(QLatin1String(kGeneratedIDPrefix));
 }
 
-QList<TFingering> GeneratedVariants(const QString& key) {
+QList<TFingering> GeneratedVariants(const QString& key, const TInstrument& instrument) {
     if (key.size() > kMaxKeyLength)
         return {}; // not kept either
     static TBoundedCache<QList<TFingering>> known;
-    return known.Get(key, [&] { return GenerateFingerings(key); });
+    // A chord key never holds a line break, so the two parts cannot run together.
+    return known.Get(QString::fromLatin1(instrument.ID) + u'\n' + key,
+                     [&] { return GenerateFingerings(key, instrument); });
 }
 
-bool GeneratedFingeringByID(const QString& key, const QString& id, TFingering& result) {
-    const QString prefix = IDPrefix(key);
+bool GeneratedFingeringByID(const QString& key, const QString& id, TFingering& result,
+                            const TInstrument& instrument) {
+    const QString prefix = IDPrefix(instrument, key);
     TFretArray frets;
     TChordSpelling chord;
     TVoicing v;
-    if (!id.startsWith(prefix) || !ReadFretsText(QStringView(id).sliced(prefix.size()), frets) ||
-        !SpellChord(key, chord) || !Accept(chord, frets, v))
+    if (!id.startsWith(prefix) ||
+        !ReadFretsText(QStringView(id).sliced(prefix.size()), instrument.Strings, frets) ||
+        !SpellChord(key, chord) || !Accept(instrument, chord, frets, v))
         return false;
-    result = ToFingering(key, v);
+    result = ToFingering(instrument, key, v);
     return true;
 }

@@ -38,21 +38,39 @@ QString NormalizedQuality(const QString& suffix) {
 
 TFingering MakeFingering(const QString& id, const QString& chord, std::span<const int> frets,
                          int barreFret, int barreFrom, int barreTo) {
-    if (frets.size() != 6)
-        throw EAppError(QStringLiteral("Six strings required"));
+    return MakeFingering(id, chord, frets, barreFret, barreFrom, barreTo, GuitarInstrument());
+}
+
+TFingering MakeFingering(const QString& id, const QString& chord, std::span<const int> frets,
+                         int barreFret, int barreFrom, int barreTo, const TInstrument& instrument) {
+    const int strings = instrument.Strings;
+    // A whole fret array fits when the strings the instrument lacks are not played.
+    const bool fits =
+        int(frets.size()) == strings ||
+        (int(frets.size()) == kMaxStrings &&
+         std::all_of(frets.begin() + strings, frets.end(), [](int f) { return f == -1; }));
+    if (!fits)
+        throw EAppError(&instrument == &GuitarInstrument()
+                            ? QStringLiteral("Six strings required")
+                            : QStringLiteral("String count does not match the instrument"));
     TFingering f;
     f.ID = id;
     f.Chord = chord;
-    std::copy(frets.begin(), frets.end(), f.Frets.begin());
+    std::copy(frets.begin(), frets.begin() + strings, f.Frets.begin());
+    f.Strings = strings;
+    if (&instrument != &GuitarInstrument())
+        f.Instrument = QLatin1String(instrument.ID);
     f.BarreFret = barreFret;
     f.BarreFrom = barreFrom;
     f.BarreTo = barreTo;
 
+    // The bass is the lowest note that sounds: on a re-entrant neck not always the first string.
     f.BassPitch = -1;
-    for (int s = 0; s < 6; ++s) {
-        if (f.Frets[s] >= 0) {
-            f.BassPitch = (kOpenStringPitches[s] + f.Frets[s]) % 12;
-            break;
+    int bassNote = 999;
+    for (int s = 0; s < strings; ++s) {
+        if (f.Frets[s] >= 0 && instrument.Tuning[s] + f.Frets[s] < bassNote) {
+            bassNote = instrument.Tuning[s] + f.Frets[s];
+            f.BassPitch = bassNote % 12;
         }
     }
     int maxFret = 0;
@@ -73,7 +91,7 @@ TFingering MakeFingering(const QString& id, const QString& chord, std::initializ
 }
 
 bool IsFullBarre(const TFingering& f) {
-    return f.BarreFret > 0 && f.BarreTo - f.BarreFrom >= 4;
+    return f.BarreFret > 0 && f.BarreTo - f.BarreFrom >= std::min(4, f.Strings - 1);
 }
 
 QString ChordPitchName(int pitch, bool useH) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chords/Instruments.h"
 #include "project/JsonMembers.h"
 
 #include <QList>
@@ -17,15 +18,30 @@
 
 // ---- The fingering record and chord keys ----
 
-/// The six strings of a fingering, index 0 = string 6 (low E) up to 5 = string 1 (high E):
-/// -1 not played, 0 open, 1..24 pressed at that fret.
-using TFretArray = std::array<std::int32_t, 6>;
+/// The strings of a fingering as drawn left to right, on the guitar index 0 = string 6 (low E)
+/// up to 5 = string 1 (high E): -1 not played, 0 open, 1..24 pressed at that fret. Entries past
+/// the instrument's strings are -1, so a six-string array compares and orders as it always did.
+struct TFretArray : std::array<std::int32_t, kMaxStrings> {
+    /// Every string not played.
+    constexpr TFretArray() : std::array<std::int32_t, kMaxStrings>{} { this->fill(-1); }
+    /// The given strings from the first on; the rest not played.
+    constexpr TFretArray(std::initializer_list<std::int32_t> frets) : TFretArray() {
+        std::size_t s = 0;
+        for (const std::int32_t fret : frets)
+            if (s < size())
+                (*this)[s++] = fret;
+    }
+    bool operator==(const TFretArray&) const = default;
+    auto operator<=>(const TFretArray&) const = default;
+};
 
-/// One guitar fingering, a plain value record.
+/// One fingering, a plain value record.
 struct TFingering {
     QString ID;    ///< library ID ("am-open", "e-minor-9") or custom ID ("custom-{GUID}")
     QString Chord; ///< library: the chord it plays; custom: the chord key it was defined for
-    TFretArray Frets{-1, -1, -1, -1, -1, -1};
+    TFretArray Frets;
+    std::int32_t Strings = 6;    ///< the instrument's strings; Frets past them are -1
+    QString Instrument;          ///< the instrument's ID; empty for the six-string guitar
     std::int32_t BarreFret = 0;  ///< 0 = no barre
     std::int32_t BarreFrom = 0;  ///< first string index under the barre (the thicker end)
     std::int32_t BarreTo = 5;    ///< last string index under the barre (the thinner end)
@@ -35,18 +51,21 @@ struct TFingering {
     bool operator==(const TFingering&) const = default;
 };
 
-/// The pitch classes of the open strings, string 6 first (E A D G B E).
-inline constexpr std::array<int, 6> kOpenStringPitches = {4, 9, 2, 7, 11, 4};
-
-/// A fingering with FirstFret and BassPitch derived from the frets. Throws EAppError
-/// "Six strings required" when `frets` does not hold exactly six entries.
+/// A guitar fingering with FirstFret and BassPitch derived from the frets. Throws EAppError
+/// "Six strings required" when `frets` does not hold exactly six entries (or a whole
+/// TFretArray with the strings past six not played).
 TFingering MakeFingering(const QString& id, const QString& chord, std::span<const int> frets,
                          int barreFret, int barreFrom, int barreTo);
+/// Same, for any instrument: the bass is the lowest note sounding, wherever its string is.
+/// Throws EAppError "String count does not match the instrument" (for the guitar, "Six strings
+/// required") when `frets` does not fit the instrument's strings.
+TFingering MakeFingering(const QString& id, const QString& chord, std::span<const int> frets,
+                         int barreFret, int barreFrom, int barreTo, const TInstrument& instrument);
 /// Same, for a braced list of frets.
 TFingering MakeFingering(const QString& id, const QString& chord, std::initializer_list<int> frets,
                          int barreFret, int barreFrom, int barreTo);
 
-/// True for a barre over more than four strings.
+/// True for a barre over more than four strings (on an instrument of four strings, all four).
 bool IsFullBarre(const TFingering& f);
 
 /// The canonical name of a pitch class (any integer, reduced modulo 12): C C# D Eb E F F# G Ab
@@ -108,28 +127,34 @@ QList<TFingering> LibraryEntries(const QString& name);
 /// The prefix of every custom fingering ID.
 inline constexpr const char* kCustomIDPrefix = "custom-";
 
-/// The stored form of a custom fingering: id, frets, barreFret, barreFrom, barreTo.
+/// The stored form of a custom fingering: id, frets, barreFret, barreFrom, barreTo, and
+/// instrument when it was made for another instrument than the six-string guitar.
 TJson CustomFingeringToJSON(const TFingering& f);
 
-/// Reads a stored custom fingering of the chord `key`. False (and `result` untouched) for any
-/// value that is not a complete, playable fingering; never throws.
-bool TryReadCustomFingering(const QString& key, const TJson& value, TFingering& result);
+/// Reads a stored custom fingering of the chord `key` for the instrument. False (and `result`
+/// untouched) for any value that is not a complete, playable fingering or was made for another
+/// instrument (a record without "instrument" is the guitar's); never throws.
+bool TryReadCustomFingering(const QString& key, const TJson& value, TFingering& result,
+                            const TInstrument& instrument = GuitarInstrument());
 
 /// The library variants of the key followed by the valid custom fingerings stored under it;
 /// when the library has none, the generated fingerings follow, except those a custom
 /// fingering already plays. `custom` is the song's customDiagrams; null or a non-object
-/// counts as none.
-QList<TFingering> AllVariants(const QString& key, const TJson* custom);
+/// counts as none. Other instruments than the six-string guitar have no library.
+QList<TFingering> AllVariants(const QString& key, const TJson* custom,
+                              const TInstrument& instrument = GuitarInstrument());
 
 /// The variants a chord has without custom fingerings: the library's, or, when the library has
 /// none, the generated ones (see ChordFingeringGenerator).
-QList<TFingering> DefaultVariants(const QString& key);
+QList<TFingering> DefaultVariants(const QString& key,
+                                  const TInstrument& instrument = GuitarInstrument());
 
 /// The fingering to draw for a chord: the first variant when `choice` is empty, else the
-/// variant with that ID (a generated ID is worked out again from its frets). False when there
-/// is none (the chord is drawn as missing).
+/// variant with that ID (a generated ID is worked out again from its frets); a choice made for
+/// another instrument gives the first variant. False when there is none (the chord is drawn
+/// as missing).
 bool ResolveFingering(const QString& key, const QString& choice, const TJson* custom,
-                      TFingering& result);
+                      TFingering& result, const TInstrument& instrument = GuitarInstrument());
 
 /// Stores a custom fingering under the key, replacing any with the same ID; it becomes last.
 void StoreCustomFingering(TJson& custom, const QString& key, const TFingering& f);
@@ -151,5 +176,7 @@ struct TSongChord {
 };
 
 /// The song chord list of a song object with each chord resolved: its stored choice in
-/// "diagrams", then ResolveFingering with its "customDiagrams", then the caption.
-QList<TSongChord> ResolveSongChords(const TJson& song);
+/// "diagrams", then ResolveFingering with its "customDiagrams" on the instrument, then the
+/// caption.
+QList<TSongChord> ResolveSongChords(const TJson& song,
+                                    const TInstrument& instrument = GuitarInstrument());

@@ -57,27 +57,38 @@ TJson CustomFingeringToJSON(const TFingering& f) {
     TJson object = TJson::object();
     object["id"] = JsonString(f.ID);
     TJson frets = TJson::array();
-    for (const int fret : f.Frets)
-        frets.push_back(fret);
+    for (int s = 0; s < f.Strings; ++s)
+        frets.push_back(f.Frets[s]);
     object["frets"] = std::move(frets);
     object["barreFret"] = f.BarreFret;
     object["barreFrom"] = f.BarreFrom;
     object["barreTo"] = f.BarreTo;
+    // Records made for the guitar stay as they always were.
+    if (!f.Instrument.isEmpty())
+        object["instrument"] = JsonString(f.Instrument);
     return object;
 }
 
-bool TryReadCustomFingering(const QString& key, const TJson& value, TFingering& result) {
+bool TryReadCustomFingering(const QString& key, const TJson& value, TFingering& result,
+                            const TInstrument& instrument) {
     if (!value.is_object())
         return false;
     const QString id = ReadStr(value, "id");
     if (id.isEmpty())
         return false;
+    // A record made for another instrument is not offered here (an unknown one nowhere).
+    const TInstrument* madeFor = HasMember(value, "instrument")
+                                     ? FindInstrument(ReadStr(value, "instrument"))
+                                     : &GuitarInstrument();
+    if (madeFor != &instrument)
+        return false;
+    const int strings = instrument.Strings;
 
     const auto fretsIt = value.find("frets");
-    if (fretsIt == value.end() || !fretsIt->is_array() || fretsIt->size() != 6)
+    if (fretsIt == value.end() || !fretsIt->is_array() || int(fretsIt->size()) != strings)
         return false;
     TFretArray frets;
-    for (int s = 0; s < 6; ++s) {
+    for (int s = 0; s < strings; ++s) {
         frets[s] = ElementInt((*fretsIt)[s]);
         if (!InRange(frets[s], -1, 24))
             return false;
@@ -85,8 +96,9 @@ bool TryReadCustomFingering(const QString& key, const TJson& value, TFingering& 
 
     const int barreFret = ReadInt(value, "barreFret", 0);
     const int barreFrom = ReadInt(value, "barreFrom", 0);
-    const int barreTo = ReadInt(value, "barreTo", 5);
-    if (!InRange(barreFret, 0, 24) || !InRange(barreFrom, 0, 5) || !InRange(barreTo, 0, 5))
+    const int barreTo = ReadInt(value, "barreTo", strings - 1);
+    if (!InRange(barreFret, 0, 24) || !InRange(barreFrom, 0, strings - 1) ||
+        !InRange(barreTo, 0, strings - 1))
         return false;
     if (barreFret > 0) {
         if (barreFrom >= barreTo)
@@ -96,7 +108,7 @@ bool TryReadCustomFingering(const QString& key, const TJson& value, TFingering& 
                 return false;
     }
 
-    TFingering f = MakeFingering(id, key, frets, barreFret, barreFrom, barreTo);
+    TFingering f = MakeFingering(id, key, frets, barreFret, barreFrom, barreTo, instrument);
     if (f.BassPitch < 0)
         return false;
     result = std::move(f);
@@ -136,10 +148,15 @@ bool InOpenPosition(const TFingering& f) {
     return *std::max_element(f.Frets.begin(), f.Frets.end()) <= kOpenPositionTopFret;
 }
 
-TDefaultVariants SplitDefaultVariants(const QString& key) {
+// The library serves the six-string guitar only.
+QList<TFingering> LibraryVariants(const QString& key, const TInstrument& instrument) {
+    return &instrument == &GuitarInstrument() ? BuiltInVariants(key) : QList<TFingering>();
+}
+
+TDefaultVariants SplitDefaultVariants(const QString& key, const TInstrument& instrument) {
     TDefaultVariants result;
-    result.Leading = BuiltInVariants(key);
-    for (const TFingering& f : GeneratedVariants(key)) {
+    result.Leading = LibraryVariants(key, instrument);
+    for (const TFingering& f : GeneratedVariants(key, instrument)) {
         // The same strings at the same frets is the same shape, however its barre is drawn.
         const auto same = [&f](const TFingering& l) { return l.Frets == f.Frets; };
         if (std::none_of(result.Leading.begin(), result.Leading.end(), same))
@@ -157,24 +174,25 @@ TDefaultVariants SplitDefaultVariants(const QString& key) {
 
 } // namespace
 
-QList<TFingering> DefaultVariants(const QString& key) {
-    const TDefaultVariants split = SplitDefaultVariants(key);
+QList<TFingering> DefaultVariants(const QString& key, const TInstrument& instrument) {
+    const TDefaultVariants split = SplitDefaultVariants(key, instrument);
     return split.Leading + split.Generated;
 }
 
-QList<TFingering> AllVariants(const QString& key, const TJson* custom) {
-    const TDefaultVariants split = SplitDefaultVariants(key);
+QList<TFingering> AllVariants(const QString& key, const TJson* custom,
+                              const TInstrument& instrument) {
+    const TDefaultVariants split = SplitDefaultVariants(key, instrument);
     QList<TFingering> own;
     if (const TJson* array = CustomArray(custom, key)) {
         for (const TJson& element : *array) {
             TFingering f;
-            if (TryReadCustomFingering(key, element, f))
+            if (TryReadCustomFingering(key, element, f, instrument))
                 own << std::move(f);
         }
     }
     // A library chord keeps its cards as they were, but for an open shape that leads where
     // the library only has shapes up the neck.
-    QList<TFingering> variants = BuiltInVariants(key).isEmpty()
+    QList<TFingering> variants = LibraryVariants(key, instrument).isEmpty()
                                      ? own + split.Leading + split.Generated
                                      : split.Leading + own;
     // A generated card the user chose lives on as a custom fingering; it is shown once.
@@ -186,9 +204,33 @@ QList<TFingering> AllVariants(const QString& key, const TJson* custom) {
     return variants;
 }
 
+namespace {
+
+// True when `choice` cannot be one of the instrument's fingerings but is one of another's: on
+// the six-string guitar a generated ID naming another instrument or a custom one made for
+// another; on any other instrument every choice it does not know (the library's IDs too).
+bool ChoiceOfAnotherInstrument(const QString& key, const QString& choice, const TJson* custom,
+                               const TInstrument& instrument) {
+    if (&instrument != &GuitarInstrument())
+        return true;
+    for (const TInstrument& other : Instruments())
+        if (&other != &GuitarInstrument() &&
+            choice.startsWith(QString::fromLatin1(kGeneratedIDPrefix) +
+                              QString::fromLatin1(other.ID) + u'-'))
+            return true;
+    if (const TJson* array = CustomArray(custom, key))
+        for (const TJson& element : *array)
+            if (element.is_object() && ReadStr(element, "id") == choice &&
+                HasMember(element, "instrument") && !IsGuitarID(ReadStr(element, "instrument")))
+                return true;
+    return false;
+}
+
+} // namespace
+
 bool ResolveFingering(const QString& key, const QString& choice, const TJson* custom,
-                      TFingering& result) {
-    const QList<TFingering> variants = AllVariants(key, custom);
+                      TFingering& result, const TInstrument& instrument) {
+    const QList<TFingering> variants = AllVariants(key, custom, instrument);
     if (choice.isEmpty()) {
         if (variants.isEmpty())
             return false;
@@ -203,7 +245,15 @@ bool ResolveFingering(const QString& key, const QString& choice, const TJson* cu
     }
     // A generated choice names its frets, so it draws the same fingering even when the
     // generator no longer ranks it among the best or the library has learnt the chord.
-    return IsGeneratedID(choice) && GeneratedFingeringByID(key, choice, result);
+    if (IsGeneratedID(choice) && GeneratedFingeringByID(key, choice, result, instrument))
+        return true;
+    // A choice made while the book was for another instrument gives way to this one's default;
+    // it stays stored for when the book goes back.
+    if (ChoiceOfAnotherInstrument(key, choice, custom, instrument) && !variants.isEmpty()) {
+        result = variants.front();
+        return true;
+    }
+    return false;
 }
 
 void StoreCustomFingering(TJson& custom, const QString& key, const TFingering& f) {
@@ -236,7 +286,7 @@ QString SongDiagramChoice(const TJson& song, const QString& key) {
     return ReadStr(SongDiagrams(song), KeyName(key));
 }
 
-QList<TSongChord> ResolveSongChords(const TJson& song) {
+QList<TSongChord> ResolveSongChords(const TJson& song, const TInstrument& instrument) {
     const bool useH = SongUseH(song);
     const bool showBass = SongShowBassNote(song);
     const TJson& custom = SongCustomDiagrams(song);
@@ -251,9 +301,12 @@ QList<TSongChord> ResolveSongChords(const TJson& song) {
         chord.Name = names[i];
         chord.Key = keys[i];
         chord.Found = ResolveFingering(chord.Key, SongDiagramChoice(song, chord.Key), &custom,
-                                       chord.Fingering);
+                                       chord.Fingering, instrument);
         chord.Caption =
             chord.Found ? DiagramCaption(chord.Name, chord.Fingering, useH, showBass) : chord.Name;
+        // The placeholder of a missing chord takes the room of the instrument's diagrams.
+        if (!chord.Found)
+            chord.Fingering.Strings = instrument.Strings;
         chords << std::move(chord);
     }
     return chords;

@@ -131,8 +131,11 @@ QString Separator() {
     return QStringLiteral(" \u00B7 ");
 }
 
-// True when the fingering's lowest sounding note is not the root of its chord.
+// True when the fingering's lowest sounding note is not the root of its chord. On a re-entrant
+// neck (the ukulele's Am 2000 sounds C lowest) no one names that note: the shape is the chord.
 bool BassDiffersFromRoot(const TFingering& f) {
+    if (InstrumentOrGuitar(f.Instrument).Reentrant)
+        return false;
     const int root = ParseRoot(f.Chord);
     return root >= 0 && f.BassPitch >= 0 && f.BassPitch != root;
 }
@@ -147,7 +150,8 @@ const QList<TFingering>& ChordLibrary() {
 int VariantScore(const TFingering& f) {
     int score = 0;
     int maxFret = 0;
-    for (const int fret : f.Frets) {
+    for (int s = 0; s < f.Strings; ++s) {
+        const int fret = f.Frets[s];
         maxFret = std::max(maxFret, fret);
         if (fret == -1 || fret > 0)
             ++score;
@@ -245,7 +249,7 @@ QList<TFingering> BuiltInVariants(const QString& key) {
 
 QString FretPattern(const TFingering& f) {
     QString pattern;
-    for (int s = 0; s < 6; ++s) {
+    for (int s = 0; s < f.Strings; ++s) {
         if (s > 0)
             pattern += u' ';
         pattern += f.Frets[s] < 0 ? QStringLiteral("x") : QString::number(f.Frets[s]);
@@ -265,7 +269,7 @@ QString VariantDescription(const TFingering& f, bool useH, bool showBass) {
     QString text = QString::number(sounding) + Tr(" струн", " strings") + Separator();
     if (f.BarreFret == 0)
         text += Tr("без баррэ", "no barre");
-    else if (f.BarreTo - f.BarreFrom > 3)
+    else if (IsFullBarre(f))
         text += Tr("полное баррэ", "full barre");
     else
         text += Tr("малое баррэ", "small barre");

@@ -10,9 +10,9 @@ QString SongKeyName(const TJson& song) {
     return names.value(SongKeyIndex(song));
 }
 
-TJson SongChordSummary(const TJson& song) {
+TJson SongChordSummary(const TJson& song, const TInstrument& instrument) {
     TJson chords = TJson::array();
-    for (const TSongChord& chord : ResolveSongChords(song)) {
+    for (const TSongChord& chord : ResolveSongChords(song, instrument)) {
         TJson entry = TJson::object();
         entry["name"] = JsonString(chord.Name);
         entry["key"] = JsonString(chord.Key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chords/Instruments.h"
 #include "project/JsonMembers.h"
 
 #include <QString>
@@ -11,5 +12,6 @@ QString SongKeyName(const TJson& song);
 
 /// An object with "keyName" (SongKeyName) and "chords": one object per entry of the song chord
 /// list, {"name": display name, "key": chord key, "fingering": resolved ID or null,
-/// "caption": the diagram caption, or the display name when the chord is missing}.
-TJson SongChordSummary(const TJson& song);
+/// "caption": the diagram caption, or the display name when the chord is missing}, resolved on
+/// the instrument.
+TJson SongChordSummary(const TJson& song, const TInstrument& instrument = GuitarInstrument());

@@ -1,5 +1,6 @@
 // cantiloom capo PROJECT.cbk N FRET|auto — puts song N's capo on a fret, or finds the capo that
 // lets its chords be played in easy shapes, and saves the project in place.
+#include "chords/Instruments.h"
 #include "cli/CommandLine.h"
 
 #include "interchange/SongCapo.h"
@@ -27,9 +28,10 @@ int RunCapo(const TCommandArgs& args) {
                                      .arg(args.Positional[2]));
     return EditProjectSong(
         args, project, number,
-        [&](TJson& song) {
+        [&](TJson& song, const TJson& cover) {
             if (automatic) {
-                const TCapoChoice choice = FindEasyCapo(song);
+                const TCapoChoice choice =
+                    FindEasyCapo(song, InstrumentOrGuitar(CoverInstrument(cover)));
                 ApplyCapoChoice(song, choice);
                 *args.Out << CapoChoiceReport(choice, SongUseH(song)) << '\n';
                 return !choice.Unchanged;

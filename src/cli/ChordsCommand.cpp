@@ -3,6 +3,7 @@
 
 #include "chords/ChordFingeringGenerator.h"
 #include "chords/GuitarChords.h"
+#include "chords/Instruments.h"
 #include "language/AppLanguage.h"
 
 namespace {
@@ -15,16 +16,22 @@ int RunChords(const TCommandArgs& args) {
     const QString symbol = args.Positional.front();
     const bool useH = args.Has(QStringLiteral("hb"));
     const bool showBass = args.Has(QStringLiteral("bass"));
+    const QString instrumentID = args.Value(QStringLiteral("instrument"));
+    const TInstrument* instrument =
+        instrumentID.isNull() ? &GuitarInstrument() : FindInstrument(instrumentID);
+    if (!instrument)
+        return CommandUsageError(args, UnknownInstrumentMessage(instrumentID));
 
     const QString key = ChordKey(symbol, useH);
     QList<TFingering> variants;
-    if (args.Has(QStringLiteral("all")))
+    // The library serves the six-string guitar only.
+    if (args.Has(QStringLiteral("all")) && instrument == &GuitarInstrument())
         variants = LibraryEntries(key.isEmpty() ? symbol.trimmed() : key);
     else if (!key.isEmpty())
-        variants = DefaultVariants(key); // as the chooser offers them, the default first
+        variants = DefaultVariants(key, *instrument); // as the chooser offers them
     // What every diagram of the chord would show when the library does not know it.
     if (variants.isEmpty() && !key.isEmpty())
-        variants = GeneratedVariants(key);
+        variants = GeneratedVariants(key, *instrument);
 
     if (variants.isEmpty()) {
         err << Tr("Для аккорда «%1» нет аппликатур.", "No fingerings for the chord \"%1\".")
@@ -40,8 +47,9 @@ int RunChords(const TCommandArgs& args) {
 
 const TCommandRegistration
     kRegistration({QStringLiteral("chords"),
-                   {QStringLiteral("hb"), QStringLiteral("bass"), QStringLiteral("all")},
-                   QStringLiteral("chords [--hb] [--bass] [--all] CHORD"),
+                   {QStringLiteral("hb"), QStringLiteral("bass"), QStringLiteral("all"),
+                    QStringLiteral("instrument")},
+                   QStringLiteral("chords [--hb] [--bass] [--all] [--instrument ID] CHORD"),
                    40,
                    &RunChords,
                    [] {

@@ -115,7 +115,8 @@ int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& bod
 }
 
 int EditProjectSong(const TCommandArgs& args, const QString& project, int number,
-                    const std::function<bool(TJson& song)>& edit, const QString& failurePrefix) {
+                    const std::function<bool(TJson& song, const TJson& cover)>& edit,
+                    const QString& failurePrefix) {
     return RunReportingErrors(
         args,
         [&] {
@@ -124,7 +125,7 @@ int EditProjectSong(const TCommandArgs& args, const QString& project, int number
             TJson& songs = BookSongs(book);
             if (!CheckSongNumber(args, qsizetype(songs.size()), number))
                 return int(ExitUsage);
-            if (edit(songs[size_t(number - 1)]))
+            if (edit(songs[size_t(number - 1)], BookCover(std::as_const(book))))
                 WriteBookFile(project, book);
             return int(ExitOk);
         },
@@ -145,6 +146,13 @@ bool IsCommandLineInvocation(const QStringList& args) {
     return !(args.size() == 1 && !args.front().startsWith(QLatin1String("--")) &&
              !FindCommand(args.front()));
 }
+
+namespace {
+
+// The options that take the next argument as their value.
+const QSet<QString> kValueOptions = {QStringLiteral("instrument")};
+
+} // namespace
 
 int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) {
     TCommandArgs parsed;
@@ -167,6 +175,14 @@ int RunCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) 
             lang = args[++i];
         } else if (a.startsWith(QLatin1String("--lang="))) {
             lang = a.mid(7);
+        } else if (const qsizetype equals = a.indexOf(u'='); equals > 2) {
+            parsed.Flags << a.sliced(2, equals - 2);
+            parsed.Values.insert(a.sliced(2, equals - 2), a.sliced(equals + 1));
+        } else if (kValueOptions.contains(a.mid(2))) {
+            if (i + 1 >= args.size())
+                return UsageError(err, Tr("Не указано значение: %1", "Missing value: %1").arg(a));
+            parsed.Flags << a.mid(2);
+            parsed.Values.insert(a.mid(2), args[++i]);
         } else {
             parsed.Flags << a.mid(2);
         }

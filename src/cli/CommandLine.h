@@ -2,6 +2,7 @@
 
 #include "project/JsonMembers.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,13 +19,16 @@ enum TExitCode : int { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
 /// The parsed arguments handed to a command.
 struct TCommandArgs {
     QStringList Positional; ///< the arguments after the command name, options removed
-    QSet<QString> Flags;    ///< options without value, without the leading "--" ("json", "hb")
+    QSet<QString> Flags;    ///< options without the leading "--" ("json", "hb", "instrument")
+    QHash<QString, QString> Values; ///< the value of each option that takes one ("instrument")
     QTextStream* Out = nullptr;
     QTextStream* Err = nullptr;
     QString Usage; ///< the running command's usage line, for its wrong-usage messages
 
     /// True when the flag was given.
     bool Has(const QString& flag) const { return Flags.contains(flag); }
+    /// The value given to an option that takes one; null when it was not given.
+    QString Value(const QString& option) const { return Values.value(option); }
 };
 
 /// One command: its name, the flags it accepts, a one-line usage and what it does.
@@ -74,8 +78,9 @@ int RunReportingErrors(const TCommandArgs& args, const std::function<int()>& bod
                        const QString& failurePrefix = QString());
 
 /// Loads the project at `project`, checks that it has song `number` (from 1), lets `edit`
-/// change that song and saves the project in place when `edit` returns true. Wrong song
-/// numbers and errors are reported as CheckSongNumber and RunReportingErrors do; the file is
-/// left alone unless the edit succeeded. Returns the exit code.
+/// change that song (the book's cover at hand) and saves the project in place when `edit` returns
+/// true. Wrong song numbers and errors are reported as CheckSongNumber and RunReportingErrors do;
+/// the file is left alone unless the edit succeeded. Returns the exit code.
 int EditProjectSong(const TCommandArgs& args, const QString& project, int number,
-                    const std::function<bool(TJson& song)>& edit, const QString& failurePrefix);
+                    const std::function<bool(TJson& song, const TJson& cover)>& edit,
+                    const QString& failurePrefix);

@@ -1,6 +1,7 @@
 // cantiloom export-song [--lyrics-only] PROJECT.cbk N OUT — one song of a project as an image, a
 // PDF or a ChordPro file, the format chosen by OUT's extension; printed as the book's cover asks
 // (sections set off, lyrics only).
+#include "chords/Instruments.h"
 #include "cli/CommandLine.h"
 
 #include "export/SongEditions.h"
@@ -40,7 +41,7 @@ QStringList ExportSong(const TJson& song, const QString& target, TSongExportKind
     case TSongExportKind::Pdf:
         return ExportSongAsPrinted(song, cover, target, TSongPrintKind::Pdf, lyricsOnly);
     case TSongExportKind::ChordPro:
-        ExportSongChordPro(song, target);
+        ExportSongChordPro(song, target, InstrumentOrGuitar(CoverInstrument(cover)));
         return {};
     }
     return {};

@@ -1,5 +1,6 @@
 // cantiloom import PROJECT.cbk FILE... — appends the songs of ChordPro files, chord sheets and
 // other projects to a project, creating it when it does not exist yet.
+#include "chords/Instruments.h"
 #include "cli/CommandLine.h"
 
 #include "interchange/SongImport.h"
@@ -59,6 +60,11 @@ int RunImport(const TCommandArgs& args) {
             TJson book = exists ? OpenBook(project) : NewBook();
             if (!exists)
                 BookSongs(book).clear();
+            // A book of the default guitar takes the instrument the files were written for.
+            TJson& cover = BookCover(book);
+            for (const TFileImport& file : added)
+                if (!file.Import.Instrument.isEmpty() && CoverInstrument(cover).isEmpty())
+                    SetCoverInstrument(cover, file.Import.Instrument);
             TJson& songs = BookSongs(book);
             const size_t first = songs.size();
             for (TFileImport& file : added)

@@ -1,5 +1,6 @@
 // `cantiloom info [--json] PROJECT.cbk`: loads a project (migrating older versions) and lists
 // what it holds, as a short summary or as one JSON object for scripts.
+#include "chords/Instruments.h"
 #include "chords/SongChordSummary.h"
 #include "cli/CommandLine.h"
 #include "language/AppLanguage.h"
@@ -8,10 +9,16 @@
 
 namespace {
 
+const TInstrument& BookInstrument(const TJson& book) {
+    return InstrumentOrGuitar(CoverInstrument(BookCover(book)));
+}
+
 /// The JSON summary; every value is read through the member accessors, so defaults apply.
 TJson InfoJson(const TJson& book) {
+    const TInstrument& instrument = BookInstrument(book);
     TJson cover = TJson::object();
     SetMember(cover, "title", ReadStr(BookCover(book), "title"));
+    SetMember(cover, "instrument", instrument.ID);
     TJson songs = TJson::array();
     for (const TJson& song : BookSongs(book)) {
         TJson entry = TJson::object();
@@ -20,7 +27,7 @@ TJson InfoJson(const TJson& book) {
         SetMember(entry, "keyIndex", SongKeyIndex(song));
         if (const int capo = SongCapo(song); capo > 0)
             SetMember(entry, "capo", capo);
-        TJson chords = SongChordSummary(song);
+        TJson chords = SongChordSummary(song, instrument);
         SetMember(entry, "keyName", std::move(chords["keyName"]));
         SetMember(entry, "chords", std::move(chords["chords"]));
         songs.push_back(std::move(entry));
@@ -35,6 +42,9 @@ TJson InfoJson(const TJson& book) {
 void PrintSummary(const TJson& book, QTextStream& out) {
     const TJson& songs = BookSongs(book);
     out << Tr("Песенник: ", "Songbook: ") << ReadStr(BookCover(book), "title") << '\n';
+    const TInstrument& instrument = BookInstrument(book);
+    out << Tr("Инструмент: ", "Instrument: ") << InstrumentName(instrument) << " (" << instrument.ID
+        << ")\n";
     out << Tr("Песен: ", "Songs: ") << songs.size() << '\n';
     int number = 0;
     for (const TJson& song : songs) {
@@ -42,7 +52,7 @@ void PrintSummary(const TJson& book, QTextStream& out) {
             << Tr("тональность ", "key ") << SongKeyName(song) << ", " << SongNotation(song)
             << ")\n";
         // One line per chord: display name, chord key, and the fingering every export draws.
-        const TJson summary = SongChordSummary(song);
+        const TJson summary = SongChordSummary(song, instrument);
         for (const TJson& chord : summary.at("chords")) {
             const TJson& id = chord.at("fingering");
             out << "       " << ReadStr(chord, "name") << "  [" << ReadStr(chord, "key") << "]  "

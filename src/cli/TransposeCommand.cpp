@@ -28,7 +28,7 @@ int RunTranspose(const TCommandArgs& args) {
                                            .arg(args.Positional[2]));
     return EditProjectSong(
         args, project, number,
-        [&](TJson& song) {
+        [&](TJson& song, const TJson& /*cover*/) {
             TransposeSong(song, steps);
             *args.Out << SongKeyName(song) << '\n';
             return true;

@@ -75,8 +75,8 @@ int RoundHalfEven(double value) {
     return static_cast<int>(rounded);
 }
 
-double DiagramScale(const QRect& rect) {
-    return std::min(rect.width() / double(kNominalDiagramWidth),
+double DiagramScale(const QRect& rect, int strings) {
+    return std::min(rect.width() / double(NominalDiagramWidth(strings)),
                     rect.height() / double(kNominalDiagramHeight));
 }
 
@@ -97,7 +97,8 @@ void DrawChordDiagram(QPainter& canvas, const QRect& rect, const QString& captio
     const int Y = rect.y();
     const int W = rect.width();
     const int H = rect.height();
-    const double s = DiagramScale(rect);
+    const int strings = std::clamp(int(f.Strings), 1, kMaxStrings);
+    const double s = DiagramScale(rect, strings);
 
     // 1-2. Background and, on screen, the frame.
     canvas.fillRect(rect, kWhite);
@@ -117,7 +118,7 @@ void DrawChordDiagram(QPainter& canvas, const QRect& rect, const QString& captio
     const int n = std::clamp(maxFret - f.FirstFret + 1, 5, 24);
     const int d = Scaled(18, s, print ? 2 : 8);
     const int h = std::max(RoundHalfEven(120 * s / n), 3);
-    const int gw = 5 * d;
+    const int gw = (strings - 1) * d;
     const int gh = n * h;
     const int L = X + (W - gw) / 2;
     const int T = Y + RoundHalfEven(56 * s);
@@ -125,7 +126,7 @@ void DrawChordDiagram(QPainter& canvas, const QRect& rect, const QString& captio
     // 5-6. Strings with their open and unplayed marks.
     SelectFont(canvas, print ? Scaled(15, s, 7) : Scaled(12, s, 9), false, kBlack);
     const int markTop = T - RoundHalfEven(19 * s);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < strings; ++i) {
         const int x = L + i * d;
         DrawThinLine(canvas, x, T, x, T + gh, lineColour);
         canvas.setPen(kBlack);
@@ -166,7 +167,7 @@ void DrawChordDiagram(QPainter& canvas, const QRect& rect, const QString& captio
         const int right = L + f.BarreTo * d + r;
         canvas.drawRoundedRect(PixelCentredBox(left, cy - r, right - left, 2 * r), r, r);
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < strings; ++i) {
         if (!shown(f.Frets[i]))
             continue;
         const int cx = L + i * d;
@@ -180,8 +181,8 @@ void DrawChordDiagram(QPainter& canvas, const QRect& rect, const QString& captio
     if (!print) {
         SelectFont(canvas, Scaled(11, s, 8), false, kGrayText);
         const int numberTop = Y + H - RoundHalfEven(21 * s);
-        for (int i = 0; i < 6; ++i)
-            DrawCenteredText(canvas, QString::number(6 - i), L + i * d - d / 2, numberTop, d);
+        for (int i = 0; i < strings; ++i)
+            DrawCenteredText(canvas, QString::number(strings - i), L + i * d - d / 2, numberTop, d);
     }
     canvas.restore();
 }

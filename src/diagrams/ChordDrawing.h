@@ -9,7 +9,8 @@
 
 class QPainter;
 
-// Raster drawing of one guitar chord diagram, scaled from a nominal diagram of 160 x 205 pixels.
+// Raster drawing of one chord diagram, scaled from a nominal diagram of 160 x 205 pixels for six
+// strings, narrower or wider by 18 pixels for every string fewer or more.
 // The variant cards, the custom fingering preview, the diagram strip and the PNG export all draw
 // through these functions. Each call leaves the painter's state as it found it and draws only
 // inside its rectangle.
@@ -22,8 +23,9 @@ inline constexpr int kNominalDiagramHeight = 205;
 /// Rounds to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4), as every scaled length.
 int RoundHalfEven(double value);
 
-/// The scale of a diagram drawn into `rect`: min(width / 160, height / 205).
-double DiagramScale(const QRect& rect);
+/// The scale of a diagram of `strings` strings drawn into `rect`: min(width / nominal width,
+/// height / 205), the nominal width being 160 for six strings (NominalDiagramWidth).
+double DiagramScale(const QRect& rect, int strings = 6);
 
 /// Draws the full diagram of `fingering` into `rect` (right and bottom exclusive). Screen style
 /// (`print` false) adds a frame and string numbers; print style has black lines and a larger

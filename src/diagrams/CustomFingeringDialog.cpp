@@ -26,9 +26,19 @@ int ReadFretNumber(const QString& text, int lowest, int highest) {
     return ok && value >= lowest && value <= highest ? value : -2;
 }
 
-QStringList StringNumberItems() {
-    return {QStringLiteral("6"), QStringLiteral("5"), QStringLiteral("4"),
-            QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")};
+// The string numbers as a player counts them, the lowest string (drawn left) first.
+QStringList StringNumberItems(int strings) {
+    QStringList items;
+    for (int number = strings; number >= 1; --number)
+        items << QString::number(number);
+    return items;
+}
+
+// The note an open string is tuned to, as the string's label names it ("H/B" for B).
+QString OpenNoteName(int midiNote) {
+    static const char* const kNames[12] = {"C",  "C#", "D",  "Eb", "E",  "F",
+                                           "F#", "G",  "Ab", "A",  "Bb", "H/B"};
+    return QString::fromLatin1(kNames[midiNote % 12]);
 }
 
 } // namespace
@@ -47,25 +57,20 @@ void TCustomFingeringDialog::BuildUi() {
     HelpLabel->setGeometry(16, 16, 360, 44);
     HelpLabel->setWordWrap(true);
 
-    static const char* const kStringLabels[6] = {"6 (E)", "5 (A)",   "4 (D)",
-                                                 "3 (G)", "2 (H/B)", "1 (E)"};
     QStringList fretItems{QStringLiteral("x")};
     for (int fret = 0; fret <= kHighestFret; ++fret)
         fretItems << QString::number(fret);
-    for (int i = 0; i < 6; ++i) {
-        const int x = 16 + 58 * i;
-        auto* label = new QLabel(QString::fromLatin1(kStringLabels[i]), this);
-        label->setObjectName(QStringLiteral("String%1Label").arg(6 - i));
-        label->setGeometry(x, 76, 56, 18);
+    // Room for the most strings an instrument has; ShowStrings names and shows the instrument's.
+    for (int i = 0; i < kMaxStrings; ++i) {
+        auto* label = new QLabel(this);
         auto* combo = new QComboBox(this);
-        combo->setObjectName(QStringLiteral("String%1").arg(6 - i));
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(fretItems);
-        combo->setGeometry(x, 96, 52, 25);
         label->setBuddy(combo);
         connect(combo, &QComboBox::currentTextChanged, this, [this] { InputChange(); });
         FStrings[i] = combo;
+        FStringLabels[i] = label;
     }
 
     BarreCheck = new QCheckBox(this);
@@ -86,7 +91,7 @@ void TCustomFingeringDialog::BuildUi() {
     FromLabel->setGeometry(128, 200, 120, 18);
     BarreFromCombo = new QComboBox(this);
     BarreFromCombo->setObjectName(QStringLiteral("BarreFromCombo"));
-    BarreFromCombo->addItems(StringNumberItems());
+
     BarreFromCombo->setGeometry(128, 220, 100, 25);
 
     ToLabel = new QLabel(this);
@@ -94,7 +99,7 @@ void TCustomFingeringDialog::BuildUi() {
     ToLabel->setGeometry(254, 200, 120, 18);
     BarreToCombo = new QComboBox(this);
     BarreToCombo->setObjectName(QStringLiteral("BarreToCombo"));
-    BarreToCombo->addItems(StringNumberItems());
+
     BarreToCombo->setGeometry(254, 220, 100, 25);
     for (QComboBox* combo : {BarreFromCombo, BarreToCombo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { InputChange(); });
@@ -124,9 +129,36 @@ void TCustomFingeringDialog::BuildUi() {
     CancelButton->setGeometry(606, 366, 118, 32);
     connect(CancelButton, &QPushButton::clicked, this, &TCustomFingeringDialog::reject);
 
-    setTabOrder(FStrings[5], BarreCheck);
+    setTabOrder(FStrings[kMaxStrings - 1], BarreCheck);
     setTabOrder(BarreToCombo, OKButton);
+    ShowStrings(GuitarInstrument());
     Retranslate();
+}
+
+void TCustomFingeringDialog::ShowStrings(const TInstrument& instrument) {
+    FInstrument = &instrument;
+    const int strings = instrument.Strings;
+    // Seven inputs share the room of six, which stays clear of the preview.
+    const int step = strings > 6 ? 50 : 58;
+    for (int i = 0; i < kMaxStrings; ++i) {
+        const bool used = i < strings;
+        FStringLabels[i]->setGeometry(16 + step * i, 76, step - 2, 18);
+        FStrings[i]->setGeometry(16 + step * i, 96, step - 6, 25);
+        FStrings[i]->setVisible(used);
+        FStringLabels[i]->setVisible(used);
+        if (!used)
+            continue;
+        // Numbered as players count them: the string drawn right is the first.
+        FStrings[i]->setObjectName(QStringLiteral("String%1").arg(strings - i));
+        FStringLabels[i]->setObjectName(QStringLiteral("String%1Label").arg(strings - i));
+        FStringLabels[i]->setText(QStringLiteral("%1 (%2)")
+                                      .arg(strings - i)
+                                      .arg(OpenNoteName(instrument.Tuning[size_t(i)])));
+    }
+    for (QComboBox* combo : {BarreFromCombo, BarreToCombo}) {
+        combo->clear();
+        combo->addItems(StringNumberItems(strings));
+    }
 }
 
 void TCustomFingeringDialog::Retranslate() {
@@ -137,18 +169,29 @@ void TCustomFingeringDialog::Retranslate() {
     BarreFretLabel->setText(Tr("Лад баррэ", "Barre fret"));
     FromLabel->setText(Tr("От струны", "From string"));
     ToLabel->setText(Tr("До струны", "To string"));
-    NoteLabel->setText(
-        Tr("x — не играть; 0 — открытая струна.\nПорядок слева направо: от шестой, толстой "
-           "струны к первой, тонкой.",
-           "x = muted; 0 = open string.\nLeft to right: string 6 (thickest) to string 1 "
-           "(thinnest)."));
+    const int strings = FInstrument->Strings;
+    if (strings == 6)
+        NoteLabel->setText(
+            Tr("x — не играть; 0 — открытая струна.\nПорядок слева направо: от шестой, толстой "
+               "струны к первой, тонкой.",
+               "x = muted; 0 = open string.\nLeft to right: string 6 (thickest) to string 1 "
+               "(thinnest)."));
+    else
+        NoteLabel->setText(
+            Tr("x — не играть; 0 — открытая струна.\nПорядок слева направо: от струны %1 к "
+               "первой.",
+               "x = muted; 0 = open string.\nLeft to right: string %1 to string 1.")
+                .arg(strings) +
+            u'\n' + InstrumentName(*FInstrument));
     OKButton->setText(Tr("Сохранить схему", "Save fingering"));
     CancelButton->setText(Tr("Отмена", "Cancel"));
 }
 
 void TCustomFingeringDialog::Configure(const QString& key, const QString& name,
-                                       const TFingering& initial, bool editing) {
+                                       const TFingering& initial, bool editing,
+                                       const TInstrument& instrument) {
     FLoading = true;
+    ShowStrings(instrument);
     FKey = key;
     FDisplay = name;
     FID = QString::fromLatin1(kCustomIDPrefix) + NewGuidString();
@@ -156,13 +199,14 @@ void TCustomFingeringDialog::Configure(const QString& key, const QString& name,
         FID = initial.ID;
     Retranslate();
 
-    for (int i = 0; i < 6; ++i) {
+    const int last = instrument.Strings - 1;
+    for (int i = 0; i <= last; ++i) {
         const int fret = initial.Frets[i];
         FStrings[i]->setCurrentText(editing && fret >= 0 ? QString::number(fret)
                                                          : QStringLiteral("x"));
     }
     BarreFromCombo->setCurrentIndex(0);
-    BarreToCombo->setCurrentIndex(5);
+    BarreToCombo->setCurrentIndex(last);
     BarreFretEdit->setText(QStringLiteral("1"));
     BarreCheck->setChecked(false);
     if (editing) {
@@ -170,8 +214,8 @@ void TCustomFingeringDialog::Configure(const QString& key, const QString& name,
         BarreFretEdit->setText(QString::number(initial.BarreFret > 0 ? initial.BarreFret : 1));
         // A stored record is already range-checked; clamping keeps a damaged one from leaving
         // a combo without a selection.
-        BarreFromCombo->setCurrentIndex(std::clamp(initial.BarreFrom, 0, 5));
-        BarreToCombo->setCurrentIndex(std::clamp(initial.BarreTo, 0, 5));
+        BarreFromCombo->setCurrentIndex(std::clamp(initial.BarreFrom, 0, last));
+        BarreToCombo->setCurrentIndex(std::clamp(initial.BarreTo, 0, last));
     }
     FLoading = false;
     InputChange();
@@ -191,9 +235,10 @@ TCustomFingeringDialog::TReadResult TCustomFingeringDialog::ReadFingering() cons
     TReadResult result;
     result.Message = Tr("Укажите для каждой струны x, 0 или лад от 1 до 24.",
                         "Use x, 0, or a fret from 1 to 24 for every string.");
-    TFretArray frets{};
+    const int strings = FInstrument->Strings;
+    TFretArray frets;
     int sounding = 0;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < strings; ++i) {
         const QString text = FStrings[i]->currentText().trimmed();
         if (text.compare(QLatin1String("x"), Qt::CaseInsensitive) == 0 ||
             text == QLatin1String("-")) {
@@ -213,7 +258,7 @@ TCustomFingeringDialog::TReadResult TCustomFingeringDialog::ReadFingering() cons
 
     int barreFret = 0;
     int from = 0;
-    int to = 5;
+    int to = strings - 1;
     if (BarreCheck->isChecked()) {
         result.Message = Tr("Укажите лад баррэ от 1 до 24.", "Enter a barre fret from 1 to 24.");
         barreFret = ReadFretNumber(BarreFretEdit->text(), 1, kHighestFret);
@@ -226,13 +271,13 @@ TCustomFingeringDialog::TReadResult TCustomFingeringDialog::ReadFingering() cons
                "прижаты не ниже его лада.",
                "A barre runs from a thicker string to a thinner one. All covered strings must be "
                "fretted at or above the barre fret.");
-        if (from < 0 || from >= to || to > 5)
+        if (from < 0 || from >= to || to > strings - 1)
             return result;
         for (int i = from; i <= to; ++i)
             if (frets[i] < barreFret)
                 return result;
     }
-    result.Fingering = MakeFingering(FID, FKey, frets, barreFret, from, to);
+    result.Fingering = MakeFingering(FID, FKey, frets, barreFret, from, to, *FInstrument);
     result.Valid = true;
     result.Message.clear();
     return result;

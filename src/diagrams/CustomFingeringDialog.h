@@ -22,9 +22,10 @@ public:
 
     /// Prepares the dialog for the chord `key` shown as `name`. With `editing` the inputs start
     /// from `initial`, and a custom fingering keeps its ID; otherwise all strings start as "x"
-    /// and the fingering gets a new ID.
-    void Configure(const QString& key, const QString& name, const TFingering& initial,
-                   bool editing);
+    /// and the fingering gets a new ID. The dialog shows the instrument's strings, and the
+    /// fingering is made for it.
+    void Configure(const QString& key, const QString& name, const TFingering& initial, bool editing,
+                   const TInstrument& instrument = GuitarInstrument());
 
     /// The entered fingering; throws EAppError with the validation message when it is invalid.
     TFingering SelectedFingering() const;
@@ -43,6 +44,8 @@ private:
 
     void BuildUi();
     void Retranslate();
+    /// Shows one input per string of the instrument, named and numbered for it.
+    void ShowStrings(const TInstrument& instrument);
     void InputChange();
     TReadResult ReadFingering() const;
     void PreviewPaintPaint(QPainter& canvas);
@@ -53,7 +56,9 @@ private:
     bool FLoading = false;
 
     QLabel* HelpLabel = nullptr;
-    std::array<QComboBox*, 6> FStrings{}; // string 6 first
+    const TInstrument* FInstrument = &GuitarInstrument();
+    std::array<QComboBox*, kMaxStrings> FStrings{}; // the lowest string (drawn left) first
+    std::array<QLabel*, kMaxStrings> FStringLabels{};
     QCheckBox* BarreCheck = nullptr;
     QLabel* BarreFretLabel = nullptr;
     QLabel* FromLabel = nullptr;

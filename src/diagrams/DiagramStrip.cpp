@@ -32,13 +32,17 @@ QString PlacementOfIndex(int index) {
     }
 }
 
-TStripGeometry StripGeometry(int diagramMM, int ppi, const QString& placement, int clientWidth) {
+TStripGeometry StripGeometry(int diagramMM, int ppi, const QString& placement, int clientWidth,
+                             int strings) {
     TStripGeometry g;
     g.Gap = AtPpi(8, ppi);
     const double mm = std::max(diagramMM, kSmallestDiagramMM);
-    g.Width = std::max(1, static_cast<int>(std::lround(mm * ppi / 25.4)));
-    g.Height = static_cast<int>(
-        std::lround(g.Width * static_cast<double>(kNominalDiagramHeight) / kNominalDiagramWidth));
+    const int sixStringWidth = std::max(1, static_cast<int>(std::lround(mm * ppi / 25.4)));
+    g.Width = std::max(
+        1, static_cast<int>(std::lround(sixStringWidth * double(NominalDiagramWidth(strings)) /
+                                        kNominalDiagramWidth)));
+    g.Height = static_cast<int>(std::lround(
+        sixStringWidth * static_cast<double>(kNominalDiagramHeight) / kNominalDiagramWidth));
     g.Columns = 1;
     if (placement == QLatin1String(kPlacementBottom))
         g.Columns = std::max(1, (clientWidth - g.Gap) / (g.Width + g.Gap));
@@ -78,7 +82,8 @@ int StripHitTest(const TStripGeometry& g, QPoint pos, int count) {
     return index < count ? static_cast<int>(index) : -1;
 }
 
-void RecordDefaultChoices(const QStringList& keys, TJson& choices, const TJson* custom) {
+void RecordDefaultChoices(const QStringList& keys, TJson& choices, const TJson* custom,
+                          const TInstrument& instrument) {
     if (!choices.is_object())
         choices = TJson::object();
     for (const QString& key : keys) {
@@ -86,7 +91,7 @@ void RecordDefaultChoices(const QStringList& keys, TJson& choices, const TJson* 
         if (HasMember(choices, name))
             continue;
         TFingering f;
-        if (ResolveFingering(key, QString(), custom, f))
+        if (ResolveFingering(key, QString(), custom, f, instrument))
             SetMember(choices, name, f.ID);
     }
 }
@@ -105,7 +110,7 @@ void PaintDiagramStrip(QPainter& canvas, const TStripGeometry& geometry,
         const QString choice =
             content.Choices ? ReadStr(*content.Choices, key.toStdString()) : QString();
         TFingering f;
-        const bool found = ResolveFingering(key, choice, content.Custom, f);
+        const bool found = ResolveFingering(key, choice, content.Custom, f, *content.Instrument);
         PaintAtDeviceResolution(canvas, cell, [&](QPainter& c, const QRect& r) {
             if (found)
                 DrawChordDiagram(c, r, DiagramCaption(name, f, content.UseH, content.ShowBass), f,

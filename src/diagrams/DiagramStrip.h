@@ -31,9 +31,11 @@ struct TStripGeometry {
     int Columns = 1; ///< one beside the preview; as many as fit below it
 };
 
-/// The geometry for diagrams `diagramMM` wide on a screen of `ppi` pixels per inch. Beside the
-/// preview there is one column; below it as many as fit into `clientWidth`.
-TStripGeometry StripGeometry(int diagramMM, int ppi, const QString& placement, int clientWidth);
+/// The geometry for diagrams `diagramMM` wide (for six strings; `strings` keeps their spacing
+/// and height) on a screen of `ppi` pixels per inch. Beside the preview there is one column;
+/// below it as many as fit into `clientWidth`.
+TStripGeometry StripGeometry(int diagramMM, int ppi, const QString& placement, int clientWidth,
+                             int strings = 6);
 
 /// The rectangle of diagram `index` (0-based, in chord-list order).
 QRect StripCell(const TStripGeometry& geometry, int index);
@@ -56,8 +58,9 @@ QSize StripPaintSize(const TStripGeometry& geometry, int count, int clientWidth)
 int StripHitTest(const TStripGeometry& geometry, QPoint pos, int count);
 
 /// Writes the default fingering ID into `choices` for every key that has no member there
-/// yet and has a fingering; keys without any fingering stay without a member.
-void RecordDefaultChoices(const QStringList& keys, TJson& choices, const TJson* custom);
+/// yet and has a fingering on the instrument; keys without any fingering stay without a member.
+void RecordDefaultChoices(const QStringList& keys, TJson& choices, const TJson* custom,
+                          const TInstrument& instrument = GuitarInstrument());
 
 /// Everything the strip paints, as taken at its last rebuild.
 struct TStripContent {
@@ -67,6 +70,7 @@ struct TStripContent {
     const TJson* Custom = nullptr;  ///< "customDiagrams"; null when absent
     bool UseH = false;
     bool ShowBass = false;
+    const TInstrument* Instrument = &GuitarInstrument(); ///< the book's instrument
 };
 
 /// Paints the diagrams that intersect `visible` (all when it is empty) at the device's real

@@ -155,13 +155,20 @@ void TFingeringDialog::SetSongTexts() {
     EditCustomButton->setText(Tr("Изменить свою…", "Edit custom…"));
     DeleteCustomButton->setText(Tr("Удалить свою схему", "Delete custom fingering"));
     CancelButton->setText(Tr("Закрыть", "Close"));
-    LegendLabel->setText(Tr("Слева направо: струны 6 → 1. x — не играть; o — открытая струна.",
-                            "Left to right: strings 6 → 1. x = muted; o = open string."));
+    LegendLabel->setText(Tr("Слева направо: струны %1 → 1. x — не играть; o — открытая струна.",
+                            "Left to right: strings %1 → 1. x = muted; o = open string.")
+                             .arg(FInstrument->Strings));
+    // Another instrument than the guitar is named, so that its diagrams are not taken for
+    // guitar shapes.
+    if (FInstrument != &GuitarInstrument())
+        setWindowTitle(windowTitle() + QStringLiteral(" — ") + InstrumentName(*FInstrument));
 }
 
 void TFingeringDialog::Configure(const QString& lyrics, bool useH, const TJson* choices,
-                                 const TJson* custom, bool showBass, const QString& initialKey) {
+                                 const TJson* custom, bool showBass, const QString& initialKey,
+                                 const TInstrument& instrument) {
     FReadOnly = false;
+    FInstrument = &instrument;
     FUseH = useH;
     FShowBassNote = showBass;
     FCustom = custom && custom->is_object() ? *custom : TJson::object();
@@ -174,7 +181,7 @@ void TFingeringDialog::Configure(const QString& lyrics, bool useH, const TJson* 
     ChordList->clear();
     for (int i = 0; i < FKeys.size(); ++i) {
         QString row = FNames[i];
-        if (AllVariants(FKeys[i], &FCustom).isEmpty())
+        if (AllVariants(FKeys[i], &FCustom, *FInstrument).isEmpty())
             row += NoDiagramSuffix();
         ChordList->addItem(row);
         ChordList->item(i)->setSizeHint(QSize(0, kRowHeight));
@@ -239,7 +246,7 @@ void TFingeringDialog::ChordClick() {
     const bool hasRow = row >= 0 && row < FKeys.size();
     if (hasRow) {
         const QString& key = FKeys[row];
-        FVariants = FReadOnly ? LibraryEntries(key) : AllVariants(key, &FCustom);
+        FVariants = FReadOnly ? LibraryEntries(key) : AllVariants(key, &FCustom, *FInstrument);
         const QString choice = SelectedChoice();
         if (choice.isEmpty() && !FVariants.isEmpty())
             FSelected = 0;
@@ -342,7 +349,7 @@ void TFingeringDialog::AdoptPickedGenerated() {
     for (const QString& key : std::as_const(FPickedGenerated)) {
         const QString choice = ReadStr(FChoices, key.toStdString());
         TFingering f;
-        if (!IsGeneratedID(choice) || !ResolveFingering(key, choice, &FCustom, f))
+        if (!IsGeneratedID(choice) || !ResolveFingering(key, choice, &FCustom, f, *FInstrument))
             continue;
         f.ID = QLatin1String(kCustomIDPrefix) + NewGuidString();
         StoreCustomFingering(FCustom, key, f);
@@ -379,7 +386,7 @@ void TFingeringDialog::OpenCustomEditor(bool editing) {
         templ.ID.clear();
     const QString key = FKeys[row];
     TCustomFingeringDialog editor(this);
-    editor.Configure(key, FNames[row], templ, chosen);
+    editor.Configure(key, FNames[row], templ, chosen, *FInstrument);
     if (ExecModal(editor) != QDialog::Accepted)
         return;
     const TFingering f = editor.SelectedFingering();
@@ -402,10 +409,10 @@ void TFingeringDialog::DeleteCustomClick() {
     if (DeleteCustomFingering(&FCustom, key, FVariants[FSelected].ID)) {
         const std::string name = key.toStdString();
         RemoveMember(FChoices, name);
-        const QList<TFingering> fallback = DefaultVariants(key);
+        const QList<TFingering> fallback = DefaultVariants(key, *FInstrument);
         SetMember(FChoices, name,
                   fallback.isEmpty() ? QStringLiteral("missing-deleted-custom") : fallback[0].ID);
-        if (fallback.isEmpty() && AllVariants(key, &FCustom).isEmpty())
+        if (fallback.isEmpty() && AllVariants(key, &FCustom, *FInstrument).isEmpty())
             ChordList->item(row)->setText(FNames[row] + NoDiagramSuffix());
     }
     ChordClick();

@@ -32,9 +32,11 @@ public:
 
     /// Sets the dialog up for one song. `choices` and `custom` (the song's "diagrams" and
     /// "customDiagrams", null when absent) are copied, never changed. The row of
-    /// `initialKey` is selected (exact match), else the first one.
+    /// `initialKey` is selected (exact match), else the first one. The cards are the
+    /// instrument's fingerings, with its custom ones only.
     void Configure(const QString& lyrics, bool useH, const TJson* choices, const TJson* custom,
-                   bool showBass, const QString& initialKey);
+                   bool showBass, const QString& initialKey,
+                   const TInstrument& instrument = GuitarInstrument());
 
     /// Sets the dialog up as the read-only browser of the whole built-in library.
     void ConfigureLibrary(bool useH, bool showBass);
@@ -87,6 +89,7 @@ private:
     bool FUseH = false;
     bool FShowBassNote = false;
     bool FReadOnly = false;
+    const TInstrument* FInstrument = &GuitarInstrument();
     TApplyHandler FOnApply;
     std::string FAppliedState;
     int FWheelDelta = 0;

@@ -1,5 +1,6 @@
 #include "export/SongEditions.h"
 
+#include "chords/Instruments.h"
 #include "export/SongImageExport.h"
 #include "export/SongPdfExport.h"
 #include "music/LyricsOnly.h"
@@ -28,11 +29,12 @@ QStringList ExportSongAsPrinted(const TJson& Song, const TJson& Cover, const QSt
     const TJson song = LyricsOnly || CoverLyricsOnly(Cover) ? LyricsOnlySong(Song) : Song;
     const bool styled = CoverStyledSections(Cover);
     if (Kind == TSongPrintKind::Png) {
-        ExportSongPNG(song, Target, styled);
+        ExportSongPNG(song, Target, styled, CoverInstrument(Cover));
         return {};
     }
     TPdfPageProfile profile = DefaultPageProfile();
     profile.StyledSections = styled;
+    profile.Instrument = CoverInstrument(Cover);
     return ExportSongPDF(song, Target, profile);
 }
 

@@ -149,8 +149,9 @@ void BreakText(const QString& text, const TMeasureFont& font, int limit, TPlace&
 // The layout phase: one set of state per export.
 class TSongImageLayouter {
 public:
-    TSongImageLayouter(const TJson& song, bool styledSections)
-        : FSong(song), FStyled(styledSections), FMeasure(1, 1, QImage::Format_RGB888),
+    TSongImageLayouter(const TJson& song, bool styledSections, const TInstrument& instrument)
+        : FSong(song), FStyled(styledSections), FInstrument(instrument),
+          FMeasure(1, 1, QImage::Format_RGB888),
           FTitleFont(SongSansFamily, SongTitleSize, fsBold, FMeasure),
           FAuthorFont(SongSansFamily, SongAuthorSize, fsItalic, FMeasure),
           FLyricFont(SongMonoFamily, SongLyricSize, 0, FMeasure),
@@ -178,6 +179,7 @@ private:
 
     const TJson& FSong;
     bool FStyled;
+    const TInstrument& FInstrument;
     QImage FMeasure;
     TMeasureFont FTitleFont, FAuthorFont, FLyricFont, FLabelFont, FRemarkFont, FChordFont,
         FDateFont;
@@ -456,12 +458,15 @@ void TSongImageLayouter::LayoutDiagrams(const QList<TSongChord>& chords, const Q
 TSongImageLayout TSongImageLayouter::Run() {
     // 1. Set-up: diagram size and the song chord list, none when diagrams are hidden.
     const QString placement = SongDiagramPlacement(FSong);
-    FDiagramWidth = MMToPixels(SongDiagramWidthMMClamped(FSong));
+    // The song's width is a six-string diagram's; other instruments keep its string spacing.
+    const int sixStringWidth = MMToPixels(SongDiagramWidthMMClamped(FSong));
+    FDiagramWidth = int(std::lround(
+        double(sixStringWidth) * NominalDiagramWidth(FInstrument.Strings) / kNominalDiagramWidth));
     FDiagramHeight =
-        (FDiagramWidth * kNominalDiagramHeight + kNominalDiagramWidth / 2) / kNominalDiagramWidth;
+        (sixStringWidth * kNominalDiagramHeight + kNominalDiagramWidth / 2) / kNominalDiagramWidth;
     QList<TSongChord> chords;
     if (placement != QLatin1String("hidden"))
-        chords = ResolveSongChords(FSong);
+        chords = ResolveSongChords(FSong, FInstrument);
 
     // 2. Heading: title, then the author lines, each broken to the full width.
     FY = kMargin;
@@ -708,8 +713,9 @@ int MMToPixels(double mm) {
     return RoundHalfEven(mm * 300.0 / 25.4);
 }
 
-TSongImageLayout LayoutSongImage(const TJson& song, bool styledSections) {
-    return TSongImageLayouter(song, styledSections).Run();
+TSongImageLayout LayoutSongImage(const TJson& song, bool styledSections,
+                                 const QString& instrument) {
+    return TSongImageLayouter(song, styledSections, InstrumentOrGuitar(instrument)).Run();
 }
 
 QImage PaintSongImage(const TSongImageLayout& layout) {
@@ -749,6 +755,7 @@ QByteArray EncodeSongPNG(const TSongImageLayout& layout, int bandHeight) {
     return png;
 }
 
-void ExportSongPNG(const TJson& song, const QString& target, bool styledSections) {
-    WriteFileAtomically(target, EncodeSongPNG(LayoutSongImage(song, styledSections)));
+void ExportSongPNG(const TJson& song, const QString& target, bool styledSections,
+                   const QString& instrument) {
+    WriteFileAtomically(target, EncodeSongPNG(LayoutSongImage(song, styledSections, instrument)));
 }

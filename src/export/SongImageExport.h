@@ -66,7 +66,9 @@ int MMToPixels(double mm);
 /// language when a chord or character is wider than the text column or when the image would
 /// exceed the largest size; the check happens before any image is allocated.
 /// With styledSections the song's sections are set off as in the PDF (ReadLyricParagraphs).
-TSongImageLayout LayoutSongImage(const TJson& song, bool styledSections = false);
+/// The diagrams are drawn for the instrument with that ID (empty: the six-string guitar).
+TSongImageLayout LayoutSongImage(const TJson& song, bool styledSections = false,
+                                 const QString& instrument = QString());
 
 /// Paints a layout onto a new white 24-bit image of its size, with the 300 dpi record set.
 /// Throws EAppError when the image cannot be allocated.
@@ -79,4 +81,5 @@ QByteArray EncodeSongPNG(const TSongImageLayout& layout, int bandHeight = kSongI
 /// Lays out, paints and writes the song as a PNG file through a temporary file, so that on any
 /// failure (EAppError) the target is left as it was and no temporary file remains. With
 /// styledSections the song's sections are set off.
-void ExportSongPNG(const TJson& song, const QString& target, bool styledSections = false);
+void ExportSongPNG(const TJson& song, const QString& target, bool styledSections = false,
+                   const QString& instrument = QString());

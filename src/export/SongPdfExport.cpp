@@ -95,11 +95,15 @@ void TSongComposer::Run(int firstPageNumber) {
 }
 
 void TSongComposer::SetUp() {
-    FLayout.DiagramWidth = MMToPoints(SongDiagramWidthMMClamped(FSong));
-    FLayout.DiagramHeight = FLayout.DiagramWidth * 205 / 160;
+    // The song's diagram width is that of a six-string diagram; other instruments keep its
+    // string spacing and height, so their diagrams are narrower or wider.
+    const TInstrument& instrument = InstrumentOrGuitar(FProfile.Instrument);
+    const double sixStringWidth = MMToPoints(SongDiagramWidthMMClamped(FSong));
+    FLayout.DiagramWidth = sixStringWidth * NominalDiagramWidth(instrument.Strings) / 160;
+    FLayout.DiagramHeight = sixStringWidth * 205 / 160;
     FPlacement = SongDiagramPlacement(FSong);
     if (FPlacement != QLatin1String("hidden"))
-        FChords = ResolveSongChords(FSong);
+        FChords = ResolveSongChords(FSong, instrument);
     for (const TSongChord& chord : FChords) {
         FLayout.ChordTexts << chord.Name;
         FLayout.ChordKeys << chord.Key;
@@ -422,7 +426,8 @@ QStringList ExportSongPDF(const TJson& Song, const QString& FileName,
 
 void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Width,
                          const QString& Caption, const TFingering& Fingering, bool Missing) {
-    const double s = Width / 160;
+    const int strings = std::clamp(int(Fingering.Strings), 1, kMaxStrings);
+    const double s = Width / NominalDiagramWidth(strings);
     const double captionWidth = Document.TextWidth(Caption, SongSansFamily, 23 * s, true, false);
     Document.Text(X + (Width - captionWidth) / 2, Y + 8 * s, Caption, SongSansFamily, 23 * s, true,
                   false);
@@ -439,7 +444,7 @@ void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Widt
     const int rows = std::max(5, maxFret - firstFret + 1);
     const double stringGap = 18 * s;
     const double fretGap = 120 * s / rows; // the grid is always 120 s high
-    const double left = X + (Width - 5 * stringGap) / 2;
+    const double left = X + (Width - (strings - 1) * stringGap) / 2;
     const double top = Y + 56 * s;
     const double dotR = 5 * s;
     const double markSize = 15 * s;
@@ -447,7 +452,7 @@ void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Widt
     const auto fretY = [&](double fret) { return top + (fret - firstFret + 0.5) * fretGap; };
     const auto shown = [&](int fret) { return firstFret <= fret && fret < firstFret + rows; };
 
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < strings; ++i) {
         Document.Line(stringX(i), top, stringX(i), top + rows * fretGap, 0.45);
         if (frets[size_t(i)] <= 0) {
             const QString mark = frets[size_t(i)] == 0 ? QStringLiteral("o") : QStringLiteral("x");
@@ -459,7 +464,7 @@ void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Widt
     }
     for (int j = 0; j <= rows; ++j) {
         const double thickness = j == 0 && firstFret == 1 ? 1.0 : 0.45;
-        Document.Line(left, top + j * fretGap, stringX(5), top + j * fretGap, thickness);
+        Document.Line(left, top + j * fretGap, stringX(strings - 1), top + j * fretGap, thickness);
     }
     if (firstFret > 1)
         Document.Text(left - 25 * s, top, QString::number(firstFret), SongSansFamily, markSize,
@@ -470,7 +475,7 @@ void DrawPdfChordDiagram(TPdfDocument& Document, double X, double Y, double Widt
         Document.Circle(stringX(Fingering.BarreFrom), by, dotR, true);
         Document.Circle(stringX(Fingering.BarreTo), by, dotR, true);
     }
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < strings; ++i)
         if (shown(frets[size_t(i)]))
             Document.Circle(stringX(i), fretY(frets[size_t(i)]), dotR, true);
 }

@@ -20,6 +20,9 @@ struct TPdfPageProfile {
     /// Songs show their form: section labels bold, remarks italic, choruses indented beside a
     /// rule (the cover's "styledSections"). Off, songs print as they always did.
     bool StyledSections = false;
+    /// The instrument the diagrams are drawn for (the cover's "instrument"); empty for the
+    /// six-string guitar.
+    QString Instrument;
 };
 
 /// The A5 portrait profile both exports use.

@@ -25,11 +25,12 @@ bool ReadDefineFret(const QString& word, int32_t& fret) {
     return true;
 }
 
-// Six strings from words[from] on.
-bool ReadDefineFrets(const QStringList& words, qsizetype from, TChordProDefine& define) {
-    if (from + 6 > words.size())
+// The strings from words[from] on.
+bool ReadDefineFrets(const QStringList& words, qsizetype from, int strings,
+                     TChordProDefine& define) {
+    if (strings < 1 || strings > kMaxStrings || from + strings > words.size())
         return false;
-    for (int s = 0; s < 6; ++s)
+    for (int s = 0; s < strings; ++s)
         if (!ReadDefineFret(words[from + s], define.Frets[size_t(s)]))
             return false;
     return true;
@@ -37,7 +38,7 @@ bool ReadDefineFrets(const QStringList& words, qsizetype from, TChordProDefine& 
 
 } // namespace
 
-bool ReadChordProDefine(const QString& value, TChordProDefine& define) {
+bool ReadChordProDefine(const QString& value, TChordProDefine& define, int strings) {
     const QStringList words = value.split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
         return false;
@@ -50,7 +51,7 @@ bool ReadChordProDefine(const QString& value, TChordProDefine& define) {
     if (words.size() > 1)
         base = words[1].toInt(&positional);
     if (positional) {
-        haveFrets = ReadDefineFrets(words, 2, define);
+        haveFrets = ReadDefineFrets(words, 2, strings, define);
     } else {
         for (qsizetype i = 1; i < words.size(); ++i) {
             const QString word = words[i].toLower();
@@ -60,10 +61,10 @@ bool ReadChordProDefine(const QString& value, TChordProDefine& define) {
                 if (!isNumber)
                     return false; // out of range, or no number at all
             } else if (word == QLatin1String("frets")) {
-                if (!ReadDefineFrets(words, i + 1, define))
+                if (!ReadDefineFrets(words, i + 1, strings, define))
                     return false;
                 haveFrets = true;
-                i += 6;
+                i += strings;
             }
         }
     }

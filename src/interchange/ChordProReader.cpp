@@ -35,6 +35,7 @@ enum class TDirectiveKind {
     ChorusRecall,
     NewSong,
     Define,
+    Instrument,
     Chord,
     Notation,
     CompositionDate,
@@ -69,6 +70,7 @@ const QHash<QString, TDirectiveKind>& DirectiveKinds() {
         add({"define"}, K::Define);
         add({"chord"}, K::Chord);
         add({"x_notation"}, K::Notation);
+        add({"x_instrument"}, K::Instrument);
         add({"x_composition_date"}, K::CompositionDate);
         add({"year"}, K::Year);
         add({"copyright"}, K::Copyright);
@@ -385,7 +387,7 @@ private:
         case K::Define: {
             TChordProDefine define;
             define.Line = number;
-            if (ReadChordProDefine(d.Value, define))
+            if (ReadChordProDefine(d.Value, define, FileInstrument().Strings))
                 FDefines.push_back(define);
             else
                 AddImportNote(FResult, number,
@@ -396,6 +398,13 @@ private:
         }
         case K::Notation:
             FNotation = d.Value;
+            break;
+        case K::Instrument:
+            // Holds for the rest of the file: the book it was written from had one instrument.
+            if (const TInstrument* instrument = FindInstrument(d.Value.trimmed()))
+                FResult.Instrument = QLatin1String(instrument->ID);
+            else
+                AddImportNote(FResult, number, UnknownInstrumentMessage(d.Value.trimmed()));
             break;
         case K::CompositionDate:
             FSong.Date = ChordProPlainText(d.Value);
@@ -539,6 +548,9 @@ private:
             FSong.KeyIndex = TransposeKeyIndex(key, firstChordSteps.value_or(steps));
     }
 
+    // The instrument the file's fingerings are for ({x_instrument}; the guitar without it).
+    const TInstrument& FileInstrument() const { return InstrumentOrGuitar(FResult.Instrument); }
+
     void StoreDefine(const TChordProDefine& define, bool fileUseH) {
         QString key = ChordKey(define.Name, fileUseH);
         if (key.isEmpty())
@@ -552,8 +564,9 @@ private:
             SetMember(FSong.Diagrams, key.toStdString(), *known);
             return;
         }
+        const TInstrument& instrument = FileInstrument();
         const TFingering f = MakeFingering(QLatin1String(kCustomIDPrefix) + NewGuidString(), key,
-                                           define.Frets, 0, 0, 5);
+                                           define.Frets, 0, 0, instrument.Strings - 1, instrument);
         if (f.BassPitch < 0) {
             AddImportNote(FResult, define.Line,
                           Tr("аппликатура %1 без звучащих струн пропущена",

@@ -44,7 +44,8 @@ QString LyricLine(const QString& line) {
 // {define: NAME base-fret N frets ...}; ChordPro counts the frets from the base fret.
 QString DefineLine(const QString& name, const TFingering& f) {
     QString line = QStringLiteral("{define: %1 base-fret %2 frets").arg(name).arg(f.FirstFret);
-    for (const int fret : f.Frets) {
+    for (int s = 0; s < f.Strings; ++s) {
+        const int fret = f.Frets[s];
         line += u' ';
         line +=
             fret < 0 ? QStringLiteral("x") : QString::number(fret > 0 ? fret - f.FirstFret + 1 : 0);
@@ -52,7 +53,7 @@ QString DefineLine(const QString& name, const TFingering& f) {
     return line + QLatin1String("}\n");
 }
 
-void Defines(QString& out, const TJson& song) {
+void Defines(QString& out, const TJson& song, const TInstrument& instrument) {
     const TJson& custom = SongCustomDiagrams(song);
     for (auto it = custom.begin(); it != custom.end(); ++it) {
         const QString key = JsonStringToQString(it.key());
@@ -64,7 +65,7 @@ void Defines(QString& out, const TJson& song) {
         QString chosen;
         for (const TJson& element : *it) {
             TFingering f;
-            if (!TryReadCustomFingering(key, element, f))
+            if (!TryReadCustomFingering(key, element, f, instrument))
                 continue;
             if (f.ID == choice)
                 chosen = DefineLine(name, f);
@@ -75,9 +76,18 @@ void Defines(QString& out, const TJson& song) {
     }
 }
 
+// {x_instrument: ID} for a book of another instrument than the six-string guitar; nothing
+// for the guitar, so its files stay as they were.
+QString InstrumentDirective(const TInstrument& instrument) {
+    QString out;
+    if (&instrument != &GuitarInstrument())
+        Directive(out, "x_instrument", QLatin1String(instrument.ID));
+    return out;
+}
+
 } // namespace
 
-QString ChordProSongText(const TJson& song) {
+QString ChordProSongText(const TJson& song, const TInstrument& instrument) {
     QString out;
     Directive(out, "title", ReadStr(song, "title"));
     const QString authors = TrimBlank(ReadStr(song, "authors"));
@@ -101,7 +111,7 @@ QString ChordProSongText(const TJson& song) {
     const QString date = TrimBlank(ReadStr(song, "compositionDate"));
     if (!date.isEmpty())
         Directive(out, "x_composition_date", date);
-    Defines(out, song);
+    Defines(out, song, instrument);
 
     QStringList lines =
         SplitLyricLines(ConvertLyricsNotation(ReadStr(song, "lyrics"), useH, false));
@@ -113,19 +123,21 @@ QString ChordProSongText(const TJson& song) {
 }
 
 QString ChordProBookText(const TJson& book) {
-    QString out;
+    const TInstrument& instrument = InstrumentOrGuitar(CoverInstrument(BookCover(book)));
+    QString out = InstrumentDirective(instrument);
     bool first = true;
     for (const TJson& song : BookSongs(book)) {
         if (!first)
             out += QLatin1String("{new_song}\n");
         first = false;
-        out += ChordProSongText(song);
+        out += ChordProSongText(song, instrument);
     }
     return out;
 }
 
-void ExportSongChordPro(const TJson& song, const QString& path) {
-    WriteFileAtomically(path, ChordProSongText(song).toUtf8());
+void ExportSongChordPro(const TJson& song, const QString& path, const TInstrument& instrument) {
+    WriteFileAtomically(
+        path, (InstrumentDirective(instrument) + ChordProSongText(song, instrument)).toUtf8());
 }
 
 void ExportBookChordPro(const TJson& book, const QString& path) {

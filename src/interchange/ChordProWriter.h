@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chords/Instruments.h"
 #include "project/JsonMembers.h"
 
 #include <QString>
@@ -12,14 +13,18 @@
 /// the lyrics with their chords inline. Chords are written in B/Bb, the spelling ChordPro knows;
 /// a remark in parentheses alone on its line is written as a {comment}; a lyric line that would
 /// read as a directive or a comment of the file is escaped ("\{", "\#"), as are backslashes.
-QString ChordProSongText(const TJson& song);
+/// The {define} lines are the song's fingerings for the instrument.
+QString ChordProSongText(const TJson& song, const TInstrument& instrument = GuitarInstrument());
 
-/// Every song of the book, separated by {new_song} lines.
+/// Every song of the book, separated by {new_song} lines; a book of another instrument than the
+/// six-string guitar starts with {x_instrument: ID}.
 QString ChordProBookText(const TJson& book);
 
-/// Writes ChordProSongText as UTF-8 atomically. Throws EAppError on failure; an existing file
-/// is then left as it was.
-void ExportSongChordPro(const TJson& song, const QString& path);
+/// Writes ChordProSongText as UTF-8 atomically, after {x_instrument: ID} for another instrument
+/// than the six-string guitar. Throws EAppError on failure; an existing file is then left as
+/// it was.
+void ExportSongChordPro(const TJson& song, const QString& path,
+                        const TInstrument& instrument = GuitarInstrument());
 
 /// Writes ChordProBookText as UTF-8 atomically. Throws EAppError on failure; an existing file
 /// is then left as it was.

@@ -34,7 +34,7 @@ struct TShapeCost {
     bool Barre = false;
 };
 
-TShapeCost CostOfShape(const TFingering& f) {
+TShapeCost CostOfShape(const TFingering& f, const TInstrument& instrument) {
     TShapeCost cost;
     if (IsFullBarre(f))
         cost.Cost = kFullBarreCost;
@@ -44,7 +44,8 @@ TShapeCost CostOfShape(const TFingering& f) {
     else
         cost.Cost = kOpenShapeCost;
     cost.Barre = cost.Cost > kOpenShapeCost;
-    if (IsGeneratedID(f.ID))
+    // Only the guitar has shapes of the library; elsewhere every shape is generated.
+    if (IsGeneratedID(f.ID) && &instrument == &GuitarInstrument())
         cost.Cost += kGeneratedExtraCost;
     return cost;
 }
@@ -53,6 +54,8 @@ TShapeCost CostOfShape(const TFingering& f) {
 /// for the same few chords many times over its candidate capos.
 class TShapeCosts {
 public:
+    explicit TShapeCosts(const TInstrument& instrument) : FInstrument(instrument) {}
+
     TShapeCost Cost(const QString& key) {
         const auto found = FCosts.constFind(key);
         if (found != FCosts.constEnd())
@@ -64,9 +67,9 @@ public:
 
 private:
     TShapeCost Compute(const QString& key) {
-        const QList<TFingering> variants = DefaultVariants(key);
+        const QList<TFingering> variants = DefaultVariants(key, FInstrument);
         if (!variants.isEmpty())
-            return CostOfShape(variants.first());
+            return CostOfShape(variants.first(), FInstrument);
         // A bass note under a known shape is a small stretch, not a new chord to learn.
         const qsizetype slash = key.indexOf(u'/');
         if (slash > 0) {
@@ -77,6 +80,7 @@ private:
         return {};
     }
 
+    const TInstrument& FInstrument;
     QHash<QString, TShapeCost> FCosts;
 };
 
@@ -139,14 +143,15 @@ TDifficulty Difficulty(const std::vector<TPlayedChord>& played, int steps, int n
 
 } // namespace
 
-int ChordShapesDifficulty(const QString& lyrics, bool useH) {
-    TShapeCosts costs;
+int ChordShapesDifficulty(const QString& lyrics, bool useH, const TInstrument& instrument) {
+    TShapeCosts costs(instrument);
     return Difficulty(PlayedChords(lyrics, useH), 0, 0, useH, costs).Cost;
 }
 
-TCapoChoice FindEasyCapo(const QString& lyrics, int keyIndex, int capo, bool useH) {
+TCapoChoice FindEasyCapo(const QString& lyrics, int keyIndex, int capo, bool useH,
+                         const TInstrument& instrument) {
     const std::vector<TPlayedChord> played = PlayedChords(lyrics, useH);
-    TShapeCosts costs;
+    TShapeCosts costs(instrument);
     TCapoChoice best;
     best.Capo = capo;
     best.KeyIndex = TransposeKeyIndex(keyIndex, 0);
@@ -175,9 +180,9 @@ TCapoChoice FindEasyCapo(const QString& lyrics, int keyIndex, int capo, bool use
     return best;
 }
 
-TCapoChoice FindEasyCapo(const TJson& song) {
-    return FindEasyCapo(ReadStr(song, "lyrics"), SongKeyIndex(song), SongCapo(song),
-                        SongUseH(song));
+TCapoChoice FindEasyCapo(const TJson& song, const TInstrument& instrument) {
+    return FindEasyCapo(ReadStr(song, "lyrics"), SongKeyIndex(song), SongCapo(song), SongUseH(song),
+                        instrument);
 }
 
 void ApplyCapoChoice(TJson& song, const TCapoChoice& choice) {

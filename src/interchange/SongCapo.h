@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chords/Instruments.h"
 #include "project/JsonMembers.h"
 
 #include <QString>
@@ -28,18 +29,22 @@ struct TCapoChoice {
 /// How hard the chords of the lyrics are to play, every chord of every mark counted, by the
 /// shape its diagram shows: nothing for an open shape (no barre, no fret above 3), 2 for a
 /// partial barre or a note above the 3rd fret, 3 for a full barre, one more for a generated
-/// shape, 4 for a chord without any. Marks that are not chords ("Chorus", "x2") count nothing.
-int ChordShapesDifficulty(const QString& lyrics, bool useH);
+/// shape (on the guitar, whose library knows the others), 4 for a chord without any. Marks
+/// that are not chords ("Chorus", "x2") count nothing. Shapes are those of the instrument.
+int ChordShapesDifficulty(const QString& lyrics, bool useH,
+                          const TInstrument& instrument = GuitarInstrument());
 
 /// Finds the easiest capo for lyrics fingered with the capo on fret `capo` (0: none) in the
 /// key `keyIndex`: for every capo 0..kMaxSearchedCapo the chords are moved so that the song
 /// sounds the same and scored by ChordShapesDifficulty. A capo is taken only when it lowers
 /// the total and does not add barre chords; the easiest wins, then the one with fewer barre
-/// chords, then the lower fret; a tie with the song as it is keeps it.
-TCapoChoice FindEasyCapo(const QString& lyrics, int keyIndex, int capo, bool useH);
+/// chords, then the lower fret; a tie with the song as it is keeps it. Shapes are judged on
+/// the instrument.
+TCapoChoice FindEasyCapo(const QString& lyrics, int keyIndex, int capo, bool useH,
+                         const TInstrument& instrument = GuitarInstrument());
 
 /// FindEasyCapo for a song object, read through its members.
-TCapoChoice FindEasyCapo(const TJson& song);
+TCapoChoice FindEasyCapo(const TJson& song, const TInstrument& instrument = GuitarInstrument());
 
 /// Moves the song's chords and key by the choice's steps (spelled as the new key wants, as
 /// every transposition does) and puts on its capo. Diagram choices stay as they are.

@@ -47,6 +47,9 @@ struct TSongImport {
     std::vector<TJson> Songs;
     QStringList Notes; ///< "line N: ..." in the interface language, at most kMaxImportNotes
     int MoreNotes = 0; ///< notes left out beyond kMaxImportNotes
+    /// The instrument the file's songs were written out for ({x_instrument}); empty when it
+    /// names none (the six-string guitar).
+    QString Instrument;
 };
 
 /// How many notes one file reports; the rest are only counted.

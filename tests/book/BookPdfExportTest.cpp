@@ -1,5 +1,6 @@
 #include "book/BookPdfExport.h"
 #include "book/CoverArtwork.h"
+#include "chords/Instruments.h"
 #include "pdf/PdfTestSupport.h"
 #include "project/SongbookProject.h"
 #include "support/TestSupport.h"
@@ -369,4 +370,26 @@ TEST_F(BookPdfExport, TheBookMadeInMemoryIsTheExportedFileWithEverySongsFirstAnd
         EXPECT_GT(image.EndPages[4], image.StartPages[4] + 1);
         EXPECT_EQ(image.EndPages[4], image.PageCount);
     }
+}
+
+TEST(BookPdfInstrument, AGuitarBookIsTheSameFileWhateverNamesItsInstrument) {
+    // Books saved before there were instruments have no member; "guitar" and an instrument this
+    // program does not know print the same six-string book.
+    const TJson plain = BookOf(3, false, {3, 40});
+    const QByteArray bytes = BuildBookPDF(&plain, DefaultPageProfile()).Bytes;
+    for (const char* id : {"guitar", "banjo"}) {
+        TJson book = CloneJSON(plain);
+        BookCover(book)["instrument"] = id;
+        EXPECT_EQ(BuildBookPDF(&book, DefaultPageProfile()).Bytes, bytes) << id;
+    }
+    // Another instrument draws other diagrams, and its custom fingerings leave the guitar's
+    // book alone.
+    TJson ukulele = CloneJSON(plain);
+    SetCoverInstrument(BookCover(ukulele), QStringLiteral("ukulele"));
+    EXPECT_NE(BuildBookPDF(&ukulele, DefaultPageProfile()).Bytes, bytes);
+    TJson withUkuleleCustom = CloneJSON(plain);
+    BookSongs(withUkuleleCustom)[0]["customDiagrams"] =
+        TJson::parse(R"({"Am":[{"id":"custom-u","frets":[2,0,0,3],"barreFret":0,"barreFrom":0,)"
+                     R"("barreTo":3,"instrument":"ukulele"}]})");
+    EXPECT_EQ(BuildBookPDF(&withUkuleleCustom, DefaultPageProfile()).Bytes, bytes);
 }

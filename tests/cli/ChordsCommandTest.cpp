@@ -115,3 +115,41 @@ TEST(ChordsCommand, ExecutableWritesUtf8Lines) {
         QByteArray("d-fsharp\t2 x 0 2 3 2\t5 strings \xC2\xB7 no barre\n"
                    "c-major-2\t2 5 4 2 3 2\t6 strings \xC2\xB7 full barre\n")));
 }
+
+TEST(ChordsCommand, InstrumentGivesItsOwnFingeringsInTheSameFormat) {
+    const struct {
+        const char* Instrument;
+        const char* Chord;
+        const char* FirstLine;
+    } cases[] = {
+        {"ukulele", "Am", "gen-ukulele-Am-2000\t2 0 0 0\t4 strings · no barre\n"},
+        {"ukulele", "G7", "gen-ukulele-G7-0212\t0 2 1 2\t4 strings · no barre\n"},
+        {"guitar", "Am", "am-open\tx 0 2 2 1 0\t5 strings · no barre\n"},
+    };
+    for (const auto& c : cases) {
+        const TRun run =
+            RunChordsLine({"chords", "--instrument", c.Instrument, "--lang", "en", c.Chord});
+        EXPECT_EQ(run.Code, 0);
+        EXPECT_TRUE(run.Out.startsWith(QString::fromUtf8(c.FirstLine))) << run.Out.toStdString();
+    }
+    // Seven strings, seven frets on every line; the form with "=" reads the same.
+    const TRun seven = RunChordsLine({"chords", "--instrument=guitar7", "Dm"});
+    ASSERT_EQ(seven.Code, 0);
+    for (const QString& line : seven.Out.split(u'\n', Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.startsWith(QLatin1String("gen-guitar7-Dm-"))) << line.toStdString();
+        EXPECT_EQ(line.section(u'\t', 1, 1).split(u' ').size(), 7) << line.toStdString();
+    }
+}
+
+TEST(ChordsCommand, UnknownOrMissingInstrumentIsAUsageErrorInTheUserLanguage) {
+    const TRun english = RunChordsLine({"chords", "--lang", "en", "--instrument", "banjo", "Am"});
+    EXPECT_EQ(english.Code, 2);
+    EXPECT_TRUE(english.Err.contains(QLatin1String("Unknown instrument: banjo")))
+        << english.Err.toStdString();
+    EXPECT_TRUE(english.Err.contains(QLatin1String("ukulele")));
+    const TRun russian = RunChordsLine({"chords", "--lang", "ru", "--instrument", "banjo", "Am"});
+    EXPECT_TRUE(russian.Err.contains(QString::fromUtf8("Неизвестный инструмент: banjo")));
+    EXPECT_EQ(RunChordsLine({"chords", "Am", "--instrument"}).Code, 2);
+    // Only the chords command takes an instrument.
+    EXPECT_EQ(RunChordsLine({"info", "--instrument", "ukulele", "x.cbk"}).Code, 2);
+}

@@ -164,7 +164,7 @@ TEST(InfoCommand, JsonAppliesReadDefaultsAndMigratesOldFiles) {
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     EXPECT_EQ(
         r.Out,
-        QByteArray(R"({"version":4,"cover":{"title":"My songbook"},)"
+        QByteArray(R"({"version":4,"cover":{"title":"My songbook","instrument":"guitar"},)"
                    R"("songs":[{"title":"Old","notation":"B/Bb","keyIndex":21,"keyName":"Am",)"
                    R"("chords":[]}]})"
                    "\n"));

@@ -120,9 +120,11 @@ TJson SongWith(const char* lyrics) {
 
 /// A song laid out alone on a new A5 document, read back.
 struct TLaidOut {
-    explicit TLaidOut(const TJson& song, int firstPageNumber = 1, bool styled = false)
+    explicit TLaidOut(const TJson& song, int firstPageNumber = 1, bool styled = false,
+                      const char* instrument = "")
         : Doc(A5.Width, A5.Height) {
         A5.Profile.StyledSections = styled;
+        A5.Profile.Instrument = QString::fromUtf8(instrument);
         AddSongPages(&Doc, song, A5.Profile, firstPageNumber);
         Content = ReadContent(Doc, A5.Height);
     }
@@ -886,6 +888,62 @@ TEST(SongPdfDiagrams, GridShowsNutFirstFretRowsBarreAndDots) {
         EXPECT_EQ(marks, c.Marks);
         EXPECT_EQ(number, c.FretNumber);
         EXPECT_EQ(content.CirclesPerPage[0], c.Circles);
+    }
+}
+
+TEST(SongPdfDiagrams, OtherInstrumentsKeepTheStringSpacingAndEveryRuleUsesTheRealWidth) {
+    // The song's 20 mm is a six-string diagram's width; four strings make it 36 units of 160
+    // narrower, seven 18 wider, at the same scale, string spacing and height.
+    const double dw = MMToPoints(20);
+    const double s = dw / 160;
+    const struct {
+        const char* Instrument;
+        int Strings;
+    } cases[] = {{"ukulele", 4}, {"guitar7", 7}, {"mandolin", 4}, {"", 6}};
+    for (const auto& c : cases) {
+        for (const char* placement : {"right", "bottom"}) {
+            const TLaidOut laid(ManyChordSong(placement), 1, false, c.Instrument);
+            const double width = dw * (160 + 18 * (c.Strings - 6)) / 160;
+            std::vector<TDiagramBox> boxes;
+            for (const TPlacedText& t : laid.Content.Texts)
+                if (t.Font == QLatin1String("SegoeUI-Bold") && std::abs(t.Size - 23 * s) < kEps)
+                    boxes.push_back({t.Page, t.X + t.Width / 2 - width / 2, t.Top - 8 * s, width,
+                                     dw * 205 / 160, t.Text});
+            ASSERT_EQ(boxes.size(), std::size(kChordNames)) << c.Instrument << placement;
+            const double outer = laid.A5.Right - width;
+            const double inner = outer - width - kGap;
+            for (const TDiagramBox& d : boxes) {
+                if (placement == std::string("right"))
+                    EXPECT_TRUE(std::abs(d.X - outer) < kEps || std::abs(d.X - inner) < kEps)
+                        << c.Instrument << ' ' << d.X;
+                else // rows from the left margin, one real width and a gap apart
+                    EXPECT_NEAR(std::fmod(d.X - laid.A5.Left + kEps, width + kGap), kEps, kEps)
+                        << c.Instrument;
+                EXPECT_LE(d.X + d.W, laid.A5.Right + kEps);
+                EXPECT_LE(d.Y + d.H, laid.A5.Bottom + kEps);
+                // The strings: one line each, 18 units apart, the first 35 units in.
+                int strings = 0;
+                for (const TPlacedLine& l : laid.Content.Lines) {
+                    if (l.Page != d.Page || l.X1 != l.X2 || l.Y1 < d.Y || l.Y2 > d.Y + d.H + kEps ||
+                        l.X1 < d.X - kEps || l.X1 > d.X + d.W + kEps)
+                        continue;
+                    const double units = (l.X1 - d.X - 35 * s) / (18 * s);
+                    EXPECT_NEAR(units, std::round(units), 1e-3) << c.Instrument;
+                    ++strings;
+                }
+                EXPECT_EQ(strings, c.Strings) << c.Instrument << ' ' << d.Caption.toStdString();
+                // Nothing else of the page comes nearer than the gap.
+                for (const TPlacedText& t : laid.Content.Texts) {
+                    if (t.Page != d.Page || IsDiagramText(t, dw))
+                        continue;
+                    const double height = t.Size == 9 ? 9 : t.Size + 5;
+                    EXPECT_GE(Clearance(d.X, d.Y, d.X + d.W, d.Y + d.H, t.X, t.Top, t.X + t.Width,
+                                        t.Top + height),
+                              kGap - kEps)
+                        << c.Instrument << ' ' << placement << ' ' << t.Text.toStdString();
+                }
+            }
+        }
     }
 }
 

@@ -141,6 +141,52 @@ TEST(ChordProWriter, CustomFingeringsComeBackAsTheChosenOnes) {
     }
 }
 
+TEST(ChordProWriter, ABookOfAnotherInstrumentNamesItOnceAndComesBackWithItsFingerings) {
+    TJson book = NewBook();
+    TJson& songs = BookSongs(book);
+    songs = TJson::array();
+    const TInstrument& ukulele = *FindInstrument(u"ukulele");
+    for (const char* title : {"One", "Two"}) {
+        TJson song = Song(title, "[Am]a [C]b", 21, "B/Bb");
+        TJson custom = TJson::object();
+        // The song's own ukulele shape, chosen; a guitar one beside it stays out of the file.
+        StoreCustomFingering(
+            custom, "Am",
+            MakeFingering("custom-{u}", "Am", TFretArray{2, 0, 0, 3}, 0, 0, 3, ukulele));
+        StoreCustomFingering(custom, "Am",
+                             MakeFingering("custom-{g}", "Am", {-1, 0, 2, 2, 1, 0}, 0, 0, 5));
+        song["customDiagrams"] = custom;
+        song["diagrams"] = {{"Am", "custom-{u}"}};
+        songs.push_back(song);
+    }
+    // The guitar's files stay as they were.
+    EXPECT_FALSE(ChordProBookText(book).contains(QLatin1String("x_instrument")));
+    SetCoverInstrument(BookCover(book), QStringLiteral("ukulele"));
+    const QString text = ChordProBookText(book);
+    EXPECT_TRUE(text.startsWith(QLatin1String("{x_instrument: ukulele}\n{title: One}")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1String("x_instrument")), 1);
+    EXPECT_EQ(text.count(QLatin1String("{define: Am base-fret 1 frets 2 0 0 3}")), 2);
+    EXPECT_FALSE(text.contains(QLatin1String("frets x 0 2 2 1 0")));
+
+    const TSongImport r = ReadChordPro(text, QStringLiteral("f"));
+    EXPECT_EQ(r.Instrument, QLatin1String("ukulele"));
+    EXPECT_TRUE(r.Notes.isEmpty()) << r.Notes.join(u'\n').toStdString();
+    ASSERT_EQ(r.Songs.size(), 2u);
+    for (const TJson& back : r.Songs) {
+        TFingering f;
+        ASSERT_TRUE(ResolveFingering("Am", SongDiagramChoice(back, "Am"), &SongCustomDiagrams(back),
+                                     f, ukulele));
+        EXPECT_EQ(f.Frets, (TFretArray{2, 0, 0, 3}));
+        EXPECT_EQ(f.Instrument, QLatin1String("ukulele"));
+    }
+    // An instrument the program does not know is noted, and the file read as the guitar's.
+    const TSongImport unknown = ReadChordPro(
+        QStringLiteral("{x_instrument: banjo}\n{title: T}\n[Am]a\n"), QStringLiteral("f"));
+    EXPECT_TRUE(unknown.Instrument.isEmpty());
+    EXPECT_EQ(unknown.Notes.size(), 1);
+}
+
 TEST(ImportSongFile, ReadsEachKindOfFileAndRefusesBadOnes) {
     const TLanguageScope english(true);
     QTemporaryDir dir;

@@ -18,6 +18,7 @@ const QSet<QString> kCallerFaults = {
     QStringLiteral("Songbook is missing"),
     QStringLiteral("PDF document is missing"),
     QStringLiteral("Six strings required"),
+    QStringLiteral("String count does not match the instrument"),
     QStringLiteral("PDF page index out of range (%1)"),
     QStringLiteral("PDF page is not selected"),
     QStringLiteral("Invalid PDF bitmap"),
