@@ -48,7 +48,9 @@ TEST(PageProfile, LimitsOfAValidProfile) {
         change(p);
         return p;
     };
-    const auto smallest = [](TPdfPageProfile& p) { p = {80, 100, 15, 15, 20, 20, true}; };
+    const auto smallest = [](TPdfPageProfile& p) {
+        p = {80, 100, 15, 15, 20, 20, true, false, {}};
+    };
     const struct {
         TPdfPageProfile Profile;
         bool Valid;
