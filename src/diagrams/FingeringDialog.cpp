@@ -155,9 +155,14 @@ void TFingeringDialog::SetSongTexts() {
     EditCustomButton->setText(Tr("Изменить свою…", "Edit custom…"));
     DeleteCustomButton->setText(Tr("Удалить свою схему", "Delete custom fingering"));
     CancelButton->setText(Tr("Закрыть", "Close"));
-    LegendLabel->setText(Tr("Слева направо: струны %1 → 1. x — не играть; o — открытая струна.",
-                            "Left to right: strings %1 → 1. x = muted; o = open string.")
-                             .arg(FInstrument->Strings));
+    // The six-string legend keeps its long-standing words; other instruments count their own.
+    LegendLabel->setText(
+        FInstrument->Strings == 6
+            ? Tr("Слева направо: струны 6 → 1. x — не играть; o — открытая струна.",
+                 "Left to right: strings 6 → 1. x = muted; o = open string.")
+            : Tr("Слева направо: струны %1 → 1. x — не играть; o — открытая струна.",
+                 "Left to right: strings %1 → 1. x = muted; o = open string.")
+                  .arg(FInstrument->Strings));
     // Another instrument than the guitar is named, so that its diagrams are not taken for
     // guitar shapes.
     if (FInstrument != &GuitarInstrument())
