@@ -308,7 +308,7 @@ TEST_F(BookPdfExport, FailingSongLeavesNoThreadRunning) {
     EXPECT_TRUE(ErrorOf([&] {
                     ExportBookPDF(&book, Path("book.pdf"), DefaultPageProfile());
                 }).startsWith("The chord name is too long for the line in the song "));
-    EXPECT_EQ(PdfCompressThreads(), 0);
+    EXPECT_EQ(LeftoverPdfCompressThreads(), 0);
     EXPECT_FALSE(QFileInfo::exists(Path("book.pdf")));
     EXPECT_TRUE(TempFilesIn(FDir.path()).isEmpty());
 }

@@ -7,11 +7,13 @@
 
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -126,6 +128,16 @@ int PdfCompressThreads() {
         if (comm.open(QIODevice::ReadOnly) &&
             comm.readAll().trimmed() == QByteArray(PdfCompressThreadName))
             ++count;
+    }
+    return count;
+}
+
+int LeftoverPdfCompressThreads() {
+    QDeadlineTimer settled(2000);
+    int count = PdfCompressThreads();
+    while (count > 0 && !settled.hasExpired()) {
+        QThread::msleep(5);
+        count = PdfCompressThreads();
     }
     return count;
 }

@@ -26,6 +26,10 @@ QString ErrorOf(const std::function<void()>& action);
 /// How many of this process's threads compress PDF streams in the background now.
 int PdfCompressThreads();
 
+/// The compress threads still listed once joined threads have had up to two seconds to leave
+/// the process's task list: the kernel wakes a joiner before it unlists the finished thread.
+int LeftoverPdfCompressThreads();
+
 /// Inflates a zlib stream; empty when it is not valid zlib data.
 QByteArray Inflate(const QByteArray& compressed);
 

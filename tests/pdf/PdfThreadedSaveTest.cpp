@@ -131,7 +131,7 @@ TEST(PdfThreadedSave, SaveWhilePagesKeepBeingAddedGivesWholeFiles) {
             doc.Save(path);
             const QByteArray file = ReadFileBytes(path);
             ExpectFileShowsDocument(file, doc);
-            EXPECT_EQ(PdfCompressThreads(), 0) << "run " << run << " page " << p;
+            EXPECT_EQ(LeftoverPdfCompressThreads(), 0) << "run " << run << " page " << p;
             if (run % 5 == 0) {
                 const TProcessResult check =
                     RunProcess(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
@@ -199,7 +199,7 @@ TEST(PdfThreadedSave, FailedCompressionFailsTheSaveWithItsMessageAndWritesNothin
             TPdfDocument threaded(A5Width, A5Height);
             BuildDocument(threaded, 30, true);
             EXPECT_EQ(SaveError([&] { threaded.Save(target); }), QString::fromUtf8(c.Message));
-            EXPECT_EQ(PdfCompressThreads(), 0);
+            EXPECT_EQ(LeftoverPdfCompressThreads(), 0);
             EXPECT_EQ(SaveError([&] { threaded.Save(target); }), QString::fromUtf8(c.Message))
                 << "a second try meets the same failure";
             if (c.ExistingTarget)
@@ -213,7 +213,7 @@ TEST(PdfThreadedSave, FailedCompressionFailsTheSaveWithItsMessageAndWritesNothin
             threaded.Save(target);
             EXPECT_EQ(ReadFileBytes(target), doc.FileImage());
         }
-        EXPECT_EQ(PdfCompressThreads(), 0);
+        EXPECT_EQ(LeftoverPdfCompressThreads(), 0);
     }
 }
 
@@ -245,5 +245,5 @@ TEST(PdfThreadedSave, DocumentDroppedWithPagesInFlightEndsItsThreads) {
         BuildDocument(doc, 30, true); // a layout that fails here leaves the document unsaved
         EXPECT_GE(PdfCompressThreads(), 1);
     }
-    EXPECT_EQ(PdfCompressThreads(), 0);
+    EXPECT_EQ(LeftoverPdfCompressThreads(), 0);
 }
