@@ -60,14 +60,43 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
     bool first = true;
     double endY = 0; // where the previous song ended on the last page, on the real page
     for (const TJson& song : Songs) {
-        const TSongSpreadFit fit = FitSongToSpread(Document, song, songProfile);
+        // Read once for the song's several layouts: measured, set, and set again at another scale.
+        const std::shared_ptr<const TSongReading> reading = ReadSongForLayout(song, songProfile);
         TSongFlow flow;
+        flow.Reading = reading;
+        const auto finishSong = [&](double scale) {
+            spans.First.push_back(flow.HeadingPage + 1);
+            spans.Last.push_back(Document.PageCount());
+            endY = flow.EndY * scale;
+            first = false;
+            // The last page may still receive the next song.
+            pages.FinishPagesBefore(Document.PageCount() - 1, blank);
+        };
+        // A song that begins a new page whatever its size is set at full size straight away
+        // when it may fit that page: if it does, nothing needs measuring first; if it does not,
+        // the layout stops at the second page, and the song is measured at smaller sizes.
+        bool tooTallAtFullSize = false;
+        if ((!Compact || first) && SongHeightAtLeast(song) <= page) {
+            const int before = Document.PageCount();
+            TSongFlow trial = flow;
+            trial.PageLimit = 1;
+            AddSongFlowPages(Document, song, songProfile, trial);
+            if (!trial.TooTall) {
+                flow = trial;
+                finishSong(1);
+                continue;
+            }
+            Document.DropPagesFrom(before);
+            tooTallAtFullSize = true;
+        }
+        const TSongSpreadFit fit =
+            FitSongToSpread(Document, song, songProfile, reading, tooTallAtFullSize);
         const double start = endY + gap;
         // Saving paper, a longer song may begin below the previous one on a left-hand page
         // (an even page number) when it still lies open whole on that spread.
         const bool ownsSpread = Compact && DoubleSided && !first && fit.Pages > 1 &&
                                 Document.PageCount() % 2 == 0 &&
-                                SongEndsOnTheSpread(Document, song, songProfile, start);
+                                SongEndsOnTheSpread(Document, song, songProfile, start, reading);
         if (ownsSpread ||
             (Compact && !first && fit.Pages == 1 && start + fit.Height <= bottom + 0.001)) {
             flow.ContinuePage = true;
@@ -91,21 +120,16 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
         // song whose lines alone are taller than two pages is measured before it is laid out.
         const bool surelyLonger = fit.Pages > 1 && SongHeightAtLeast(song) > 2 * page;
         if (surelyLonger)
-            scale = TwoPageSpreadScale(Document, song, songProfile);
+            scale = TwoPageSpreadScale(Document, song, songProfile, reading);
         layOut(scale, -1);
         if (!surelyLonger && fit.Pages > 1 && Document.PageCount() - before > 2) {
-            scale = TwoPageSpreadScale(Document, song, songProfile);
+            scale = TwoPageSpreadScale(Document, song, songProfile, reading);
             if (scale < 1)
                 layOut(scale, -1);
         }
         if (fit.Pages > 1)
             KeepRowsOnLastPage(Document, before, scale, flow, layOut);
-        spans.First.push_back(flow.HeadingPage + 1);
-        spans.Last.push_back(Document.PageCount());
-        endY = flow.EndY * scale;
-        first = false;
-        // The last page may still receive the next song.
-        pages.FinishPagesBefore(Document.PageCount() - 1, blank);
+        finishSong(scale);
     }
     pages.FinishPagesBefore(Document.PageCount(), blank);
     return spans;
