@@ -301,6 +301,22 @@ TEST_F(BookPreviewWindowTest, OpensOnTheCoverAloneUntilTheWholeBookIsMade) {
     }
 }
 
+TEST_F(BookPreviewWindowTest, AZoomChosenWhileTheCoverIsShownStaysForTheWholeBook) {
+    FBook = BookOf(4, true);
+    TBookPreviewWindow window([this] { return FBook; }, QString());
+    double chosen = 0;
+    QObject::connect(&window, &TBookPreviewWindow::CoverDraftShown, &window, [&] {
+        window.findChild<QPushButton*>(QStringLiteral("ZoomInButton"))->click();
+        chosen = window.PageView()->Zoom();
+    });
+    QSignalSpy shown(&window, &TBookPreviewWindow::PagesShown);
+    window.show();
+    ASSERT_TRUE(shown.wait(60000));
+    ASSERT_GT(chosen, 0);
+    ASSERT_NE(window.Document(), nullptr);
+    EXPECT_DOUBLE_EQ(window.PageView()->Zoom(), chosen);
+}
+
 TEST_F(BookPreviewWindowTest, ABookThatFailsAfterItsCoverShowsWhyOverNoPages) {
     FBook = BookOf(3, true);
     // A chord name no lyric column can hold stops the last song's layout.
