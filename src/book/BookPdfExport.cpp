@@ -113,14 +113,18 @@ TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
     // Every finished page is compressed on another core while the following ones are laid out;
     // the cover picture, by far the largest stream, goes first.
     {
-        const QImage artwork = CoverArtwork(cover, profile);
-        // The draft goes first: a viewer waiting for a picture need not wait for the cover
-        // drawn at full size.
-        if (CoverDraft)
-            CoverDraft({CoverBitmap(cover, artwork, profile, kCoverDraftDpi),
-                        QSizeF(pageWidth, pageHeight), duplex,
-                        Options.Booklet || CoverBookletPrint(cover)});
-        const QImage bitmap = CoverBitmap(cover, artwork, profile, kCoverDpi);
+        QImage bitmap;
+        {
+            // The stored picture is let go before the page takes the drawn one.
+            const QImage artwork = CoverArtwork(cover, profile);
+            // The draft goes first: a viewer waiting for a picture need not wait for the cover
+            // drawn at full size.
+            if (CoverDraft)
+                CoverDraft({CoverBitmap(cover, artwork, profile, kCoverDraftDpi),
+                            QSizeF(pageWidth, pageHeight), duplex,
+                            Options.Booklet || CoverBookletPrint(cover)});
+            bitmap = CoverBitmap(cover, artwork, profile, kCoverDpi);
+        }
         document.NewPage();
         document.BitmapImage(0, 0, pageWidth, pageHeight, bitmap);
         document.FinishPage(0);
