@@ -198,10 +198,11 @@ TEST_F(BookPreviewWindowTest, ChangesAreMadeIntoPagesOnceAfterThePause) {
     const int builds = window->BuildsStarted();
     QSignalSpy shown(window.get(), &TBookPreviewWindow::PagesShown);
     BookSongs(FBook).push_back(SongOf(QStringLiteral("Added"), 3));
-    // Three changes in a row, events handled between them but no pause long enough.
+    // Three changes in a row, posted events (the repaints among them) handled between them but
+    // no timer: on a loaded machine a repaint may take longer than the pause itself.
     for (int k = 0; k < 3; ++k) {
         window->BookChanged();
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
     }
     EXPECT_EQ(window->BuildsStarted(), builds); // still within the pause
     ASSERT_TRUE(shown.wait(60000));
