@@ -49,7 +49,7 @@ struct TVoicing {
     int BarreFrom = 0;
     int BarreTo = 5;
     int Muted = 0;
-    int InnerMuted = 0; // muted strings between sounding ones
+    int InnerMuted = 0; // muted strings with sounding strings on both sides
     int Position = 0;   // lowest pressed fret, 0 when no string is pressed
     bool Open = false;  // fits the first four frets
     bool FullBarre = false;
@@ -168,7 +168,13 @@ bool Accept(const TInstrument& instrument, const TChordSpelling& chord, const TF
     v.Frets = frets;
     v.BarreTo = strings - 1;
     v.Muted = muted;
-    v.InnerMuted = innerMuted;
+    // Only a gap in the middle asks the hand to damp a string while strumming across it; the
+    // top strings left out (x3201x) are simply not struck.
+    int highestSounding = strings - 1;
+    while (frets[highestSounding] < 0)
+        --highestSounding;
+    for (int s = lowestString + 1; s < highestSounding; ++s)
+        v.InnerMuted += frets[s] < 0 ? 1 : 0;
     v.Open = highest <= instrument.WindowFrets;
     v.Cluster = !Has(chord.Core, secondPitch) && secondPitch != chord.Bass;
     CountFingers(v, strings);
