@@ -20,6 +20,9 @@ struct TPdfPageProfile {
     /// Songs show their form: section labels bold, remarks italic, choruses indented beside a
     /// rule (the cover's "styledSections"). Off, songs print as they always did.
     bool StyledSections = false;
+    /// The lyrics-only edition (the cover's "lyricsOnly"): a song whose lines all fit half the
+    /// column is set in two, split between paragraphs. Off, every song has one column.
+    bool LyricsOnly = false;
     /// The instrument the diagrams are drawn for (the cover's "instrument"); empty for the
     /// six-string guitar.
     QString Instrument;
@@ -70,6 +73,9 @@ struct ESongMeasureLimit {};
 /// The flow only ever writes on the last page of the document.
 class TSongPdfLayout {
 public:
+    /// The height the running title takes at the top of a song's continuation page.
+    static constexpr double RunningTitleHeight = 18;
+
     /// Starts a song at the end of Document. Throws "Invalid PDF page profile".
     TSongPdfLayout(TPdfDocument& Document, const TPdfPageProfile& Profile);
 

@@ -3,6 +3,7 @@
 #include "music/ChordMarks.h"
 #include "music/LyricParagraphs.h"
 #include "music/LyricText.h"
+#include "music/Transposition.h"
 
 #include <QStringList>
 
@@ -42,6 +43,54 @@ QString WithoutMarks(const QString& line) {
     return text;
 }
 
+/// One fret of a chord chart written out in words: "x", "o" or a fret number.
+bool IsFretWord(QStringView word) {
+    if (word.size() == 1 && QStringView(u"xXoO").contains(word[0]))
+        return true;
+    return (word.size() == 1 || word.size() == 2) &&
+           std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+}
+
+/// The frets of a chord chart run together, one character a string: "x02210", "0003".
+bool IsFretRun(QStringView word) {
+    return word.size() >= 4 && word.size() <= 7 &&
+           std::all_of(word.begin(), word.end(),
+                       [](QChar c) { return c.isDigit() || QStringView(u"xXoO").contains(c); }) &&
+           std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+}
+
+/// A line that only charts chords for the player: one or more chord names, each followed by
+/// its frets ("Am - x 0 2 2 1 0", "Am: x02210", "[Am] x02210  E 022100").
+bool IsChordChartLine(const QString& line) {
+    const QList<QStringView> words =
+        QStringView(line).tokenize(u' ', Qt::SkipEmptyParts).toContainer();
+    qsizetype i = 0;
+    const qsizetype n = words.size();
+    while (i < n) {
+        QStringView name = words[i++];
+        if (name.size() > 2 && name.front() == u'[' && name.back() == u']')
+            name = name.sliced(1, name.size() - 2);
+        else if (name.endsWith(u':') || name.endsWith(u'='))
+            name.chop(1);
+        if (name.isEmpty() || !LooksLikeChord(name))
+            return false;
+        if (i < n && words[i].size() == 1 && QStringView(u"-\u2013\u2014:=").contains(words[i][0]))
+            ++i;
+        if (i < n && IsFretRun(words[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype frets = 0;
+        while (i < n && frets < 7 && IsFretWord(words[i])) {
+            ++i;
+            ++frets;
+        }
+        if (frets < 4)
+            return false;
+    }
+    return n > 0;
+}
+
 /// One paragraph being filtered.
 struct TParagraph {
     QStringList Lines;
@@ -68,7 +117,7 @@ QString LyricsOnlyText(const QString& lyrics) {
             endParagraph();
             continue;
         }
-        if (IsTabStaffLine(line)) {
+        if (IsTabStaffLine(line) || IsChordChartLine(ExpandTabs(line))) {
             paragraph.LostChords = true;
             continue;
         }
