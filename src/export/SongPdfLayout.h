@@ -20,12 +20,12 @@ struct TPdfPageProfile {
     /// Songs show their form: section labels bold, remarks italic, choruses indented beside a
     /// rule (the cover's "styledSections"). Off, songs print as they always did.
     bool StyledSections = false;
-    /// The lyrics-only edition (the cover's "lyricsOnly"): a song whose lines all fit half the
-    /// column is set in two, split between paragraphs. Off, every song has one column.
-    bool LyricsOnly = false;
     /// The instrument the diagrams are drawn for (the cover's "instrument"); empty for the
     /// six-string guitar.
     QString Instrument;
+    /// The lyrics-only edition (the cover's "lyricsOnly"): a song whose lines all fit half the
+    /// column is set in two, split between paragraphs. Off, every song has one column.
+    bool LyricsOnly = false;
 };
 
 /// The A5 portrait profile both exports use.

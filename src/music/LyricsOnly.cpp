@@ -26,19 +26,23 @@ bool IsBarWord(QStringView word) {
 
 /// A line without its chord marks and without what only made room for the chords: the line's
 /// own indent stays, runs of blanks inside it become one, and the bars of a line that held
-/// chords go ("| [Am] | [F] (к проигрышу) |" keeps "(к проигрышу)").
+/// chords go ("| [Am] | [F] (к проигрышу) |" keeps "(к проигрышу)"), and so does a times sign
+/// ending such a line, whose count was written as a mark ("| [D] [A] :|| x [2]").
 QString WithoutMarks(const QString& line) {
     const QString words = RemoveChordMarks(line);
     const bool hadMarks = words.size() != line.size();
+    QList<QStringView> kept;
+    for (const QStringView word : QStringView(words).tokenize(u' ', Qt::SkipEmptyParts))
+        if (!hadMarks || !IsBarWord(word))
+            kept << word;
+    if (hadMarks && !kept.isEmpty() && kept.back().size() == 1 &&
+        QStringView(u"xXхХ\u00d7").contains(kept.back().front()))
+        kept.removeLast();
     QString text = line.left(LeadingBlanks(line));
-    bool first = true;
-    for (const QStringView word : QStringView(words).tokenize(u' ', Qt::SkipEmptyParts)) {
-        if (hadMarks && IsBarWord(word))
-            continue;
-        if (!first)
+    for (qsizetype k = 0; k < kept.size(); ++k) {
+        if (k > 0)
             text += u' ';
-        text += word;
-        first = false;
+        text += kept[k];
     }
     return text;
 }
@@ -122,8 +126,11 @@ QString LyricsOnlyText(const QString& lyrics) {
             continue;
         }
         if (IsRemarkLine(line)) {
+            // A remark that opens a paragraph heads it like a label ("(Outro)", "(Chord
+            // legend)"): it goes with a part that was only played. Further down it is a cue.
+            if (!paragraph.Lines.isEmpty())
+                paragraph.Sung = true;
             paragraph.Lines << RemarkAsPrinted(TrimBlankRight(line));
-            paragraph.Sung = true;
             continue;
         }
         QString text = WithoutMarks(line);
