@@ -99,6 +99,7 @@ TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
     const TJson& cover = BookCover(book);
     TPdfPageProfile profile = Profile;
     profile.StyledSections = Profile.StyledSections || CoverStyledSections(cover);
+    profile.LyricsOnly = lyricsOnly;
     profile.Instrument = CoverInstrument(cover);
 
     const double pageWidth = MMToPoints(profile.WidthMM);

@@ -39,7 +39,7 @@ public:
     TSpreadMeasure(TPdfDocument& document, const TJson& song, const TPdfPageProfile& profile)
         : FDocument(document), FSong(song), FProfile(profile),
           FPage(MMToPoints(profile.HeightMM - profile.BottomMarginMM - profile.TopMarginMM)),
-          FAtLeast(SongHeightAtLeast(song)) {
+          FAtLeast(SongHeightAtLeast(song, profile.LyricsOnly)) {
         FProfile.PageNumbers = false;
     }
 
