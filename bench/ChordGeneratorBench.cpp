@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
@@ -103,20 +104,24 @@ void BM_ChordsOnInstrument(benchmark::State& state) {
     QStringList keys = GeneratedKeys();
     keys << LibraryNames();
     double slowest = 0;
+    double total = 0;
+    std::int64_t answered = 0;
     for (auto _ : state) {
         for (const QString& key : keys) {
             const auto start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(GenerateFingerings(key, instrument));
-            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(
-                                            std::chrono::steady_clock::now() - start)
-                                            .count());
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            slowest = std::max(slowest, ms);
+            total += ms;
+            ++answered;
         }
     }
     state.SetLabel(instrument.ID);
+    // Plain numbers, already in milliseconds: a rate counter would print them as seconds.
     state.counters["slowest_ms"] = slowest;
-    state.counters["per_chord_ms"] = benchmark::Counter(
-        double(keys.size()) / 1000.0,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_chord_ms"] = answered > 0 ? total / double(answered) : 0.0;
 }
 BENCHMARK(BM_ChordsOnInstrument)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 

@@ -27,6 +27,7 @@ TBookPageView::TBookPageView(QWidget* parent) : QWidget(parent) {
 void TBookPageView::SetPages(QPdfDocument* Document, std::vector<TPageSpread> Spreads,
                              bool Facing) {
     FDocument = Document;
+    FPicture = QImage();
     FSpreads = std::move(Spreads);
     FFacing = Facing;
     FRendered.clear();
@@ -34,6 +35,23 @@ void TBookPageView::SetPages(QPdfDocument* Document, std::vector<TPageSpread> Sp
     FPagePoints = Document && Document->pageCount() > 0 ? Document->pagePointSize(0) : QSizeF();
     UpdateSize();
     update();
+}
+
+void TBookPageView::SetPicturePage(QImage Picture, QSizeF Points, bool Facing) {
+    FDocument = nullptr;
+    FPicture = std::move(Picture);
+    FFacing = Facing;
+    FSpreads = FPicture.isNull() ? std::vector<TPageSpread>() : PageSpreads(1, Facing);
+    FRendered.clear();
+    FPagePoints = FPicture.isNull() ? QSizeF() : Points;
+    UpdateSize();
+    update();
+}
+
+int TBookPageView::PageCount() const {
+    if (FDocument)
+        return FDocument->pageCount();
+    return FPicture.isNull() ? 0 : 1;
 }
 
 void TBookPageView::SetGreyed(bool Greyed) {
@@ -116,7 +134,9 @@ const QImage& TBookPageView::PageImage(int Page, QSize Pixels) {
         return *found;
     if (FRendered.size() >= kCachedPages)
         FRendered.clear();
-    QImage image = FDocument->render(Page - 1, Pixels);
+    QImage image = FDocument
+                       ? FDocument->render(Page - 1, Pixels)
+                       : FPicture.scaled(Pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image.setDevicePixelRatio(devicePixelRatioF());
     return *FRendered.insert(Page, image);
 }
@@ -124,14 +144,16 @@ const QImage& TBookPageView::PageImage(int Page, QSize Pixels) {
 void TBookPageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().color(QPalette::Dark));
-    if (!FDocument || FSpreads.empty() || FPagePoints.isEmpty())
+    const int pages = PageCount();
+    if (pages == 0 || FSpreads.empty() || FPagePoints.isEmpty())
         return;
     const double ratio = devicePixelRatioF();
     const int first = SpreadAt(event->rect().top());
     const int last = SpreadAt(event->rect().bottom());
+    int painted = 0;
     for (int index = first; index <= last; ++index) {
         for (const int page : {FSpreads[size_t(index)].Left, FSpreads[size_t(index)].Right}) {
-            if (page <= 0 || page > FDocument->pageCount())
+            if (page <= 0 || page > pages)
                 continue;
             const QRectF rect = PageRect(index, page);
             if (!rect.intersects(event->rect()))
@@ -142,10 +164,13 @@ void TBookPageView::paintEvent(QPaintEvent* event) {
             painter.drawImage(rect, PageImage(page, pixels));
             painter.setPen(palette().color(QPalette::Shadow));
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
+            ++painted;
         }
     }
     if (FGreyed)
         painter.fillRect(event->rect(), QColor(128, 128, 128, 150));
+    if (painted > 0)
+        Q_EMIT PagesPainted(painted);
 }
 
 void TBookPageView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -23,12 +23,19 @@ public:
     /// Shows the pages of Document (not owned; null shows nothing) as Spreads of its 1-based
     /// page numbers, two places wide when Facing. Keeps the zoom.
     void SetPages(QPdfDocument* Document, std::vector<TPageSpread> Spreads, bool Facing);
+    /// Shows one page, Points in size, drawn from Picture instead of a document: the first
+    /// page of a book still being made, alone on the right when Facing. SetPages ends it.
+    void SetPicturePage(QImage Picture, QSizeF Points, bool Facing);
+    /// The number of pages shown.
+    int PageCount() const;
     /// Draws the pages under a grey veil: they no longer show the book as it is.
     void SetGreyed(bool Greyed);
     bool Greyed() const { return FGreyed; }
     /// Screen pixels per PDF point.
     void SetZoom(double Zoom);
     double Zoom() const { return FZoom; }
+    /// The size of the pages shown in points; empty without pages.
+    QSizeF PagePoints() const { return FPagePoints; }
     /// The zoom at which the widest spread fills Width pixels, margins included.
     double FitWidthZoom(int Width) const;
     /// The spreads shown.
@@ -46,6 +53,8 @@ Q_SIGNALS:
     void PageDoubleClicked(int Page, QPointF Where);
     /// Ctrl with the wheel: Steps whole steps in (positive) or out.
     void ZoomRequested(int Steps);
+    /// A paint drew Pages pages (at least one) onto the widget.
+    void PagesPainted(int Pages);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,6 +70,7 @@ private:
     const QImage& PageImage(int Page, QSize Pixels);
 
     QPdfDocument* FDocument = nullptr;
+    QImage FPicture; ///< the one page shown without a document
     std::vector<TPageSpread> FSpreads;
     bool FFacing = false;
     bool FGreyed = false;

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -34,6 +35,7 @@
 
 /// One build on the worker thread: its input copied in, its output read after it ended.
 struct TBookPreviewWindow::TBuild {
+    int Number = 0; ///< counts the builds from 1
     TJson Book;
     QString ProjectFile;
     TBookPdfImage Image;
@@ -251,16 +253,33 @@ void TBookPreviewWindow::StartBuild() {
         return;
     }
     build->ProjectFile = FProjectFile;
-    ++FBuildsStarted;
-    FThread = QThread::create([build] {
+    build->Number = ++FBuildsStarted;
+    // Until a whole book has been shown, its cover comes first: a big book takes a while, and
+    // the cover is the page the window opens on.
+    TBookCoverDraftReady draft;
+    if (!FDocument) {
+        draft = [this, build](TBookCoverDraft Cover) {
+            // The window waits for this thread before it goes, so it is there to post to; a
+            // posted call dies with it.
+            QMetaObject::invokeMethod(
+                this,
+                [this, build, cover = std::move(Cover)]() mutable {
+                    ShowCoverDraft(build, std::move(cover));
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    FThread = QThread::create([build, draft = std::move(draft)] {
         try {
-            build->Image = BuildBookPDF(&build->Book, DefaultPageProfile(), {}, build->ProjectFile);
+            build->Image =
+                BuildBookPDF(&build->Book, DefaultPageProfile(), {}, build->ProjectFile, draft);
         } catch (const std::exception& e) {
             build->Error = ErrorMessage(e);
             if (build->Error.isEmpty())
                 build->Error = QStringLiteral("?");
         }
     });
+    UpdateCountLine();
     connect(FThread, &QThread::finished, this, [this, build] {
         FThread->wait();
         delete FThread;
@@ -290,13 +309,64 @@ void TBookPreviewWindow::BuildFinished(const std::shared_ptr<TBuild>& Build) {
     Q_EMIT PagesShown();
 }
 
+namespace {
+
+/// The document of Bytes read by the PDF module from Buffer (which must outlive it); null when
+/// it cannot be read or has no pages.
+std::unique_ptr<QPdfDocument> LoadPdf(QBuffer& Buffer, const QByteArray& Bytes) {
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    auto document = std::make_unique<QPdfDocument>();
+    document->load(&Buffer);
+    if (document->status() != QPdfDocument::Status::Ready || document->pageCount() <= 0)
+        return nullptr;
+    return document;
+}
+
+} // namespace
+
+void TBookPreviewWindow::ShowCoverDraft(const std::shared_ptr<TBuild>& Build,
+                                        TBookCoverDraft Draft) {
+    // Only the build running now, and only while no whole book is shown: a draft never covers
+    // real pages.
+    if (!FThread || Build->Number != FBuildsStarted || FDocument || FPrinting)
+        return;
+    // The window opens on the cover as the whole book will show it, alone on the right of a
+    // double-sided book.
+    const bool facing = Draft.Duplex && !Draft.Booklet;
+    FView->SetPicturePage(std::move(Draft.Picture), Draft.PagePoints, facing);
+    FShowsCoverDraft = FView->PageCount() > 0;
+    if (FFirstPages && FShowsCoverDraft) {
+        FitFirstSpread();
+        FDraftZoom = FView->Zoom();
+    }
+    FCoverTitle = BookDocumentTitle(Build->Book, Build->ProjectFile);
+    UpdateCaption();
+    if (FShowsCoverDraft)
+        Q_EMIT CoverDraftShown();
+}
+
+void TBookPreviewWindow::DropCoverDraft() {
+    if (!FShowsCoverDraft)
+        return;
+    FShowsCoverDraft = false;
+    if (!FDocument)
+        FView->SetPages(nullptr, {}, false);
+}
+
+void TBookPreviewWindow::FitFirstSpread() {
+    // A whole spread in view to begin with.
+    const QSizeF page = FView->PagePoints();
+    const int height = PageScroll->viewport()->height() - 32;
+    const int width =
+        PageScroll->viewport()->width() - PageScroll->verticalScrollBar()->sizeHint().width();
+    SetZoom(std::min(FView->FitWidthZoom(width), page.height() > 0 ? height / page.height() : 1.0));
+}
+
 void TBookPreviewWindow::ShowPages(TBookPdfImage Image) {
     auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(Image.Bytes);
-    buffer->open(QIODevice::ReadOnly);
-    auto document = std::make_unique<QPdfDocument>();
-    document->load(buffer.get());
-    if (document->status() != QPdfDocument::Status::Ready || document->pageCount() <= 0) {
+    std::unique_ptr<QPdfDocument> document = LoadPdf(*buffer, Image.Bytes);
+    if (!document) {
         ShowError(Tr("Страницы песенника не удалось показать.",
                      "The songbook's pages could not be shown."));
         return;
@@ -307,6 +377,7 @@ void TBookPreviewWindow::ShowPages(TBookPdfImage Image) {
     FShown = std::move(Image);
     FDocument = std::move(document);
     FBuffer = std::move(buffer);
+    DropCoverDraft();
     FError.clear();
     PreviewError->hide();
     FView->SetGreyed(false);
@@ -315,25 +386,27 @@ void TBookPreviewWindow::ShowPages(TBookPdfImage Image) {
     FView->SetPages(FDocument.get(), PageSpreads(FDocument->pageCount(), facing), facing);
     if (FFirstPages) {
         FFirstPages = false;
-        // A whole spread in view to begin with.
-        const QSizeF page = FDocument->pagePointSize(0);
-        const int height = PageScroll->viewport()->height() - 32;
-        const int width =
-            PageScroll->viewport()->width() - PageScroll->verticalScrollBar()->sizeHint().width();
-        SetZoom(
-            std::min(FView->FitWidthZoom(width), page.height() > 0 ? height / page.height() : 1.0));
-    } else {
-        PageScroll->verticalScrollBar()->setValue(scroll);
+        // The zoom the cover's draft opened with is fitted again (booklet sheets are wider);
+        // one the reader chose meanwhile stays.
+        if (FFitWidth)
+            FitWidth();
+        else if (!FDraftZoom || *FDraftZoom == FView->Zoom())
+            FitFirstSpread();
+        FDraftZoom.reset();
     }
+    PageScroll->verticalScrollBar()->setValue(scroll);
     UpdateCountLine();
 }
 
 void TBookPreviewWindow::ShowError(const QString& Message) {
+    // A cover alone is no book to keep under the veil.
+    DropCoverDraft();
     FError = Message;
     PreviewError->setText(Tr("Песенник не собирается: ", "The songbook cannot be made: ") +
                           Message);
     PreviewError->show();
     FView->SetGreyed(FDocument != nullptr);
+    UpdateCountLine();
 }
 
 void TBookPreviewWindow::FillSongList(const TJson& Book) {
@@ -354,7 +427,11 @@ void TBookPreviewWindow::FillSongList(const TJson& Book) {
 
 void TBookPreviewWindow::UpdateCountLine() {
     if (!FDocument) {
-        PreviewCountLine->clear();
+        // The figures need the whole book; until it is made the line says so.
+        if (FThread)
+            PreviewCountLine->setText(Tr("Песенник собирается…", "The songbook is being made…"));
+        else
+            PreviewCountLine->clear();
         return;
     }
     QString text = Tr("Страниц: ", "Pages: ") + QString::number(FShown.PageCount);

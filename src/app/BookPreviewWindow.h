@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QBuffer;
@@ -65,6 +66,8 @@ public:
     const TBookPdfImage& Shown() const { return FShown; }
     /// The document shown; null before the first build succeeded.
     QPdfDocument* Document() const { return FDocument.get(); }
+    /// True while the cover alone is shown, drawn before the first whole book is made.
+    bool ShowsCoverDraft() const { return FShowsCoverDraft; }
     /// The message of the last failed build; empty when the last build succeeded.
     const QString& Error() const { return FError; }
     /// The builds started since the window was made.
@@ -81,6 +84,8 @@ Q_SIGNALS:
     void OpenSongRequested(int Index);
     /// A build ended and its pages or its error are shown.
     void PagesShown();
+    /// The cover alone is shown while the first whole book is being made.
+    void CoverDraftShown();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -97,6 +102,12 @@ private:
     void BuildFinished(const std::shared_ptr<TBuild>& Build);
     /// Shows Image's pages; Title is the cover's title for the caption.
     void ShowPages(TBookPdfImage Image);
+    /// Shows the cover Build handed out before its whole book is made, when no book is shown.
+    void ShowCoverDraft(const std::shared_ptr<TBuild>& Build, TBookCoverDraft Draft);
+    /// Forgets the cover's draft, the view showing the whole book or nothing.
+    void DropCoverDraft();
+    /// The zoom that shows the first spread whole.
+    void FitFirstSpread();
     void ShowError(const QString& Message);
     void FillSongList(const TJson& Book);
     void UpdateCountLine();
@@ -125,6 +136,8 @@ private:
     TBookPdfImage FShown;
     std::unique_ptr<QPdfDocument> FDocument;
     std::unique_ptr<QBuffer> FBuffer;
+    bool FShowsCoverDraft = false;    ///< the cover alone, while the first book is made
+    std::optional<double> FDraftZoom; ///< the zoom the cover's draft opened with
     QString FError;
     QThread* FThread = nullptr;
     bool FRebuildWanted = false;

@@ -1,6 +1,7 @@
 #include "app/BookUndo.h"
 
 #include "app/BookOptions.h"
+#include "chords/Instruments.h"
 #include "language/AppLanguage.h"
 #include "project/SongbookProject.h"
 
@@ -59,6 +60,10 @@ void TInsertSongsCommand::redo() {
     for (std::size_t i = 0; i < FSongs.size(); ++i)
         songs.insert(songs.begin() + FFirst + std::ptrdiff_t(i), std::move(FSongs[i]));
     FSongs.clear();
+    if (!FInstrument.isEmpty()) {
+        FInstrumentBefore = CoverInstrument(BookCover(Book()));
+        SetCoverInstrument(BookCover(Book()), FInstrument);
+    }
     Show(FFirst);
 }
 
@@ -69,6 +74,8 @@ void TInsertSongsCommand::undo() {
     for (auto it = begin; it != begin + FCount; ++it)
         FSongs.push_back(std::move(*it));
     songs.erase(begin, begin + FCount);
+    if (!FInstrument.isEmpty())
+        SetCoverInstrument(BookCover(Book()), FInstrumentBefore);
     Show(qMin(FCurrentBefore, int(songs.size()) - 1));
 }
 

@@ -52,6 +52,9 @@ public:
     TInsertSongsCommand(TBookUndoTarget target, int first, std::vector<TJson> songs,
                         int currentBefore, const char* russian, const char* english,
                         const QString& title = QString());
+    /// The book takes this instrument with the songs (files written for the ukulele, imported
+    /// into a book of the default guitar), and gives it back when they are taken out.
+    void SetInstrument(const QString& id) { FInstrument = id; }
     void redo() override;
     void undo() override;
 
@@ -60,6 +63,8 @@ private:
     int FCurrentBefore;
     std::vector<TJson> FSongs; ///< empty while they are in the book
     int FCount;
+    QString FInstrument;
+    QString FInstrumentBefore;
 };
 
 /// One song taken out of the book.

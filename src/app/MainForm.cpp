@@ -7,6 +7,7 @@
 #include "app/FileDialogs.h"
 #include "app/QtTranslations.h"
 #include "app/StartupDialog.h"
+#include "chords/Instruments.h"
 #include "interchange/SongImport.h"
 #include "language/AppLanguage.h"
 #include "platform/AppError.h"
@@ -738,9 +739,18 @@ void TSongbookForm::ImportSongs() {
         return;
     const int count = int(added.size());
     ClearSongFilter(); // the songs just added are seen
-    PushBookCommand(new TInsertSongsCommand(
+    auto* command = new TInsertSongsCommand(
         UndoTarget(), int(BookSongs(FBook).size()), std::move(added), FCurrent,
-        "добавление песен из файла (%1)", "import songs (%1)", QString::number(count)));
+        "добавление песен из файла (%1)", "import songs (%1)", QString::number(count));
+    // As the import command: a book of the default guitar takes the instrument the files were
+    // written for, in the same undo step.
+    if (CoverInstrument(BookCover(FBook)).isEmpty())
+        for (const TFileImport& file : files)
+            if (!file.Import.Instrument.isEmpty()) {
+                command->SetInstrument(file.Import.Instrument);
+                break;
+            }
+    PushBookCommand(command);
     RememberLastDirectory(paths.front());
     QString status = Tr("Добавлено песен: %1", "Songs added: %1").arg(count);
     if (files.size() > 1)

@@ -340,10 +340,11 @@ void TSongbookForm::LayoutLibraryPanel() {
     place(SpreadLayoutCheck, 8, 396, 204, 36);
     place(StyledSectionsCheck, 8, 432, 204, 36);
     place(LyricsOnlyCheck, 8, 468, 204, 36);
-    place(InstrumentLabel, 8, 506, 76, 24);
-    place(InstrumentCombo, 86, 506, 126, 24);
-    place(SongFilterEdit, 8, 536, 204, 24);
-    const int listTop = Scaled(564);
+    // The drop-down has the panel's width to itself: "Семиструнная гитара" is read whole.
+    place(InstrumentLabel, 8, 504, 204, 18);
+    place(InstrumentCombo, 8, 522, 204, 24);
+    place(SongFilterEdit, 8, 552, 204, 24);
+    const int listTop = Scaled(580);
     BookList->setGeometry(Scaled(8), listTop, Scaled(204),
                           qMax(0, LibraryPanel->height() - listTop - Scaled(8)));
 }

@@ -26,7 +26,7 @@ std::vector<int> AddCompactSongPages(TPdfDocument& Document, const TJson& Songs,
         const double rest = first ? 0 : bottom - start;
         // A song that is surely longer than a page needs measuring only as far as the rest of
         // this page, to learn whether its heading and four rows fit there.
-        const bool longSong = SongHeightAtLeast(song) > page;
+        const bool longSong = SongHeightAtLeast(song, songProfile.LyricsOnly) > page;
         TSongBlockSize size{std::numeric_limits<double>::infinity(),
                             std::numeric_limits<double>::infinity()};
         if (!first && (!longSong || rest > 0))

@@ -37,27 +37,30 @@ void CheckBookProfile(const TPdfPageProfile& Profile) {
     CheckPageProfile(Profile);
 }
 
-int CoverPixels(double mm) {
-    return int(std::lround(mm * kCoverDpi / 25.4));
+int CoverPixels(double mm, double dpi) {
+    return int(std::lround(mm * dpi / 25.4));
 }
 
-// The cover as one picture filling the new page. A cover in the text layout never decodes its
-// stored image, so a damaged one cannot stop the export.
-void AddCoverPage(TPdfDocument& Document, const TJson& Cover, const TPdfPageProfile& Profile,
-                  double PageWidth, double PageHeight) {
-    QImage bitmap(CoverPixels(Profile.WidthMM), CoverPixels(Profile.HeightMM),
+// The cover's stored picture, read at least as large as the print needs it. A cover in the
+// text layout never decodes its stored image, so a damaged one cannot stop the export.
+QImage CoverArtwork(const TJson& Cover, const TPdfPageProfile& Profile) {
+    if (CoverImageMode(Cover) == QLatin1String("text"))
+        return QImage();
+    return DecodeCoverImage(
+        ReadStr(Cover, "imageData"),
+        QSize(CoverPixels(Profile.WidthMM, kCoverDpi), CoverPixels(Profile.HeightMM, kCoverDpi)));
+}
+
+// The cover as one picture of the page at Dpi.
+QImage CoverBitmap(const TJson& Cover, const QImage& Artwork, const TPdfPageProfile& Profile,
+                   double Dpi) {
+    QImage bitmap(CoverPixels(Profile.WidthMM, Dpi), CoverPixels(Profile.HeightMM, Dpi),
                   QImage::Format_RGB888);
-    QImage image;
-    if (CoverImageMode(Cover) != QLatin1String("text"))
-        image = DecodeCoverImage(ReadStr(Cover, "imageData"), bitmap.size());
     bitmap.fill(Qt::white);
-    {
-        QPainter painter(&bitmap);
-        DrawCover(painter, bitmap.rect(), &Cover, image);
-    }
-    image = QImage();
-    Document.NewPage();
-    Document.BitmapImage(0, 0, PageWidth, PageHeight, bitmap);
+    QPainter painter(&bitmap);
+    DrawCover(painter, bitmap.rect(), &Cover, Artwork);
+    painter.end();
+    return bitmap;
 }
 
 } // namespace
@@ -78,7 +81,8 @@ QStringList ExportBookPDF(const TJson* Book, const QString& FileName,
 }
 
 TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
-                           const TBookExportOptions& Options, const QString& ProjectFile) {
+                           const TBookExportOptions& Options, const QString& ProjectFile,
+                           const TBookCoverDraftReady& CoverDraft) {
     // The preview makes the book on its own thread while a command of the window may export it
     // too; the font service's FreeType library must not open faces from two threads at once.
     static std::mutex oneBookAtATime;
@@ -95,6 +99,7 @@ TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
     const TJson& cover = BookCover(book);
     TPdfPageProfile profile = Profile;
     profile.StyledSections = Profile.StyledSections || CoverStyledSections(cover);
+    profile.LyricsOnly = lyricsOnly;
     profile.Instrument = CoverInstrument(cover);
 
     const double pageWidth = MMToPoints(profile.WidthMM);
@@ -108,8 +113,23 @@ TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
 
     // Every finished page is compressed on another core while the following ones are laid out;
     // the cover picture, by far the largest stream, goes first.
-    AddCoverPage(document, cover, profile, pageWidth, pageHeight);
-    document.FinishPage(0);
+    {
+        QImage bitmap;
+        {
+            // The stored picture is let go before the page takes the drawn one.
+            const QImage artwork = CoverArtwork(cover, profile);
+            // The draft goes first: a viewer waiting for a picture need not wait for the cover
+            // drawn at full size.
+            if (CoverDraft)
+                CoverDraft({CoverBitmap(cover, artwork, profile, kCoverDraftDpi),
+                            QSizeF(pageWidth, pageHeight), duplex,
+                            Options.Booklet || CoverBookletPrint(cover)});
+            bitmap = CoverBitmap(cover, artwork, profile, kCoverDpi);
+        }
+        document.NewPage();
+        document.BitmapImage(0, 0, pageWidth, pageHeight, bitmap);
+        document.FinishPage(0);
+    }
     if (duplex)
         document.NewPage(); // the blank reverse of the cover
 

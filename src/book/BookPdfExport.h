@@ -4,9 +4,12 @@
 #include "project/JsonMembers.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TPdfDocument;
@@ -58,11 +61,30 @@ struct TBookPdfImage {
     int PageTurns = 0;           ///< inside songs, as PageTurnsInsideSongs counts them
 };
 
+/// The book's first page, its cover, drawn as a picture before the rest of the book is made,
+/// for a viewer to show while it waits.
+struct TBookCoverDraft {
+    QImage Picture;    ///< the cover at kCoverDraftDpi, as the book's first page prints it
+    QSizeF PagePoints; ///< the size of the book's pages in points
+    bool Duplex = false;
+    bool Booklet = false;
+};
+
+/// Receives the cover's draft on the thread that makes the book.
+using TBookCoverDraftReady = std::function<void(TBookCoverDraft Draft)>;
+
+/// The resolution of the cover's draft: sharp on a screen at any zoom that shows the whole
+/// page, and quick to draw.
+inline constexpr double kCoverDraftDpi = 150;
+
 /// Builds the songbook PDF of Book in memory exactly as ExportBookPDF writes it to a file.
-/// Throws what ExportBookPDF throws, except the errors of writing the file.
+/// Throws what ExportBookPDF throws, except the errors of writing the file. CoverDraft, when
+/// given, receives the cover's draft as soon as its picture is read, before the cover is drawn
+/// for print; an exception it throws ends the build.
 TBookPdfImage BuildBookPDF(const TJson* Book, const TPdfPageProfile& Profile,
                            const TBookExportOptions& Options = {},
-                           const QString& ProjectFile = QString());
+                           const QString& ProjectFile = QString(),
+                           const TBookCoverDraftReady& CoverDraft = {});
 
 /// Builds the songbook PDF of Book and saves it as FileName, replacing an existing file only
 /// when everything succeeded. With Options.Booklet, or when the cover asks for it

@@ -118,7 +118,8 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
         // Most songs longer than a page fit two pages at full size: only those that do not are
         // measured at smaller scales, and laid out again when one of them fits two pages. A
         // song whose lines alone are taller than two pages is measured before it is laid out.
-        const bool surelyLonger = fit.Pages > 1 && SongHeightAtLeast(song) > 2 * page;
+        const bool surelyLonger =
+            fit.Pages > 1 && SongHeightAtLeast(song, songProfile.LyricsOnly) > 2 * page;
         if (surelyLonger)
             scale = TwoPageSpreadScale(Document, song, songProfile, reading);
         layOut(scale, -1);

@@ -26,11 +26,10 @@ bool Has(std::uint16_t set, int pitch) {
     return (set >> pitch) & 1u;
 }
 
-// The notes a voicing must sound. Where the bass rule does not hold (a re-entrant neck) the
-// bass must still be heard somewhere.
-std::uint16_t RequiredNotes(const TInstrument& instrument, const TChordSpelling& chord) {
-    return instrument.Reentrant ? std::uint16_t(chord.Required | (1u << chord.Bass))
-                                : chord.Required;
+// The notes a voicing must sound. Where the bass need not be lowest (a re-entrant neck, or a
+// chord no hand plays with its bass lowest) it must still be heard somewhere.
+std::uint16_t RequiredNotes(bool bassLowest, const TChordSpelling& chord) {
+    return bassLowest ? chord.Required : std::uint16_t(chord.Required | (1u << chord.Bass));
 }
 
 // The pitch class of the lowest note sounding, or -1 when no string sounds.
@@ -50,7 +49,7 @@ struct TVoicing {
     int BarreFrom = 0;
     int BarreTo = 5;
     int Muted = 0;
-    int InnerMuted = 0; // muted strings between sounding ones
+    int InnerMuted = 0; // muted strings with sounding strings on both sides
     int Position = 0;   // lowest pressed fret, 0 when no string is pressed
     bool Open = false;  // fits the first four frets
     bool FullBarre = false;
@@ -110,8 +109,9 @@ void CountFingers(TVoicing& v, int strings) {
 }
 
 // The checks every kept voicing passes, for frets found by the search or read from an ID.
+// bassLowest: the bass is the lowest note, played on one of the three low strings.
 bool Accept(const TInstrument& instrument, const TChordSpelling& chord, const TFretArray& frets,
-            TVoicing& v) {
+            bool bassLowest, TVoicing& v) {
     const int strings = instrument.Strings;
     int lowestString = -1;
     int secondPitch = -1;
@@ -144,7 +144,7 @@ bool Accept(const TInstrument& instrument, const TChordSpelling& chord, const TF
         if (!Has(chord.Allowed, pitch))
             return false;
         if (lowestString < 0) {
-            if (!instrument.Reentrant && (pitch != chord.Bass || s > kLowestBassString))
+            if (bassLowest && (pitch != chord.Bass || s > kLowestBassString))
                 return false;
             lowestString = s;
         } else if (secondPitch < 0) {
@@ -156,19 +156,25 @@ bool Accept(const TInstrument& instrument, const TChordSpelling& chord, const TF
         highest = std::max(highest, fret);
     }
     if (strings - muted < kMinSounding || innerMuted > 1 ||
-        (sounded & RequiredNotes(instrument, chord)) != RequiredNotes(instrument, chord))
+        (sounded & RequiredNotes(bassLowest, chord)) != RequiredNotes(bassLowest, chord))
         return false;
     if (lowestPressed != 99 && highest - lowestPressed >= instrument.WindowFrets)
         return false;
     // A string pressed high may sound above an open string after it (D at 10 0 0 7 7 10 has A
     // lowest, and sounds as D/A): the bass is the lowest note, wherever it is played.
-    if (!instrument.Reentrant && LowestNotePitch(instrument, frets) != chord.Bass)
+    if (bassLowest && LowestNotePitch(instrument, frets) != chord.Bass)
         return false;
     v = TVoicing{};
     v.Frets = frets;
     v.BarreTo = strings - 1;
     v.Muted = muted;
-    v.InnerMuted = innerMuted;
+    // Only a gap in the middle asks the hand to damp a string while strumming across it; the
+    // top strings left out (x3201x) are simply not struck.
+    int highestSounding = strings - 1;
+    while (frets[highestSounding] < 0)
+        --highestSounding;
+    for (int s = lowestString + 1; s < highestSounding; ++s)
+        v.InnerMuted += frets[s] < 0 ? 1 : 0;
     v.Open = highest <= instrument.WindowFrets;
     v.Cluster = !Has(chord.Core, secondPitch) && secondPitch != chord.Bass;
     CountFingers(v, strings);
@@ -180,13 +186,17 @@ bool Accept(const TInstrument& instrument, const TChordSpelling& chord, const TF
 // pruned as soon as the remaining strings can no longer complete a voicing.
 class TVoicingSearch {
 public:
-    TVoicingSearch(const TInstrument& instrument, const TChordSpelling& chord,
+    TVoicingSearch(const TInstrument& instrument, const TChordSpelling& chord, bool bassLowest,
                    std::vector<TVoicing>& found)
-        : FInstrument(instrument), FChord(chord), FFound(found),
-          FRequired(RequiredNotes(instrument, chord)) {}
+        : FInstrument(instrument), FChord(chord), FFound(found), FBassLowest(bassLowest),
+          FRequired(RequiredNotes(bassLowest, chord)) {}
 
-    void Run() {
-        for (FWindow = 1; FWindow + FInstrument.WindowFrets - 1 <= kHighestFret; ++FWindow)
+    /// Windows whose every fret lies within the first twelve; with `reachHigher`, windows
+    /// starting up to the twelfth fret too, their frets still within the twelfth.
+    void Run(bool reachHigher = false) {
+        const int lastWindow =
+            reachHigher ? kHighestFret : kHighestFret - FInstrument.WindowFrets + 1;
+        for (FWindow = 1; FWindow <= lastWindow; ++FWindow)
             Visit(0, false, 0, 0, 0);
     }
 
@@ -202,7 +212,7 @@ private:
             Finish();
             return;
         }
-        const bool bassRule = !FInstrument.Reentrant;
+        const bool bassRule = FBassLowest;
         if (bassRule && !started && string > kLowestBassString)
             return;
         if (!started || (innerMuted == 0 && FFrets[string - 1] > 0)) {
@@ -220,7 +230,8 @@ private:
                   std::uint16_t(sounded | (1u << pitch)));
         };
         tryFret(0);
-        for (int fret = FWindow; fret < FWindow + FInstrument.WindowFrets; ++fret)
+        for (int fret = FWindow; fret < FWindow + FInstrument.WindowFrets && fret <= kHighestFret;
+             ++fret)
             tryFret(fret);
     }
 
@@ -232,13 +243,14 @@ private:
         if (lowestPressed == 99 ? FWindow != 1 : lowestPressed != FWindow)
             return;
         TVoicing v;
-        if (Accept(FInstrument, FChord, FFrets, v))
+        if (Accept(FInstrument, FChord, FFrets, FBassLowest, v))
             FFound.push_back(v);
     }
 
     const TInstrument& FInstrument;
     const TChordSpelling& FChord;
     std::vector<TVoicing>& FFound;
+    bool FBassLowest;
     std::uint16_t FRequired;
     TFretArray FFrets{};
     int FWindow = 1;
@@ -308,7 +320,8 @@ void PutKnownShapeFirst(const TInstrument& instrument, const TChordSpelling& cho
         return;
     for (const TKnownShape& shape : kUkuleleShapes) {
         TVoicing v;
-        if (key != QLatin1String(shape.Key) || !Accept(instrument, chord, shape.Frets, v))
+        if (key != QLatin1String(shape.Key) ||
+            !Accept(instrument, chord, shape.Frets, !instrument.Reentrant, v))
             continue;
         std::erase_if(found, [&](const TVoicing& other) { return other.Frets == v.Frets; });
         found.insert(found.begin(), v);
@@ -324,7 +337,17 @@ QList<TFingering> GenerateFingerings(const QString& key, const TInstrument& inst
     if (!SpellChord(key, chord))
         return {};
     std::vector<TVoicing> found;
-    TVoicingSearch(instrument, chord, found).Run();
+    TVoicingSearch search(instrument, chord, !instrument.Reentrant, found);
+    search.Run();
+    // A chord no hand finds low on the neck (D/C on the baritone ukulele, B/E on the mandolin)
+    // is looked for where the window no longer fits below the twelfth fret; a chord found low
+    // keeps what it always had.
+    if (found.empty())
+        search.Run(true);
+    // Four strings tuned in fifths cannot hold a ninth chord with its root lowest (Em9 on the
+    // mandolin): rather than no diagram, every note of the chord in another inversion.
+    if (found.empty() && !instrument.Reentrant)
+        TVoicingSearch(instrument, chord, false, found).Run(true);
     const auto end = found.begin() + std::min<std::ptrdiff_t>(found.size(), kMaxVariants);
     std::partial_sort(found.begin(), end, found.end(), Better);
     found.erase(end, found.end());
@@ -358,8 +381,18 @@ bool GeneratedFingeringByID(const QString& key, const QString& id, TFingering& r
     TVoicing v;
     if (!id.startsWith(prefix) ||
         !ReadFretsText(QStringView(id).sliced(prefix.size()), instrument.Strings, frets) ||
-        !SpellChord(key, chord) || !Accept(instrument, chord, frets, v))
+        !SpellChord(key, chord))
         return false;
-    result = ToFingering(instrument, key, v);
-    return true;
+    if (Accept(instrument, chord, frets, !instrument.Reentrant, v)) {
+        result = ToFingering(instrument, key, v);
+        return true;
+    }
+    // A shape found only where the strict search found nothing stands among the chord's answers.
+    for (const TFingering& f : GeneratedVariants(key, instrument)) {
+        if (f.ID == id) {
+            result = f;
+            return true;
+        }
+    }
+    return false;
 }

@@ -190,11 +190,11 @@ QList<TFingering> AllVariants(const QString& key, const TJson* custom,
                 own << std::move(f);
         }
     }
-    // A library chord keeps its cards as they were, but for an open shape that leads where
-    // the library only has shapes up the neck.
+    // The generated shapes follow the library's for every chord, so that an open shape the
+    // library lacks is there to pick; the library's own cards keep their places.
     QList<TFingering> variants = LibraryVariants(key, instrument).isEmpty()
                                      ? own + split.Leading + split.Generated
-                                     : split.Leading + own;
+                                     : split.Leading + own + split.Generated;
     // A generated card the user chose lives on as a custom fingering; it is shown once.
     variants.removeIf([&own](const TFingering& f) {
         return IsGeneratedID(f.ID) &&

@@ -53,10 +53,10 @@ const TCommandRegistration
                    40,
                    &RunChords,
                    [] {
-                       return Tr("аппликатуры аккорда, лучшие первыми; для аккорда, которого "
-                                 "нет в базе, — сгенерированные",
-                                 "the fingerings of a chord, best first; generated ones for a "
-                                 "chord the library lacks");
+                       return Tr("аппликатуры аккорда, лучшие первыми: из базы, затем "
+                                 "сгенерированные",
+                                 "the fingerings of a chord, best first: the library's, then "
+                                 "generated ones");
                    }});
 
 } // namespace

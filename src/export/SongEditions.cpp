@@ -26,7 +26,8 @@ TJson LyricsOnlySong(const TJson& Song) {
 
 QStringList ExportSongAsPrinted(const TJson& Song, const TJson& Cover, const QString& Target,
                                 TSongPrintKind Kind, bool LyricsOnly) {
-    const TJson song = LyricsOnly || CoverLyricsOnly(Cover) ? LyricsOnlySong(Song) : Song;
+    const bool lyricsOnly = LyricsOnly || CoverLyricsOnly(Cover);
+    const TJson song = lyricsOnly ? LyricsOnlySong(Song) : Song;
     const bool styled = CoverStyledSections(Cover);
     if (Kind == TSongPrintKind::Png) {
         ExportSongPNG(song, Target, styled, CoverInstrument(Cover));
@@ -34,6 +35,7 @@ QStringList ExportSongAsPrinted(const TJson& Song, const TJson& Cover, const QSt
     }
     TPdfPageProfile profile = DefaultPageProfile();
     profile.StyledSections = styled;
+    profile.LyricsOnly = lyricsOnly;
     profile.Instrument = CoverInstrument(Cover);
     return ExportSongPDF(song, Target, profile);
 }

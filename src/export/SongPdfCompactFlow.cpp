@@ -153,11 +153,13 @@ TSongBlockSize MeasureSongBlock(TPdfDocument& Document, const TJson& Song,
     return {flow.TooTall || height > reach ? beyond : height, head > reach ? beyond : head};
 }
 
-double SongHeightAtLeast(const TJson& Song) {
+double SongHeightAtLeast(const TJson& Song, bool Columns) {
     // The title's first line (18 points and 5 below it), then 3 mm and 4 mm around the credits.
-    double rows = MMToPoints(7) + (ReadStr(Song, "title").trimmed().isEmpty() ? 0 : 23);
+    const double heading = MMToPoints(7) + (ReadStr(Song, "title").trimmed().isEmpty() ? 0 : 23);
+    double rows = 0;
     for (const QString& line : SplitLyricLines(ReadStr(Song, "lyrics")))
         if (!line.trimmed().isEmpty())
             rows += TLyricChordMarks(line).Any ? 26 : 16;
-    return rows;
+    // The longer of two columns holds at least half the rows.
+    return heading + (Columns ? rows / 2 : rows);
 }

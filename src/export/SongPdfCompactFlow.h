@@ -83,5 +83,6 @@ TSongBlockSize MeasureSongBlock(TPdfDocument& Document, const TJson& Song,
 
 /// The least height the song can take, from its title and lines alone: the title's first line,
 /// the gaps of the heading, and a row for every lyric line that is not blank, of chords and text
-/// or of text only. Cheap beside measuring.
-double SongHeightAtLeast(const TJson& Song);
+/// or of text only; half the rows when Columns (a lyrics-only song may stand in two columns).
+/// Cheap beside measuring.
+double SongHeightAtLeast(const TJson& Song, bool Columns = false);

@@ -1,5 +1,6 @@
 #include "export/SongPdfExport.h"
 
+#include "export/SongLyricColumns.h"
 #include "export/SongPdfCompactFlow.h"
 
 #include "export/SongText.h"
@@ -50,6 +51,11 @@ private:
     void LyricLine(const QString& line, int size, bool last, double dateHeight);
     // Sets the layout up for line i of a song whose sections are set off.
     void SetOffLine(const std::vector<TLyricParagraphLine>& read, qsizetype i, double textLeft);
+    // The first line of each column of a lyrics-only song set in two, empty for one column.
+    std::vector<TLyricColumn> PlanColumns(const QStringList& lines, qsizetype last,
+                                          const std::vector<int>& sizes,
+                                          const std::vector<TLyricParagraphLine>& read,
+                                          double dateHeight);
     void DateBlock();
     void Diagrams();
     void PageNumbers(int firstPageNumber);
@@ -181,13 +187,45 @@ void TSongComposer::Lyrics() {
         FFlow->Lines.clear();
         FFlow->PageRows.clear();
     }
+    const double textRight = FLayout.TextRight;
+    const std::vector<TLyricColumn> columns = PlanColumns(lines, last, sizes, read, dateHeight);
+    const double columnWidth = (textRight - textLeft - MMToPoints(SongLyricColumnGapMM)) / 2;
+    size_t columnAt = 0;
+    double columnLeft = textLeft;
+    double columnTop = FLayout.Y;
+    double columnsBottom = FLayout.Y;
     for (qsizetype i = 0; i <= last; ++i) {
         FLine = int(i) + 1;
+        if (columnAt < columns.size() && i == columns[columnAt].First) {
+            // Each column begins at the top of its page's columns, the right one beside the
+            // left one; the blank lines before a column are not printed.
+            FLayout.EndRule();
+            columnsBottom = std::max(columnsBottom, FLayout.Y);
+            if (columnAt > 0 && !columns[columnAt].Right) {
+                FLayout.StartPage();
+                columnTop = FLayout.Y;
+                columnsBottom = FLayout.Y;
+            }
+            FLayout.Y = columnTop;
+            columnLeft = columns[columnAt].Right ? textRight - columnWidth : textLeft;
+            FLayout.TextLeft = columnLeft;
+            FLayout.TextRight = columnLeft + columnWidth;
+            ++columnAt;
+        }
+        if (columnAt < columns.size() && i < columns[columnAt].First &&
+            TrimBlank(lines[i]).isEmpty() &&
+            std::all_of(lines.cbegin() + i, lines.cbegin() + columns[columnAt].First,
+                        [](const QString& line) { return TrimBlank(line).isEmpty(); })) {
+            if (FFlow)
+                FFlow->Lines.push_back(TFlowLine());
+            continue;
+        }
         // A page broken early leaves the song's last page more than a row or two.
-        if (FFlow && i == FFlow->BreakBeforeLine && FLayout.Y > FLayout.PageTops.back() + 0.001)
+        if (FFlow && columns.empty() && i == FFlow->BreakBeforeLine &&
+            FLayout.Y > FLayout.PageTops.back() + 0.001)
             FLayout.StartPage();
         if (!read.empty())
-            SetOffLine(read, i, textLeft);
+            SetOffLine(read, i, columnLeft);
         // A tab staff that fits on a page is not split over two.
         if (reading.TabStaff[size_t(i)] && (i == 0 || !reading.TabStaff[size_t(i - 1)])) {
             qsizetype end = i;
@@ -207,7 +245,11 @@ void TSongComposer::Lyrics() {
                 (nextChords ? kChordRowHeight : kTextRowHeight));
         }
         const size_t rowsBefore = FLayout.TextAreas.size();
-        LyricLine(lines[i], sizes[size_t(i)], i == last, dateHeight);
+        // The plan of the columns keeps the date on the page of the last rows.
+        if (columns.empty())
+            LyricLine(lines[i], sizes[size_t(i)], i == last, dateHeight);
+        else
+            LyricLine(lines[i], sizes[size_t(i)], false, 0);
         if (FFlow) {
             TFlowLine placed;
             placed.Rows = int(FLayout.TextAreas.size() - rowsBefore);
@@ -222,7 +264,66 @@ void TSongComposer::Lyrics() {
         }
     }
     FLayout.EndRule();
+    if (!columns.empty())
+        FLayout.Y = std::max(columnsBottom, FLayout.Y);
     FLayout.TextLeft = textLeft;
+    FLayout.TextRight = textRight;
+}
+
+std::vector<TLyricColumn> TSongComposer::PlanColumns(const QStringList& lines, qsizetype last,
+                                                     const std::vector<int>& sizes,
+                                                     const std::vector<TLyricParagraphLine>& read,
+                                                     double dateHeight) {
+    TSongPdfLayout& l = FLayout;
+    // Only the singers' edition has them, and only without anything beside the rows.
+    if (!FProfile.LyricsOnly || !FChords.isEmpty() || last < 0 || TrimBlank(lines[0]).isEmpty())
+        return {};
+    const double width = (l.TextRight - l.TextLeft - MMToPoints(SongLyricColumnGapMM)) / 2;
+    const double chorusIndent = MMToPoints(SongChorusIndentMM);
+    std::vector<TColumnParagraph> paragraphs;
+    std::vector<qsizetype> firstLines;
+    double gap = 0;
+    bool inParagraph = false;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const QString& line = lines[i];
+        if (TrimBlank(line).isEmpty()) {
+            gap += kBlankRowHeight;
+            inParagraph = false;
+            continue;
+        }
+        // Every line stays one row of text: no chords, no staff made smaller, no wrapping.
+        if (TLyricChordMarks(line).Any || sizes[size_t(i)] != SongLyricSize)
+            return {};
+        const double indent = !read.empty() && read[size_t(i)].Chorus ? chorusIndent : 0;
+        const QString shown = LyricsWithoutChords(line);
+        const double lineWidth =
+            std::max(FDocument.TextWidth(shown, SongMonoFamily, SongLyricSize, false, false),
+                     FDocument.TextWidth(shown, SongMonoFamily, SongLyricSize, true, false));
+        if (lineWidth + indent > width + 0.001)
+            return {};
+        if (!inParagraph) {
+            TColumnParagraph paragraph;
+            paragraph.GapBefore = gap;
+            paragraphs.push_back(paragraph);
+            firstLines.push_back(i);
+            inParagraph = true;
+            gap = 0;
+        }
+        paragraphs.back().Height += kTextRowHeight;
+    }
+    // A page broken early begins with the paragraph of the line it was asked before.
+    if (FFlow && FFlow->BreakBeforeLine >= 0) {
+        const auto after = std::upper_bound(firstLines.begin(), firstLines.end(),
+                                            qsizetype(FFlow->BreakBeforeLine));
+        if (after - firstLines.begin() > 1)
+            paragraphs[size_t(after - firstLines.begin() - 1)].BreaksPage = true;
+    }
+    const double nextPages = l.BottomY - l.TopY - TSongPdfLayout::RunningTitleHeight;
+    std::vector<TLyricColumn> columns =
+        PlanLyricColumns(paragraphs, l.BottomY - l.Y, nextPages, dateHeight);
+    for (TLyricColumn& column : columns)
+        column.First = firstLines[size_t(column.First)];
+    return columns;
 }
 
 void TSongComposer::SetOffLine(const std::vector<TLyricParagraphLine>& read, qsizetype i,

@@ -89,7 +89,7 @@ void TSongPdfLayout::StartPage() {
         const QString running = Title.left(
             FittingLength(Title, 0, 9, true, false, PageWidth - LeftMargin - RightMargin));
         Document.Text(LeftMargin, Y, running, SongSansFamily, 9, true, false);
-        Y += 18;
+        Y += RunningTitleHeight;
     }
     PageTops.push_back(Y);
 }

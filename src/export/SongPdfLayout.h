@@ -23,6 +23,9 @@ struct TPdfPageProfile {
     /// The instrument the diagrams are drawn for (the cover's "instrument"); empty for the
     /// six-string guitar.
     QString Instrument;
+    /// The lyrics-only edition (the cover's "lyricsOnly"): a song whose lines all fit half the
+    /// column is set in two, split between paragraphs. Off, every song has one column.
+    bool LyricsOnly = false;
 };
 
 /// The A5 portrait profile both exports use.
@@ -73,6 +76,9 @@ struct ESongMeasureLimit {};
 /// The flow only ever writes on the last page of the document.
 class TSongPdfLayout {
 public:
+    /// The height the running title takes at the top of a song's continuation page.
+    static constexpr double RunningTitleHeight = 18;
+
     /// Starts a song at the end of Document. Throws "Invalid PDF page profile".
     TSongPdfLayout(TPdfDocument& Document, const TPdfPageProfile& Profile);
 

@@ -41,7 +41,7 @@ public:
         : FDocument(document), FSong(song), FProfile(profile),
           FReading(reading ? std::move(reading) : ReadSongForLayout(song, profile)),
           FPage(MMToPoints(profile.HeightMM - profile.BottomMarginMM - profile.TopMarginMM)),
-          FAtLeast(SongHeightAtLeast(song)) {
+          FAtLeast(SongHeightAtLeast(song, profile.LyricsOnly)) {
         FProfile.PageNumbers = false;
     }
 

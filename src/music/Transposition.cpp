@@ -99,20 +99,81 @@ bool IsQuality(QStringView suffix) {
 // Names a pitch class: PitchName with a fixed sharp or flat choice, or the key's own spelling.
 using TPitchNamer = std::function<QString(int pitch)>;
 
-QString TransposeSymbol(QStringView token, int steps, bool useH, const TPitchNamer& name) {
+constexpr char kLetters[] = "CDEFGAB";
+constexpr int kNaturalPitch[7] = {0, 2, 4, 5, 7, 9, 11};
+
+// The pitch written on the given letter (0 = C … 6 = B), or an empty string where that takes
+// a double accidental or is E#, B#, Fb or Cb: theory, not what a guitarist reads over a chord.
+QString NameOnLetter(int pitch, int letter, bool useH) {
+    const int accidental = ReducePitch(pitch - kNaturalPitch[letter] + 6) - 6;
+    const bool awkward = accidental < -1 || accidental > 1 ||
+                         (accidental == 1 && (letter == 2 || letter == 6)) ||
+                         (accidental == -1 && (letter == 0 || letter == 3));
+    if (awkward)
+        return QString();
+    if (useH && letter == 6) // B sharp is awkward, so only B flat and B natural get here
+        return accidental < 0 ? QStringLiteral("B") : QStringLiteral("H");
+    QString name = QString(QLatin1Char(kLetters[letter]));
+    if (accidental != 0)
+        name += accidental > 0 ? u'#' : u'b';
+    return name;
+}
+
+// A slash bass that is the chord's own third, fifth or seventh is written as the chord
+// spells it (A/C#, F#7/A#, C7/Bb) whatever the key: a guitarist reads the bass of a first
+// inversion as the chord's third. Empty for any other bass.
+QString ChordToneBass(const QString& rootName, int root, int bass, bool useH) {
+    if (rootName.isEmpty())
+        return QString();
+    const QChar first = rootName.front();
+    const int rootLetter =
+        first == u'H' ? 6 : int(QByteArray(kLetters).indexOf(char(first.unicode())));
+    if (rootLetter < 0)
+        return QString();
+    int letterSteps = -1;
+    switch (ReducePitch(bass - root)) {
+    case 3:
+    case 4:
+        letterSteps = 2;
+        break;
+    case 7:
+        letterSteps = 4;
+        break;
+    case 10:
+    case 11:
+        letterSteps = 6;
+        break;
+    default:
+        return QString();
+    }
+    return NameOnLetter(bass, (rootLetter + letterSteps) % 7, useH);
+}
+
+QString TransposeSymbol(QStringView token, int steps, bool useH, const TPitchNamer& name,
+                        bool bassFromChord) {
     // An optional chord is written in parentheses: "(E7)".
     if (token.size() > 2 && token.front() == u'(' && token.back() == u')')
-        return u'(' + TransposeSymbol(token.sliced(1, token.size() - 2), steps, useH, name) + u')';
+        return u'(' +
+               TransposeSymbol(token.sliced(1, token.size() - 2), steps, useH, name,
+                               bassFromChord) +
+               u')';
     TChordSymbol chord;
     if (!ParseChordSymbol(token, useH, chord))
         return token.toString();
-    QString result = name(chord.Root + steps) + chord.Suffix;
-    if (chord.Bass >= 0)
-        result += u'/' + name(chord.Bass + steps);
+    const QString root = name(chord.Root + steps);
+    QString result = root + chord.Suffix;
+    if (chord.Bass >= 0) {
+        QString bass;
+        if (bassFromChord)
+            bass = ChordToneBass(root, ReducePitch(chord.Root + steps),
+                                 ReducePitch(chord.Bass + steps), useH);
+        result += u'/' + (bass.isEmpty() ? name(chord.Bass + steps) : bass);
+    }
     return result;
 }
 
-QString TransposeMark(const QString& chord, int steps, bool useH, const TPitchNamer& name) {
+QString TransposeMark(const QString& chord, int steps, bool useH, const TPitchNamer& name,
+                      bool bassFromChord = false) {
     if (steps % 12 == 0)
         return chord;
     // Several chords may share one mark ("Am E7"); each moves, the blanks between them stay.
@@ -128,17 +189,19 @@ QString TransposeMark(const QString& chord, int steps, bool useH, const TPitchNa
         qsizetype end = p;
         while (end < text.size() && !text[end].isSpace())
             ++end;
-        result += TransposeSymbol(text.sliced(p, end - p), steps, useH, name);
+        result += TransposeSymbol(text.sliced(p, end - p), steps, useH, name, bassFromChord);
         p = end;
     }
     return result;
 }
 
-QString TransposeMarks(const QString& lyrics, int steps, bool useH, const TPitchNamer& name) {
+QString TransposeMarks(const QString& lyrics, int steps, bool useH, const TPitchNamer& name,
+                       bool bassFromChord = false) {
     if (steps % 12 == 0)
         return lyrics;
-    return MapChordMarks(
-        lyrics, [&](const QString& chord) { return TransposeMark(chord, steps, useH, name); });
+    return MapChordMarks(lyrics, [&](const QString& chord) {
+        return TransposeMark(chord, steps, useH, name, bassFromChord);
+    });
 }
 
 TPitchNamer FixedNamer(bool useH, bool preferFlats) {
@@ -224,29 +287,15 @@ QString PitchNameInKey(int pitch, int keyIndex, bool useH) {
     // II, III, VI and VII on the letter of that degree (a flat), a raised IV on the letter of
     // the IV (a sharp); in minor the raised III, VI and VII likewise (C#, F#, G# in A minor).
     constexpr int kDegreeLetter[12] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
-    constexpr int kNaturalPitch[7] = {0, 2, 4, 5, 7, 9, 11};
-    constexpr char kLetters[] = "CDEFGAB";
     const int letter = (tonicLetter + kDegreeLetter[ReducePitch(p - tonic)]) % 7;
-    const int accidental = ReducePitch(p - kNaturalPitch[letter] + 6) - 6;
-    // Double accidentals and E#, B#, Fb, Cb are theory, not what a guitarist reads over a
-    // chord: those take the key's plain sharp or flat name.
-    const bool awkward = accidental < -1 || accidental > 1 ||
-                         (accidental == 1 && (letter == 2 || letter == 6)) ||
-                         (accidental == -1 && (letter == 0 || letter == 3));
-    if (awkward)
-        return PitchName(p, useH, KeyPrefersFlats(keyIndex));
-    QString name = QString(QLatin1Char(kLetters[letter]));
-    if (useH && letter == 6) // B sharp is awkward, so only B flat and B natural get here
-        return accidental < 0 ? QStringLiteral("B") : QStringLiteral("H");
-    if (accidental != 0)
-        name += accidental > 0 ? u'#' : u'b';
-    return name;
+    const QString name = NameOnLetter(p, letter, useH);
+    return name.isEmpty() ? PitchName(p, useH, KeyPrefersFlats(keyIndex)) : name;
 }
 
 QString TransposeChordInKey(const QString& chord, int steps, bool useH, int keyIndex) {
-    return TransposeMark(chord, steps, useH, KeyNamer(useH, keyIndex));
+    return TransposeMark(chord, steps, useH, KeyNamer(useH, keyIndex), true);
 }
 
 QString TransposeLyricsInKey(const QString& lyrics, int steps, bool useH, int keyIndex) {
-    return TransposeMarks(lyrics, steps, useH, KeyNamer(useH, keyIndex));
+    return TransposeMarks(lyrics, steps, useH, KeyNamer(useH, keyIndex), true);
 }

@@ -53,7 +53,8 @@ QString TransposeLyrics(const QString& lyrics, int steps, bool useH, bool prefer
 QString PitchNameInKey(int pitch, int keyIndex, bool useH);
 
 /// TransposeChord with every root and slash bass named for the key the chord is moved into
-/// (PitchNameInKey).
+/// (PitchNameInKey); a slash bass that is the chord's own third, fifth or seventh is named
+/// from the chord's root instead (A/C# in C major).
 QString TransposeChordInKey(const QString& chord, int steps, bool useH, int keyIndex);
 
 /// TransposeLyrics with every chord named for the key the song is moved into.

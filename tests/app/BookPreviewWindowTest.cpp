@@ -198,10 +198,11 @@ TEST_F(BookPreviewWindowTest, ChangesAreMadeIntoPagesOnceAfterThePause) {
     const int builds = window->BuildsStarted();
     QSignalSpy shown(window.get(), &TBookPreviewWindow::PagesShown);
     BookSongs(FBook).push_back(SongOf(QStringLiteral("Added"), 3));
-    // Three changes in a row, events handled between them but no pause long enough.
+    // Three changes in a row, posted events (the repaints among them) handled between them but
+    // no timer: on a loaded machine a repaint may take longer than the pause itself.
     for (int k = 0; k < 3; ++k) {
         window->BookChanged();
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
     }
     EXPECT_EQ(window->BuildsStarted(), builds); // still within the pause
     ASSERT_TRUE(shown.wait(60000));
@@ -233,6 +234,108 @@ TEST_F(BookPreviewWindowTest, AFailedBuildShowsWhyAndKeepsTheLastPagesGreyed) {
     ASSERT_TRUE(shown.wait(60000));
     EXPECT_TRUE(error->isHidden());
     EXPECT_FALSE(window->PageView()->Greyed());
+}
+
+TEST_F(BookPreviewWindowTest, OpensOnTheCoverAloneUntilTheWholeBookIsMade) {
+    struct TCase {
+        bool Duplex;
+        bool English;
+        const char* Waiting; ///< the count line meanwhile
+    };
+    const TCase cases[] = {
+        {false, true, "The songbook is being made…"},
+        {true, true, "The songbook is being made…"},
+        {true, false, "Песенник собирается…"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Duplex ? "double-sided, " : "one-sided, ") + c.Waiting);
+        const TLanguageScope language(c.English);
+        FBook = BookOf(6, c.Duplex);
+        const TBookPdfImage exported = BuildBookPDF(&FBook, DefaultPageProfile());
+        TBookPreviewWindow window([this] { return FBook; }, QString());
+        const auto* count = window.findChild<QLabel*>(QStringLiteral("PreviewCountLine"));
+        // What the window shows at the moment the cover comes, before any later event.
+        int drafts = 0;
+        bool draftAlone = false;
+        QString waiting;
+        QImage draftPicture;
+        const auto firstSpread = [&window] {
+            return window.PageView()->grab(
+                QRect(0, 0, window.PageView()->width(), window.PageView()->SpreadTop(1)));
+        };
+        QObject::connect(&window, &TBookPreviewWindow::CoverDraftShown, &window, [&] {
+            ++drafts;
+            draftAlone = window.ShowsCoverDraft() && !window.Document() &&
+                         window.PageView()->PageCount() == 1 &&
+                         window.PageView()->Spreads() == PageSpreads(1, c.Duplex);
+            waiting = count->text();
+            draftPicture = firstSpread().toImage();
+        });
+        QSignalSpy shown(&window, &TBookPreviewWindow::PagesShown);
+        window.show();
+        ASSERT_TRUE(shown.wait(60000));
+        EXPECT_EQ(drafts, 1);
+        EXPECT_TRUE(draftAlone);
+        EXPECT_EQ(waiting, QString::fromUtf8(c.Waiting));
+        // Then the whole book, as the export writes it, in the draft's place.
+        EXPECT_FALSE(window.ShowsCoverDraft());
+        ASSERT_NE(window.Document(), nullptr);
+        EXPECT_EQ(window.Shown().Bytes, exported.Bytes);
+        EXPECT_EQ(window.PageView()->Spreads(), PageSpreads(exported.PageCount, c.Duplex));
+        // The first picture was the book's first page as the whole book shows it.
+        const QImage bookPicture = firstSpread().toImage();
+        ASSERT_EQ(draftPicture.size(), bookPicture.size());
+        EXPECT_GT(InkShare(draftPicture), 0.001);
+        EXPECT_LT(MeanDifference(draftPicture, bookPicture), 3.0);
+        EXPECT_TRUE(count->text().startsWith(
+            (c.English ? QStringLiteral("Pages: ") : QStringLiteral("Страниц: ")) +
+            QString::number(exported.PageCount)))
+            << count->text().toStdString();
+
+        // A book already shown is never replaced by a cover alone.
+        BookSongs(FBook).push_back(SongOf(QStringLiteral("Added"), 3));
+        window.RebuildNow();
+        ASSERT_TRUE(shown.wait(60000));
+        EXPECT_EQ(drafts, 1);
+        EXPECT_EQ(window.Document()->pageCount(),
+                  BuildBookPDF(&FBook, DefaultPageProfile()).PageCount);
+    }
+}
+
+TEST_F(BookPreviewWindowTest, AZoomChosenWhileTheCoverIsShownStaysForTheWholeBook) {
+    FBook = BookOf(4, true);
+    TBookPreviewWindow window([this] { return FBook; }, QString());
+    double chosen = 0;
+    QObject::connect(&window, &TBookPreviewWindow::CoverDraftShown, &window, [&] {
+        window.findChild<QPushButton*>(QStringLiteral("ZoomInButton"))->click();
+        chosen = window.PageView()->Zoom();
+    });
+    QSignalSpy shown(&window, &TBookPreviewWindow::PagesShown);
+    window.show();
+    ASSERT_TRUE(shown.wait(60000));
+    ASSERT_GT(chosen, 0);
+    ASSERT_NE(window.Document(), nullptr);
+    EXPECT_DOUBLE_EQ(window.PageView()->Zoom(), chosen);
+}
+
+TEST_F(BookPreviewWindowTest, ABookThatFailsAfterItsCoverShowsWhyOverNoPages) {
+    FBook = BookOf(3, true);
+    // A chord name no lyric column can hold stops the last song's layout.
+    BookSongs(FBook)[2]["lyrics"] = "[" + std::string(200, 'A') + "]la";
+    TBookPreviewWindow window([this] { return FBook; }, QString());
+    QSignalSpy drafts(&window, &TBookPreviewWindow::CoverDraftShown);
+    QSignalSpy shown(&window, &TBookPreviewWindow::PagesShown);
+    window.show();
+    ASSERT_TRUE(shown.wait(60000));
+    EXPECT_EQ(drafts.count(), 1);
+    const auto* error = window.findChild<QLabel*>(QStringLiteral("PreviewError"));
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_TRUE(error->text().contains(QStringLiteral("The chord name is too long")))
+        << error->text().toStdString();
+    // A cover alone is not a book to keep.
+    EXPECT_FALSE(window.ShowsCoverDraft());
+    EXPECT_EQ(window.PageView()->PageCount(), 0);
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("PreviewCountLine"))->text().isEmpty());
 }
 
 TEST_F(BookPreviewWindowTest, PrintingToAPdfFileGivesTheExportedPagesAtTheirSize) {

@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 
 #include "app/SongEditorPanel.h"
+#include "chords/GuitarChords.h"
 #include "diagrams/ChordDrawing.h"
 #include "diagrams/DiagramStrip.h"
 #include "diagrams/FingeringDialog.h"
@@ -241,14 +242,15 @@ TEST(MainFormDiagrams, DamagedCustomFingeringsShowAsMissing) {
               Expected(cell, [](QPainter& p, const QRect& r) { DrawMissing(p, r, "Cxyz"); }));
     EXPECT_EQ(window.Cell(2, g),
               Expected(cell, [](QPainter& p, const QRect& r) { DrawMissing(p, r, "E"); }));
-    // The rest of the song keeps working: the chooser opens and offers Am's library variants.
+    // The rest of the song keeps working: the chooser opens and offers Am's cards, the
+    // library's and the generated ones.
     int cards = 0;
     TModalScope modal([&](QDialog& d) {
         cards = d.findChild<QWidget*>(QStringLiteral("CardsPaint"))->width() / 200;
         return int(QDialog::Rejected);
     });
     QTest::mouseClick(window.Paint(), Qt::LeftButton, {}, QPoint(kGap + 5, kGap + kH + kGap + 5));
-    EXPECT_EQ(cards, 3);
+    EXPECT_EQ(cards, DefaultVariants(QStringLiteral("Am")).size());
 }
 
 bool SendWheel(QWidget* target, QPoint local, int delta) {

@@ -54,8 +54,8 @@ TEST_F(MainFormFilter, TheFieldStandsBetweenTheOptionsAndTheList) {
     Show();
     EXPECT_EQ(Find<QWidget>("PreviewBookButton")->geometry(), QRect(8, 220, 204, 28));
     EXPECT_EQ(Find<QWidget>("AlphabeticalIndexCheck")->geometry(), QRect(8, 324, 204, 36));
-    EXPECT_EQ(Filter()->geometry(), QRect(8, 536, 204, 24));
-    EXPECT_EQ(List()->y(), 564);
+    EXPECT_EQ(Filter()->geometry(), QRect(8, 552, 204, 24));
+    EXPECT_EQ(List()->y(), 580);
     EXPECT_EQ(Filter()->placeholderText(), QStringLiteral("Найти песню"));
     Find<QAbstractButton>("EnglishRadio")->click();
     EXPECT_EQ(Filter()->placeholderText(), QStringLiteral("Find a song"));

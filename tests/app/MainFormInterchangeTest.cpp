@@ -3,6 +3,7 @@
 
 #include "app/EditorBinding.h"
 #include "app/SongEditorPanel.h"
+#include "chords/Instruments.h"
 #include "project/SongbookProject.h"
 
 #include <QAction>
@@ -63,6 +64,26 @@ TEST_F(MainFormTest, ImportReadsChordProAndChordSheets) {
     EXPECT_EQ(MessageTexts(boxes).size(), 1);
     EXPECT_TRUE(MessageTexts(boxes).value(0).contains(QStringLiteral("not a text file")));
     EXPECT_EQ(qsizetype(BookSongs(Form().Book()).size()), before + 3);
+}
+
+TEST_F(MainFormTest, ImportedFilesForAnotherInstrumentSetTheBookOfTheGuitarOnly) {
+    const QString uke = PathIn(QStringLiteral("uke.cho"));
+    ASSERT_TRUE(WriteFileBytes(uke, "{x_instrument: ukulele}\n{title: Uke}\n[C]la\n"));
+    const QString mandolin = PathIn(QStringLiteral("mandolin.cho"));
+    ASSERT_TRUE(WriteFileBytes(mandolin, "{x_instrument: mandolin}\n{title: M}\n[G]la\n"));
+    Form();
+    auto* combo = Find<QComboBox>("InstrumentCombo");
+    ASSERT_EQ(combo->currentData().toString(), QStringLiteral("guitar"));
+    TScriptedFileDialogs dialogs;
+    dialogs.Choose(uke);
+    Click("ImportSongButton");
+    EXPECT_EQ(CoverInstrument(BookCover(Form().Book())), QStringLiteral("ukulele"));
+    EXPECT_EQ(combo->currentData().toString(), QStringLiteral("ukulele"));
+    // A book that already has its instrument keeps it.
+    dialogs.Choose(mandolin);
+    Click("ImportSongButton");
+    EXPECT_EQ(CoverInstrument(BookCover(Form().Book())), QStringLiteral("ukulele"));
+    EXPECT_EQ(ReadStr(BookSongs(Form().Book()).back(), "title"), QStringLiteral("M"));
 }
 
 TEST_F(MainFormTest, TransposeButtonsMoveChordsAndKeyInOneUndoStep) {

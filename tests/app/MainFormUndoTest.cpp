@@ -155,6 +155,8 @@ TEST_F(MainFormUndoTest, DroppingALineMovesTheSongWhereTheIndicatorStood) {
 TEST_F(MainFormUndoTest, EveryBookCommandIsUndoneAndRedoneExactly) {
     const QString import = PathIn(QStringLiteral("two.cho"));
     ASSERT_TRUE(WriteFileBytes(import, "{title: One}\n[Am]la la\n{new_song}\n{title: Two}\nla\n"));
+    const QString ukulele = PathIn(QStringLiteral("uke.cho"));
+    ASSERT_TRUE(WriteFileBytes(ukulele, "{x_instrument: ukulele}\n{title: Uke}\n[C]la [Am]la\n"));
     struct TCase {
         const char* Name;
         std::function<void(MainFormUndoTest&)> Do;
@@ -175,6 +177,12 @@ TEST_F(MainFormUndoTest, EveryBookCommandIsUndoneAndRedoneExactly) {
          [&import](MainFormUndoTest& t) {
              TScriptedFileDialogs dialogs;
              dialogs.ChooseFiles({import});
+             t.Click("ImportSongButton");
+         }},
+        {"import of songs for the ukulele",
+         [&ukulele](MainFormUndoTest& t) {
+             TScriptedFileDialogs dialogs;
+             dialogs.ChooseFiles({ukulele});
              t.Click("ImportSongButton");
          }},
         {"booklet option", [](MainFormUndoTest& t) { t.Click("BookletPrintCheck"); }},

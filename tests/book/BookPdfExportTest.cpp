@@ -158,6 +158,53 @@ TEST_F(BookPdfExport, CoverIsOnePrintResolutionPictureOnTheFirstPage) {
     EXPECT_EQ(cells.value(4), "2480"); // height
 }
 
+TEST_F(BookPdfExport, TheCoverDraftIsTheFirstPageAtScreenResolutionAndChangesNothing) {
+    struct TCase {
+        bool Duplex;
+        bool Booklet;
+    };
+    for (const TCase c : {TCase{false, false}, TCase{true, false}, TCase{true, true}}) {
+        SCOPED_TRACE(c.Booklet ? "booklet" : c.Duplex ? "double-sided" : "one-sided");
+        const TJson book = BookOf(3, c.Duplex, {3, 70});
+        const TBookExportOptions options{.Booklet = c.Booklet};
+        std::vector<TBookCoverDraft> drafts;
+        const TBookPdfImage image =
+            BuildBookPDF(&book, DefaultPageProfile(), options, QString(),
+                         [&drafts](TBookCoverDraft Draft) { drafts.push_back(std::move(Draft)); });
+        EXPECT_EQ(image.Bytes, BuildBookPDF(&book, DefaultPageProfile(), options).Bytes);
+        ASSERT_EQ(drafts.size(), 1u);
+        const TBookCoverDraft& draft = drafts.front();
+        EXPECT_EQ(draft.Picture.size(), QSize(874, 1240)); // A5 at 150 dpi
+        EXPECT_NEAR(draft.PagePoints.width(), 148 / 25.4 * 72, 0.01);
+        EXPECT_NEAR(draft.PagePoints.height(), 210 / 25.4 * 72, 0.01);
+        EXPECT_EQ(draft.Duplex, c.Duplex);
+        EXPECT_EQ(draft.Booklet, c.Booklet);
+        if (c.Booklet)
+            continue;
+        // The draft is the printed first page, seen at the draft's resolution.
+        const QString target = Path("book.pdf");
+        ASSERT_TRUE(WriteFileBytes(target, image.Bytes));
+        const TProcessResult r =
+            RunProcess("pdftoppm", {"-scale-to-x", "874", "-scale-to-y", "1240", "-f", "1", "-l",
+                                    "1", "-png", target, Path("cover")});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        const QImage printed =
+            QImage(Path("cover-1.png")).convertToFormat(QImage::Format_Grayscale8);
+        const QImage shown = draft.Picture.convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_EQ(printed.size(), shown.size());
+        qint64 difference = 0;
+        int ink = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const int a = shown.constScanLine(y)[x];
+                difference += std::abs(a - int(printed.constScanLine(y)[x]));
+                ink += a < 128 ? 1 : 0;
+            }
+        EXPECT_GT(ink, 100); // the title
+        EXPECT_LT(double(difference) / (shown.width() * shown.height()), 2.0);
+    }
+}
+
 TEST_F(BookPdfExport, DamagedImageStopsTheExportOnlyWhenTheLayoutUsesIt) {
     const QString target = Path("book.pdf");
     ASSERT_TRUE(WriteFileBytes(target, "old"));

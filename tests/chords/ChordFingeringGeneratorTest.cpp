@@ -147,7 +147,7 @@ TEST(GeneratedVariants, AreRankedPlayableAndNamedTheSameEveryTime) {
         const char* Best;
     };
     const TCase cases[] = {
-        {"Gsus4", "gen-Gsus4-3x0013"},   {"E7/G#", "gen-E7/G#-420100"}, {"Dm6", "gen-Dm6-xx0201"},
+        {"Gsus4", "gen-Gsus4-33001x"},   {"E7/G#", "gen-E7/G#-420100"}, {"Dm6", "gen-Dm6-xx0201"},
         {"A7sus4", "gen-A7sus4-x02030"}, {"Ebaug", "gen-Ebaug-xx1003"}, {"Am/G", "gen-Am/G-302010"},
     };
     for (const TCase& c : cases)
@@ -244,8 +244,12 @@ TEST(GeneratedVariants, FollowTheLibraryAndStandInWhereLibraryAndSongHaveNothing
             EXPECT_LE(*std::max_element(all[0].Frets.begin(), all[0].Frets.end()), 4);
         }
     }
-    EXPECT_EQ(IDs(DefaultVariants(QStringLiteral("Am"))).mid(0, 3),
-              IDs(AllVariants("Am", nullptr)));
+    // The chooser offers what `chords` lists, for a chord led by the library's open shape too.
+    for (const char* name : {"Am", "C", "Em", "G/B", "F"}) {
+        const QList<TFingering> all = AllVariants(QString::fromUtf8(name), nullptr);
+        EXPECT_EQ(IDs(DefaultVariants(QString::fromUtf8(name))), IDs(all)) << name;
+        EXPECT_TRUE(!all.isEmpty() && IsGeneratedID(all.back().ID)) << name;
+    }
 
     // Without a choice: the song's own fingering first, then the generated ones; one that plays
     // what a custom fingering plays is shown once.
@@ -369,6 +373,25 @@ TEST(GeneratedVariants, TheShapesGuitaristsLearnComeFirst) {
             EXPECT_GT(later, 0) << c.Key;
         }
     }
+    // High strings left unstruck cost less than a string damped in the middle.
+    const struct {
+        const char* Key;
+        const char* Earlier;
+        const char* Later;
+    } pairs[] = {
+        {"C", "x 3 2 0 1 x", "x 3 x 0 1 0"},
+        {"Am", "x 0 2 2 1 x", "x 0 2 x 1 0"},
+    };
+    for (const auto& p : pairs) {
+        QStringList patterns;
+        for (const TFingering& f : GenerateFingerings(QString::fromUtf8(p.Key)))
+            patterns << FretPattern(f);
+        const qsizetype earlier = patterns.indexOf(QString::fromUtf8(p.Earlier));
+        const qsizetype later = patterns.indexOf(QString::fromUtf8(p.Later));
+        ASSERT_GE(earlier, 0) << p.Key;
+        EXPECT_TRUE(later < 0 || earlier < later)
+            << p.Key << ": " << patterns.join(u", ").toStdString();
+    }
     // Every first shape above is what the library plays where it has the chord.
     for (const char* name : {"Fmaj7", "Asus4", "Dsus4", "Esus4"}) {
         const QString key = QString::fromUtf8(name);
@@ -437,7 +460,7 @@ TEST(DefaultVariants, AnOpenShapeLeadsWhereTheLibraryOnlyHasOneUpTheNeck) {
             patterns << FretPattern(v);
         EXPECT_EQ(QSet<QString>(patterns.begin(), patterns.end()).size(), patterns.size());
         EXPECT_GT(variants.size(), library.size()) << c.Key;
-        EXPECT_EQ(AllVariants(key, nullptr).value(0).ID, ids.front()) << c.Key;
+        EXPECT_EQ(IDs(AllVariants(key, nullptr)), ids) << c.Key;
     }
     // A stored choice keeps what it names.
     TFingering f;

@@ -130,6 +130,7 @@ TEST(InstrumentChords, EveryChordOnEveryInstrumentSoundsExactlyItsNotes) {
             .split(u' ');
     int judged = 0;
     QStringList gaps;
+    QStringList inversions;
     for (const TInstrument& instrument : Instruments()) {
         ASSERT_EQ(OpenNotes(instrument).size(), instrument.Strings) << instrument.ID;
         for (const QString& symbol : chords) {
@@ -138,21 +139,28 @@ TEST(InstrumentChords, EveryChordOnEveryInstrumentSoundsExactlyItsNotes) {
             if (!ReadChord(key, chord))
                 continue;
             const QList<TFingering> shapes = GeneratedVariants(key, instrument);
+            const QString what = QLatin1String(instrument.ID) + u' ' + key;
             if (shapes.isEmpty())
-                gaps << QLatin1String(instrument.ID) + u' ' + key;
+                gaps << what;
+            bool inverted = false;
             for (const TFingering& f : shapes) {
-                EXPECT_EQ(JudgeShape(instrument, f, chord), QString())
-                    << instrument.ID << ' ' << f.ID.toStdString();
+                QString fault = JudgeShape(instrument, f, chord);
+                if (fault == QLatin1String("has another bass")) {
+                    inverted = true;
+                    fault.clear();
+                }
+                EXPECT_EQ(fault, QString()) << instrument.ID << ' ' << f.ID.toStdString();
                 ++judged;
             }
+            if (inverted)
+                inversions << what;
         }
     }
     EXPECT_GT(judged, 1000);
-    // Where no hand finds the chord within the first twelve frets: the four notes of Em9 and
-    // the bass lowest on the mandolin's fifths; Cdim7 on the baritone ukulele needs C at the
-    // tenth fret of its lowest string.
-    EXPECT_EQ(gaps, QStringList({QStringLiteral("baritone-ukulele Cdim7"),
-                                 QStringLiteral("mandolin Em9")}));
+    EXPECT_EQ(gaps, QStringList());
+    // Only where four strings tuned in fifths hold no ninth chord with its root lowest does
+    // every note of the chord come in another inversion.
+    EXPECT_EQ(inversions, QStringList({QStringLiteral("mandolin Em9")}));
 }
 
 TEST(InstrumentChords, UkuleleOpensWithTheShapesPlayersLearn) {

@@ -76,7 +76,7 @@ TEST(ChordsCommand, ListsGeneratedFingeringsForAChordTheLibraryLacks) {
         const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 6) << run.Out.toStdString();
         EXPECT_EQ(lines[0].section(u'\t', 0, 1),
-                  QString::fromUtf8("gen-Gsus4-3x0013\t3 x 0 0 1 3"));
+                  QString::fromUtf8("gen-Gsus4-33001x\t3 3 0 0 1 x"));
         for (const QString& line : lines)
             EXPECT_TRUE(line.startsWith("gen-Gsus4-")) << line.toStdString();
     }

@@ -145,12 +145,12 @@ TEST(InfoCommand, SummaryNamesTheKeyAndEveryChordWithItsFingering) {
     EXPECT_TRUE(out.contains(QStringLiteral("Am  [Am]  am-open"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("C/X  [?C/X]  missing"))) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("riff"))) << out.toStdString(); // an annotation
-    EXPECT_TRUE(out.contains(QStringLiteral("Gsus4  [Gsus4]  gen-Gsus4-3x0013")))
+    EXPECT_TRUE(out.contains(QStringLiteral("Gsus4  [Gsus4]  gen-Gsus4-33001x")))
         << out.toStdString();
     const TProcessResult json =
         RunCantiloom({QStringLiteral("info"), QStringLiteral("--json"), path});
     EXPECT_TRUE(
-        json.Out.contains(R"({"name":"Gsus4","key":"Gsus4","fingering":"gen-Gsus4-3x0013",)"))
+        json.Out.contains(R"({"name":"Gsus4","key":"Gsus4","fingering":"gen-Gsus4-33001x",)"))
         << json.Out.toStdString();
 }
 

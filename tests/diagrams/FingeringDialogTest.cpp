@@ -3,6 +3,7 @@
 #include "diagrams/FingeringDialog.h"
 
 #include "chords/ChordFingeringGenerator.h"
+#include "chords/GuitarChords.h"
 #include "diagrams/CustomFingeringDialog.h"
 #include "support/ModalScopes.h"
 #include "support/TestSupport.h"
@@ -95,7 +96,7 @@ TEST_F(FingeringDialogTest, ACardClickChoosesAndApplyHandsOverCopies) {
 
     SelectChord("C");
     ClickCard(2);
-    ClickCard(7, Qt::LeftButton); // beyond the last card: nothing
+    ClickCard(CardCount(), Qt::LeftButton); // beyond the last card: nothing
     ClickCard(0, Qt::RightButton);
     Button("OKButton")->click();
     EXPECT_EQ(FApplied, 2);
@@ -114,13 +115,20 @@ TEST_F(FingeringDialogTest, ArrowKeysChooseTheNeighbouringCard) {
                  {Qt::Key_Right, "am-open"},
                  {Qt::Key_Right, "am-e-bass"},
                  {Qt::Key_Right, "e-minor-9"},
-                 {Qt::Key_Right, "e-minor-9"}, // the last card stays chosen
                  {Qt::Key_Left, "am-e-bass"}};
     for (const auto& step : steps) {
         QTest::keyClick(Cards(), step.Key);
         EXPECT_EQ(ReadStr(FDialog.CopyChoices(), "Am"), step.Choice);
     }
     EXPECT_TRUE(Button("OKButton")->isEnabled());
+
+    // Past the library's cards come the generated ones; the last card stays chosen.
+    const QList<TFingering> cards = DefaultVariants(QStringLiteral("Am"));
+    ASSERT_GT(cards.size(), 3);
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        QTest::keyClick(Cards(), Qt::Key_Right);
+    EXPECT_EQ(ReadStr(FDialog.CopyChoices(), "Am"), cards.back().ID);
+    EXPECT_TRUE(IsGeneratedID(cards.back().ID));
 }
 
 TEST_F(FingeringDialogTest, TheChangedTestComparesJsonText) {
@@ -292,7 +300,7 @@ TEST_F(FingeringDialogTest, DeletingTheChosenCustomFallsBack) {
         {"Am", 3, TMsgResult::Yes, "am-open", "Am"},
         {"Cxyz", 0, TMsgResult::Yes, "missing-deleted-custom", "Cxyz — no diagram"},
         // Without library fingerings the best generated one stands in.
-        {"Gsus4", 0, TMsgResult::Yes, "gen-Gsus4-3x0013", "Gsus4"},
+        {"Gsus4", 0, TMsgResult::Yes, "gen-Gsus4-33001x", "Gsus4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Chord.toStdString());
@@ -324,10 +332,11 @@ TEST_F(FingeringDialogTest, DamagedCustomFingeringsAreSkipped) {
         "C": "not a list",
         "Cxyz": {"id":"custom-4"}})");
     Open("[Am]one [C]two [Cxyz]x", Parse(R"({"Am":"custom-2","C":7})"), custom);
-    EXPECT_EQ(CardCount(), 3); // the library variants only
+    // The library's and the generated cards, nothing of the damaged records.
+    EXPECT_EQ(CardCount(), DefaultVariants(QStringLiteral("Am")).size());
     EXPECT_EQ(FDialog.CopyCustom(), custom);
     SelectChord("C");
-    EXPECT_EQ(CardCount(), 4);
+    EXPECT_EQ(CardCount(), DefaultVariants(QStringLiteral("C")).size());
     EXPECT_EQ(List()->item(2)->text(), "Cxyz — no diagram");
 }
 
@@ -349,8 +358,14 @@ bool SendWheel(QWidget* target, int delta) {
 
 TEST_F(FingeringDialogTest, WheelScrollsUpAndDownWhenTheCardsFit) {
     Open("[Ebm]one", TJson::object(), TJson::object());
-    FDialog.resize(650, 458); // the smallest size: the cards are taller than the box
+    // The smallest height: the cards are taller than the box; wide enough for every card.
     auto* scroll = Child<QScrollArea>(FDialog, "CardsScroll");
+    for (int width = 650; width < 4000; width += 100) {
+        FDialog.resize(width, 458);
+        QApplication::processEvents();
+        if (scroll->horizontalScrollBar()->maximum() == 0)
+            break;
+    }
     QScrollBar* vertical = scroll->verticalScrollBar();
     ASSERT_GT(vertical->maximum(), 0);
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);

@@ -1,5 +1,6 @@
 #include "export/SongPdfExport.h"
 
+#include "export/SongLyricColumns.h"
 #include "export/SongText.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfTestSupport.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -1202,4 +1204,158 @@ TEST(SongPdfSections, OffTheSameLyricsPrintAsPlainRows) {
         EXPECT_NEAR(t.X, TA5().Left, kEps);
     // "[x2]" is a mark as it always was: printed above the row.
     EXPECT_EQ(plain.Content.Where(IsChord).size(), 2u);
+}
+
+TEST(SongPdfColumns, ALyricsOnlySongWhoseLinesFitHalfTheWidthHasTwoBalancedColumns) {
+    const TA5 a5;
+    const double column = (a5.Right - a5.Left - MMToPoints(SongLyricColumnGapMM)) / 2;
+    const double right = a5.Right - column;
+    const double indent = MMToPoints(SongChorusIndentMM);
+    const QString wide = QStringLiteral("b and a line too wide for half");
+    struct TRow {
+        const char* Start;
+        double X;
+    };
+    struct TCase {
+        const char* Name;
+        QString Lyrics;
+        bool LyricsOnly;
+        std::vector<TRow> Rows; // left column top to bottom, then the right one
+        bool Rule = false;      // one chorus rule, in the right column
+    };
+    const QString paragraphs = QStringLiteral("a\na\na\na\na\n\nb\n\nc\n\nd\nd");
+    const TCase cases[] = {
+        // 80 points of rows against 16 + 16 + 32 and the gaps: the first paragraph alone is the
+        // shortest longer column.
+        {"balanced",
+         paragraphs,
+         true,
+         {{"a", a5.Left},
+          {"a", a5.Left},
+          {"a", a5.Left},
+          {"a", a5.Left},
+          {"a", a5.Left},
+          {"b", right},
+          {"c", right},
+          {"d", right},
+          {"d", right}}},
+        {"a line too wide",
+         QString(paragraphs).replace(QStringLiteral("b\n"), wide + u'\n'),
+         true,
+         {{"a", a5.Left},
+          {"a", a5.Left},
+          {"a", a5.Left},
+          {"a", a5.Left},
+          {"a", a5.Left},
+          {"b", a5.Left},
+          {"c", a5.Left},
+          {"d", a5.Left},
+          {"d", a5.Left}}},
+        {"chorded edition",
+         paragraphs,
+         false,
+         {{"a", a5.Left},
+          {"a", a5.Left},
+          {"a", a5.Left},
+          {"a", a5.Left},
+          {"a", a5.Left},
+          {"b", a5.Left},
+          {"c", a5.Left},
+          {"d", a5.Left},
+          {"d", a5.Left}}},
+        // The chorus goes to the right column whole, indented there beside its rule.
+        {"chorus",
+         QStringLiteral("Verse 1\nv\nv\nv\nv\nv\n\nChorus:\nc\nc\n\nVerse 2\nw"),
+         true,
+         {{"V", a5.Left},
+          {"v", a5.Left},
+          {"v", a5.Left},
+          {"v", a5.Left},
+          {"v", a5.Left},
+          {"v", a5.Left},
+          {"C", right + indent},
+          {"c", right + indent},
+          {"c", right + indent},
+          {"V", right},
+          {"w", right}},
+         true},
+    };
+    for (const TCase& c : cases) {
+        TA5 page;
+        page.Profile.StyledSections = true;
+        page.Profile.LyricsOnly = c.LyricsOnly;
+        TPdfDocument doc(page.Width, page.Height);
+        AddSongPages(&doc, PlainSong(c.Lyrics), page.Profile, 1);
+        const TPageContent content = ReadContent(doc, page.Height);
+        EXPECT_EQ(doc.PageCount(), 1) << c.Name;
+        // The first character of each row of each column, read column by column: a row's
+        // characters stand a character apart at most, the columns much further.
+        std::map<long long, std::vector<TPlacedText>> rows;
+        for (const TPlacedText& t : content.Where(IsLyricAnyFace))
+            rows[std::llround(t.Top * 100)].push_back(t);
+        std::map<std::tuple<bool, long long>, TPlacedText> starts;
+        for (auto& [top, cells] : rows) {
+            std::sort(cells.begin(), cells.end(),
+                      [](const TPlacedText& a, const TPlacedText& b) { return a.X < b.X; });
+            for (size_t k = 0; k < cells.size(); ++k)
+                if (k == 0 || cells[k].X - cells[k - 1].X > 12)
+                    starts[{cells[k].X >= right - kEps, top}] = cells[k];
+        }
+        ASSERT_EQ(starts.size(), c.Rows.size()) << c.Name;
+        size_t k = 0;
+        for (const auto& [key, t] : starts) {
+            EXPECT_EQ(t.Text, QString::fromUtf8(c.Rows[k].Start)) << c.Name << ' ' << k;
+            EXPECT_NEAR(t.X, c.Rows[k].X, kEps) << c.Name << ' ' << k;
+            // Rows 16 points apart, a blank between paragraphs only within a column.
+            if (k > 0 && c.Rows[k].X >= right - kEps && c.Rows[k - 1].X < right - kEps) {
+                EXPECT_NEAR(t.Top, starts.begin()->second.Top, kEps) << c.Name;
+            }
+            ++k;
+        }
+        ASSERT_EQ(content.Lines.size(), c.Rule ? 1u : 0u) << c.Name;
+        if (c.Rule) {
+            EXPECT_NEAR(content.Lines[0].X1, right + MMToPoints(3), kEps);
+        }
+    }
+}
+
+TEST(SongPdfColumns, PagesFillLeftThenRightAndTheLastOneIsBalanced) {
+    const auto paragraphs = [](std::vector<double> heights, int breaks = -1) {
+        std::vector<TColumnParagraph> out;
+        for (const double h : heights)
+            out.push_back({h, out.empty() ? 0.0 : 12.0, int(out.size()) == breaks});
+        return out;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TColumnParagraph> Paragraphs;
+        double FirstPage;
+        double Tail;
+        std::vector<std::pair<qsizetype, bool>> Columns; // first paragraph, right
+    };
+    const TCase cases[] = {
+        {"over two pages, the longer column left at a tie",
+         paragraphs({100, 100, 100, 100, 100, 100, 100}),
+         250,
+         0,
+         {{0, false}, {2, true}, {4, false}, {6, true}}},
+        {"a paragraph taller than a column", paragraphs({400, 10}), 300, 0, {}},
+        {"one paragraph", paragraphs({10}), 300, 0, {}},
+        {"the last paragraph goes on with the date",
+         paragraphs({100, 100}),
+         150,
+         60,
+         {{0, false}, {1, false}}},
+        {"a page broken early",
+         paragraphs({100, 100, 100}, 1),
+         500,
+         0,
+         {{0, false}, {1, false}, {2, true}}},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::pair<qsizetype, bool>> got;
+        for (const TLyricColumn& column : PlanLyricColumns(c.Paragraphs, c.FirstPage, 300, c.Tail))
+            got.emplace_back(column.First, column.Right);
+        EXPECT_EQ(got, c.Columns) << c.Name;
+    }
 }

@@ -49,7 +49,7 @@ TEST(PageProfile, LimitsOfAValidProfile) {
         return p;
     };
     const auto smallest = [](TPdfPageProfile& p) {
-        p = {80, 100, 15, 15, 20, 20, true, false, {}};
+        p = {80, 100, 15, 15, 20, 20, true, false, {}, false};
     };
     const struct {
         TPdfPageProfile Profile;

@@ -117,6 +117,16 @@ TEST(LyricsOnly, ChordsTabsAndInstrumentalRowsGoTheWordsStay) {
         {"Solo:\n[Am] [E]\n\nChorus", "Chorus"},
         {"la\n\nИнструментал\n| [Em] [C] | [G] | x2\n\nInstrumental 2:\n[Am] [E]\n\nlo",
          "la\n\nlo"},
+        // A repeat count written as a mark leaves no times sign behind.
+        {"la\n\nИнтро\n||: [D] [2] [A] | [E] :|| x [2]\n\nlo", "la\n\nlo"},
+        // Chord charts written out in words are for the player; words beside frets are sung.
+        {"la\nAm - x 0 2 2 1 0\nAm: x02210\n[Am] x02210  E 022100\nB7 = x 2 1 2 0 2\nlo", "la\nlo"},
+        {"la\n\n(Chord legend)\nD - x x 0 2 3 2\nCmaj7 x32000\n\nF 1 3 3 2 1 1 13", "la"},
+        // A remark heading a played part goes with it; a cue below a label stays, and so does
+        // a remark alone.
+        {"(Outro)\n[Em] [Am]\n\nПроигрыш: [Am] [E]\n(Припев)\n\n(2 раза)",
+         "Проигрыш:\n(Припев)\n\n(2 раза)"},
+        {"Am 5 4 3 2 go\nC 2 o'clock", "Am 5 4 3 2 go\nC 2 o'clock"},
         // Remarks stay; one in brackets is escaped so that it prints as written.
         {"la\n(2 раза)\n[x2]", "la\n(2 раза)\n\\[x2]"},
         // The bars of a chord row go with its chords; a remark on it stays.

@@ -207,13 +207,28 @@ TEST(TransposeChordInKey, SpellsRootAndBassForTheNewKey) {
         bool UseH;
         const char* To;
     } cases[] = {
-        {"C", -2, 7, false, "Bb"},         {"Fmaj7", -2, 7, false, "Ebmaj7"},
-        {"F7/A", -2, 7, false, "Eb7/G"},   {"E/G#", -2, 7, false, "D/F#"},
-        {"Eb", 1, 4, false, "E"},          {"Cm", 2, 2, false, "Dm"},
-        {"Gb", -1, 5, false, "F"},         {"A#m", 5, 21, false, "D#m"},
-        {"C (G)", -2, 7, false, "Bb (F)"}, {"C/E", -2, 7, true, "B/D"},
-        {"H7", -2, 21, true, "A7"},        {"Bb", -3, 4, false, "G"},
-        {"N.C.", 3, 7, false, "N.C."},     {"Ab", 12, 5, false, "Ab"},
+        {"C", -2, 7, false, "Bb"},
+        {"Fmaj7", -2, 7, false, "Ebmaj7"},
+        {"F7/A", -2, 7, false, "Eb7/G"},
+        {"E/G#", -2, 7, false, "D/F#"},
+        {"Eb", 1, 4, false, "E"},
+        {"Cm", 2, 2, false, "Dm"},
+        {"Gb", -1, 5, false, "F"},
+        {"A#m", 5, 21, false, "D#m"},
+        {"C (G)", -2, 7, false, "Bb (F)"},
+        {"C/E", -2, 7, true, "B/D"},
+        {"H7", -2, 21, true, "A7"},
+        {"Bb", -3, 4, false, "G"},
+        {"N.C.", 3, 7, false, "N.C."},
+        {"Ab", 12, 5, false, "Ab"},
+        // A bass that is the chord's third, fifth or seventh is spelled from the chord, not
+        // the key: C# of A is no Db in C, G# of E7 no Ab in F.
+        {"D/F#", 7, 0, false, "A/C#"},
+        {"D/F#", 7, 0, true, "A/C#"},
+        {"B7/D#", 5, 5, false, "E7/G#"},
+        {"G/F", 5, 0, false, "C/Bb"},
+        {"Am/E", 2, 23, false, "Bm/F#"},
+        {"C/D", 2, 2, false, "D/E"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TransposeChordInKey(QString::fromUtf8(c.From), c.Steps, c.UseH, c.Key),
