@@ -6,6 +6,7 @@
 #include "export/SongPdfExport.h"
 #include "export/SongPdfSpreadFlow.h"
 #include "pdf/PdfDocument.h"
+#include "project/SongbookProject.h"
 
 #include <set>
 
@@ -107,12 +108,14 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
         }
         const int before = Document.PageCount();
         const TSongFlow begun = flow;
+        const TJson* laid = &song;
+        TJson beside;
         const auto layOut = [&](double scale, int breakBefore) {
             Document.DropPagesFrom(before);
             flow = begun;
             flow.BreakBeforeLine = breakBefore;
             const TScaledDrawing scaled(Document, scale);
-            AddSongFlowPages(Document, song, ScaledPageProfile(songProfile, scale), flow);
+            AddSongFlowPages(Document, *laid, ScaledPageProfile(songProfile, scale), flow);
         };
         double scale = fit.Scale;
         // Most songs longer than a page fit two pages at full size: only those that do not are
@@ -127,6 +130,16 @@ TSongPageSpans AddSpreadSongPages(TPdfDocument& Document, const TJson& Songs,
             scale = TwoPageSpreadScale(Document, song, songProfile, reading);
             if (scale < 1)
                 layOut(scale, -1);
+        }
+        // Diagrams below the rows of a song that runs past its first spread would stand after
+        // it, where the player cannot see them while starting the song: such a song has them
+        // beside its rows, from its first page on.
+        if (fit.Pages > 1 && Document.PageCount() - before > 2 &&
+            SongDiagramPlacement(song) == QLatin1String("bottom")) {
+            beside = song;
+            beside["diagramPlacement"] = "right";
+            laid = &beside;
+            layOut(scale, -1);
         }
         if (fit.Pages > 1)
             KeepRowsOnLastPage(Document, before, scale, flow, layOut);
