@@ -24,8 +24,16 @@
 #include <chrono>
 
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
+
+/// The processor time the process has used so far, all its threads together.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 double PeakRssMB() {
     rusage usage{};
@@ -161,21 +169,30 @@ void BM_ExportBook500SongsSpreadsAgainstPlain(benchmark::State& state) {
     using TClock = std::chrono::steady_clock;
     double plainSeconds = 0;
     double spreadSeconds = 0;
+    double plainCpu = 0;
+    double spreadCpu = 0;
     for (auto _ : state) {
+        const double cpuStart = ProcessCpuSeconds();
         const TClock::time_point start = TClock::now();
         ExportBookPDF(&book, target, DefaultPageProfile());
         const TClock::time_point plain = TClock::now();
+        const double cpuPlain = ProcessCpuSeconds();
         ExportBookPDF(&book, target, DefaultPageProfile(), {.Spreads = true});
         const TClock::time_point spreads = TClock::now();
+        const double cpuSpreads = ProcessCpuSeconds();
         const double seconds = std::chrono::duration<double>(spreads - plain).count();
         plainSeconds += std::chrono::duration<double>(plain - start).count();
         spreadSeconds += seconds;
+        plainCpu += cpuPlain - cpuStart;
+        spreadCpu += cpuSpreads - cpuPlain;
         state.SetIterationTime(seconds);
     }
     const double runs = double(state.iterations());
     state.counters["plainMs"] = plainSeconds / runs * 1000;
     state.counters["spreadsMs"] = spreadSeconds / runs * 1000;
     state.counters["ratio"] = spreadSeconds / plainSeconds;
+    // The processor time of both threads, which other work on a shared machine hardly moves.
+    state.counters["cpuRatio"] = spreadCpu / plainCpu;
 }
 BENCHMARK(BM_ExportBook500SongsSpreadsAgainstPlain)->Unit(benchmark::kMillisecond)->UseManualTime();
 

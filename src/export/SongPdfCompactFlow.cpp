@@ -131,11 +131,13 @@ void PlanFlowDiagramSlots(TSongPdfLayout& Layout, int Side) {
 }
 
 TSongBlockSize MeasureSongBlock(TPdfDocument& Document, const TJson& Song,
-                                const TPdfPageProfile& Profile, double Reach) {
+                                const TPdfPageProfile& Profile, double Reach,
+                                std::shared_ptr<const TSongReading> Reading) {
     TPdfPageProfile tall = Profile;
     tall.HeightMM += kMeasureReachMM;
     tall.PageNumbers = false;
     TSongFlow flow;
+    flow.Reading = std::move(Reading);
     flow.ContinuePage = true;
     flow.StartY = MMToPoints(Profile.TopMarginMM);
     const double page = MMToPoints(Profile.HeightMM - Profile.BottomMarginMM) - flow.StartY;

@@ -3,9 +3,11 @@
 #include "export/SongPdfLayout.h"
 #include "project/JsonMembers.h"
 
+#include <memory>
 #include <vector>
 
 class TPdfDocument;
+struct TSongReading;
 
 // Songs that follow one another on the same pages (the songbook's paper-saving layout): a song
 // may begin where the previous one ended, side diagrams stand only beside the song's own rows
@@ -30,6 +32,9 @@ struct TSongFlow {
     int PageLimit = 0;
     /// The lyric line (0-based) that begins a new page unless it begins one anyway; -1 for none.
     int BreakBeforeLine = -1;
+    /// The song read beforehand (ReadSongForLayout) with the profile's styles and instrument,
+    /// for a song laid out several times; null to read it for this layout.
+    std::shared_ptr<const TSongReading> Reading;
 
     /// Whether the layout stopped at MeasureLimit or PageLimit.
     bool TooTall = false;
@@ -69,10 +74,12 @@ void PlanFlowDiagramSlots(TSongPdfLayout& Layout, int Side);
 
 /// Measures a song for the continuous flow without drawing anything, from the top of a page of
 /// the profile down to Reach points below it (at most a page): the document's pages stay as they
-/// are. Whatever lies beyond Reach measures as infinite. Needs a page in the document. Throws
-/// what laying the song out throws.
+/// are. Whatever lies beyond Reach measures as infinite. Reading, when given, is the song read
+/// beforehand (TSongFlow::Reading). Needs a page in the document. Throws what laying the song
+/// out throws.
 TSongBlockSize MeasureSongBlock(TPdfDocument& Document, const TJson& Song,
-                                const TPdfPageProfile& Profile, double Reach);
+                                const TPdfPageProfile& Profile, double Reach,
+                                std::shared_ptr<const TSongReading> Reading = {});
 
 /// The least height the song can take, from its title and lines alone: the title's first line,
 /// the gaps of the heading, and a row for every lyric line that is not blank, of chords and text

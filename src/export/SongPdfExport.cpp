@@ -72,6 +72,7 @@ private:
     // Where the text being laid out comes from, for a message that leads the user to it.
     TSongTextPart FPart = TSongTextPart::Title;
     int FLine = 0;
+    std::shared_ptr<const TSongReading> FReading;
     QList<TSongChord> FChords;
 };
 
@@ -108,8 +109,8 @@ void TSongComposer::SetUp() {
     FLayout.DiagramWidth = sixStringWidth * NominalDiagramWidth(instrument.Strings) / 160;
     FLayout.DiagramHeight = sixStringWidth * 205 / 160;
     FPlacement = SongDiagramPlacement(FSong);
-    if (FPlacement != QLatin1String("hidden"))
-        FChords = ResolveSongChords(FSong, instrument);
+    FReading = FFlow && FFlow->Reading ? FFlow->Reading : ReadSongForLayout(FSong, FProfile);
+    FChords = FReading->Chords;
     for (const TSongChord& chord : FChords) {
         FLayout.ChordTexts << chord.Name;
         FLayout.ChordKeys << chord.Key;
@@ -167,18 +168,10 @@ void TSongComposer::Lyrics() {
     FPart = TSongTextPart::Date; // measured before the lyrics, to keep its last row with it
     const double dateHeight =
         FLayout.DateBlockHeight(ExpandTabs(TrimBlank(ReadStr(FSong, "compositionDate"))));
-    QStringList lines = SplitLyricLines(ReadStr(FSong, "lyrics"));
-    qsizetype last = lines.size() - 1;
-    while (last >= 0 && TrimBlank(lines[last]).isEmpty())
-        --last;
-    for (QString& line : lines)
-        line = ExpandLyricTabs(line);
-    std::vector<TLyricParagraphLine> read;
-    if (FProfile.StyledSections) {
-        read = ReadLyricParagraphs(lines);
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            lines[i] = read[size_t(i)].Text;
-    }
+    const TSongReading& reading = *FReading;
+    const QStringList& lines = reading.Lines;
+    const qsizetype last = reading.Last;
+    const std::vector<TLyricParagraphLine>& read = reading.Paragraphs;
     FPart = TSongTextPart::Lyrics;
     const double textLeft = FLayout.TextLeft;
     const double chorusIndent = MMToPoints(SongChorusIndentMM);
@@ -234,9 +227,9 @@ void TSongComposer::Lyrics() {
         if (!read.empty())
             SetOffLine(read, i, columnLeft);
         // A tab staff that fits on a page is not split over two.
-        if (IsTabStaffLine(lines[i]) && (i == 0 || !IsTabStaffLine(lines[i - 1]))) {
+        if (reading.TabStaff[size_t(i)] && (i == 0 || !reading.TabStaff[size_t(i - 1)])) {
             qsizetype end = i;
-            while (end <= last && IsTabStaffLine(lines[end]))
+            while (end <= last && reading.TabStaff[size_t(end)])
                 ++end;
             const double staffHeight =
                 kTextRowHeight * sizes[size_t(i)] / SongLyricSize * (end - i);
@@ -245,7 +238,7 @@ void TSongComposer::Lyrics() {
         }
         // A line that only names a section heads what follows it: it does not stay alone at
         // the foot of a page.
-        if (i < last && !TrimBlank(lines[i + 1]).isEmpty() && IsLabelOnlyLine(lines[i])) {
+        if (i < last && !TrimBlank(lines[i + 1]).isEmpty() && reading.LabelOnly[size_t(i)]) {
             const bool nextChords = TLyricChordMarks(lines[i + 1]).Any;
             FLayout.EnsureSpace(
                 (TLyricChordMarks(lines[i]).Any ? kChordRowHeight : kTextRowHeight) +
@@ -490,6 +483,35 @@ void TSongComposer::ReportFlow() {
 }
 
 } // namespace
+
+std::shared_ptr<const TSongReading> ReadSongForLayout(const TJson& Song,
+                                                      const TPdfPageProfile& Profile) {
+    auto reading = std::make_shared<TSongReading>();
+    TSongReading& r = *reading;
+    if (SongDiagramPlacement(Song) != QLatin1String("hidden"))
+        r.Chords = ResolveSongChords(Song, InstrumentOrGuitar(Profile.Instrument));
+    QStringList& lines = r.Lines;
+    lines = SplitLyricLines(ReadStr(Song, "lyrics"));
+    r.Last = lines.size() - 1;
+    while (r.Last >= 0 && TrimBlank(lines[r.Last]).isEmpty())
+        --r.Last;
+    for (QString& line : lines)
+        line = ExpandLyricTabs(line);
+    if (Profile.StyledSections) {
+        r.Paragraphs = ReadLyricParagraphs(lines);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            lines[i] = r.Paragraphs[size_t(i)].Text;
+    }
+    r.TabStaff.resize(size_t(lines.size()));
+    r.LabelOnly.resize(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        r.TabStaff[size_t(i)] = IsTabStaffLine(lines[i]);
+        // Asked only of a line that a line of text follows.
+        r.LabelOnly[size_t(i)] =
+            i < r.Last && !TrimBlank(lines[i + 1]).isEmpty() && IsLabelOnlyLine(lines[i]);
+    }
+    return reading;
+}
 
 void AddSongPages(TPdfDocument* Document, const TJson& Song, const TPdfPageProfile& Profile,
                   int FirstPageNumber) {

@@ -4,8 +4,13 @@
 #include "export/SongPdfLayout.h"
 #include "project/JsonMembers.h"
 
+#include "music/LyricParagraphs.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 class TPdfDocument;
 
@@ -21,6 +26,27 @@ class TPdfDocument;
 /// font errors) with the document partly filled.
 void AddSongPages(TPdfDocument* Document, const TJson& Song, const TPdfPageProfile& Profile,
                   int FirstPageNumber);
+
+/// What laying a song out reads of it whatever the page and the scale: its chords and its
+/// lyric lines, read once for a song that a flow lays out several times.
+struct TSongReading {
+    /// The chords that get diagrams (none when they are hidden).
+    QList<TSongChord> Chords;
+    /// The lyric lines with their tabs expanded, as printed (sections set off when styled).
+    QStringList Lines;
+    /// By line, when sections are set off; empty otherwise.
+    std::vector<TLyricParagraphLine> Paragraphs;
+    /// The last line that is not blank; -1 for none.
+    qsizetype Last = -1;
+    /// By line: whether it is a line of a tab staff, and whether it only names a section.
+    std::vector<bool> TabStaff;
+    std::vector<bool> LabelOnly;
+};
+
+/// Reads Song (only read) for laying it out with Profile's styles and instrument; the result
+/// may be handed to every layout of the song with those (TSongFlow::Reading).
+std::shared_ptr<const TSongReading> ReadSongForLayout(const TJson& Song,
+                                                      const TPdfPageProfile& Profile);
 
 struct TSongFlow;
 

@@ -185,7 +185,7 @@ void TSongPdfLayout::AddCell(const QString& Text, const QString& Chord) {
         return;
     if (w > TextRight - TextLeft)
         throw EChordTooLong();
-    Row.push_back({X, Text, Chord, bold, ItalicLine});
+    Row.push_back({X, Text, Chord, bold, ItalicLine, tw, cw});
     if (!Chord.isEmpty())
         ChordX = X + cw + MMToPoints(1.5);
     X += tw;
@@ -213,11 +213,7 @@ void TSongPdfLayout::FlushRow() {
     for (const TRowCell& cell : Row) {
         Document.Text(cell.X, Y + chordOffset, cell.Text, SongMonoFamily, LyricSize, cell.Bold,
                       cell.Italic);
-        right = std::max(
-            {right,
-             cell.X +
-                 Document.TextWidth(cell.Text, SongMonoFamily, LyricSize, cell.Bold, cell.Italic),
-             cell.X + Document.TextWidth(cell.Chord, SongMonoFamily, SongChordSize, false, false)});
+        right = std::max({right, cell.X + cell.TextWidth, cell.X + cell.ChordWidth});
     }
     if (right > TextLeft)
         AddTextArea(Y, Y + rowHeight, right);

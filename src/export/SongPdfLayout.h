@@ -48,6 +48,9 @@ struct TRowCell {
     QString Chord; // the chord text above this character, or empty
     bool Bold = false;
     bool Italic = false;
+    /// The widths of Text and Chord as set, kept for the row's extent.
+    double TextWidth = 0;
+    double ChordWidth = 0;
 };
 
 /// Where a paragraph line or lyric row was placed, for keeping diagrams clear of it.

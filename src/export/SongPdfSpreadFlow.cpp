@@ -36,8 +36,10 @@ private:
 
 class TSpreadMeasure {
 public:
-    TSpreadMeasure(TPdfDocument& document, const TJson& song, const TPdfPageProfile& profile)
+    TSpreadMeasure(TPdfDocument& document, const TJson& song, const TPdfPageProfile& profile,
+                   std::shared_ptr<const TSongReading> reading)
         : FDocument(document), FSong(song), FProfile(profile),
+          FReading(reading ? std::move(reading) : ReadSongForLayout(song, profile)),
           FPage(MMToPoints(profile.HeightMM - profile.BottomMarginMM - profile.TopMarginMM)),
           FAtLeast(SongHeightAtLeast(song, profile.LyricsOnly)) {
         FProfile.PageNumbers = false;
@@ -50,10 +52,13 @@ public:
             return HUGE_VAL;
         if (const auto known = FOnePage.find(step); known != FOnePage.end())
             return known->second;
-        const TSongBlockSize size =
-            MeasureSongBlock(FDocument, FSong, ScaledPageProfile(FProfile, scale), FPage / scale);
+        const TSongBlockSize size = MeasureSongBlock(
+            FDocument, FSong, ScaledPageProfile(FProfile, scale), FPage / scale, FReading);
         return FOnePage[step] = size.Height * scale;
     }
+
+    /// Records that the song is known not to fit one page at this scale.
+    void SetTooTall(int step) { FOnePage[step] = HUGE_VAL; }
 
     /// The height of a page between its margins, in points.
     double Page() const { return FPage; }
@@ -65,6 +70,7 @@ public:
             return false;
         const TMeasuringPages pages(FDocument);
         TSongFlow flow;
+        flow.Reading = FReading;
         // A third page already tells the answer: the rest need not be laid out.
         flow.PageLimit = 2;
         AddSongFlowPages(FDocument, FSong, ScaledPageProfile(FProfile, scale), flow);
@@ -75,6 +81,7 @@ private:
     TPdfDocument& FDocument;
     const TJson& FSong;
     TPdfPageProfile FProfile;
+    std::shared_ptr<const TSongReading> FReading;
     double FPage;
     double FAtLeast;
     std::map<int, double> FOnePage; // the heights measured so far, by step
@@ -104,8 +111,12 @@ TPdfPageProfile ScaledPageProfile(const TPdfPageProfile& Profile, double Scale) 
 }
 
 TSongSpreadFit FitSongToSpread(TPdfDocument& Document, const TJson& Song,
-                               const TPdfPageProfile& Profile) {
-    TSpreadMeasure measure(Document, Song, Profile);
+                               const TPdfPageProfile& Profile,
+                               std::shared_ptr<const TSongReading> Reading,
+                               bool TooTallAtFullSize) {
+    TSpreadMeasure measure(Document, Song, Profile, std::move(Reading));
+    if (TooTallAtFullSize)
+        measure.SetTooTall(kScaleSteps);
     if (const double height = measure.OnePage(kScaleSteps); std::isfinite(height))
         return {1, 1, height};
     const double smallest = measure.OnePage(kMinScaleStep);
@@ -125,9 +136,9 @@ TSongSpreadFit FitSongToSpread(TPdfDocument& Document, const TJson& Song,
     return {double(step) / kScaleSteps, 1, measure.OnePage(step)};
 }
 
-double TwoPageSpreadScale(TPdfDocument& Document, const TJson& Song,
-                          const TPdfPageProfile& Profile) {
-    TSpreadMeasure measure(Document, Song, Profile);
+double TwoPageSpreadScale(TPdfDocument& Document, const TJson& Song, const TPdfPageProfile& Profile,
+                          std::shared_ptr<const TSongReading> Reading) {
+    TSpreadMeasure measure(Document, Song, Profile, std::move(Reading));
     if (!measure.TwoPages(kMinScaleStep))
         return 1;
     return double(LargestFitting(kMinScaleStep, kScaleSteps,
@@ -175,9 +186,10 @@ std::vector<int> EarlierPageBreaks(const TSongFlow& Flow, int LastPage) {
 }
 
 bool SongEndsOnTheSpread(TPdfDocument& Document, const TJson& Song, const TPdfPageProfile& Profile,
-                         double StartY) {
+                         double StartY, std::shared_ptr<const TSongReading> Reading) {
     const TMeasuringPages pages(Document);
     TSongFlow flow;
+    flow.Reading = std::move(Reading);
     flow.ContinuePage = true;
     flow.StartY = StartY;
     flow.PageLimit = 2;

@@ -33,16 +33,20 @@ struct TSongSpreadFit {
 
 /// Measures Song (only read) for the facing-pages flow without drawing: whole at full size
 /// first; a song longer than a page is set at the largest scale, in hundredths down to
-/// kSpreadMinScale, at which it fits one page. Needs a page in the document. Throws what laying
-/// the song out throws.
+/// kSpreadMinScale, at which it fits one page. Reading, when given, is the song read beforehand
+/// (TSongFlow::Reading); TooTallAtFullSize tells that the song is known to need more than a
+/// page at full size. Needs a page in the document. Throws what laying the song out throws.
 TSongSpreadFit FitSongToSpread(TPdfDocument& Document, const TJson& Song,
-                               const TPdfPageProfile& Profile);
+                               const TPdfPageProfile& Profile,
+                               std::shared_ptr<const TSongReading> Reading = {},
+                               bool TooTallAtFullSize = false);
 
 /// For a song that takes more than two pages at full size: the largest scale, in hundredths down
 /// to kSpreadMinScale, at which it fits two pages from the top of a new page, or 1 when none
-/// does. Needs a page in the document; pages added while measuring are removed again.
-double TwoPageSpreadScale(TPdfDocument& Document, const TJson& Song,
-                          const TPdfPageProfile& Profile);
+/// does. Reading as for FitSongToSpread. Needs a page in the document; pages added while
+/// measuring are removed again.
+double TwoPageSpreadScale(TPdfDocument& Document, const TJson& Song, const TPdfPageProfile& Profile,
+                          std::shared_ptr<const TSongReading> Reading = {});
 
 /// For a song of the continuous flow laid out over LastPage + 1 pages whose last page holds
 /// fewer than kSpreadLastPageRows rows: the lyric lines (0-based) before which its next-to-last
@@ -54,10 +58,10 @@ std::vector<int> EarlierPageBreaks(const TSongFlow& Flow, int LastPage);
 
 /// Whether Song, set at full size from StartY on the document's last page (a left-hand one),
 /// ends on the page after it, so that it lies open whole, with its heading and at least
-/// kSpreadLastPageRows rows on each of the two pages. Only measures: the document stays as it
-/// is. Throws what laying the song out throws.
+/// kSpreadLastPageRows rows on each of the two pages. Reading as for FitSongToSpread. Only
+/// measures: the document stays as it is. Throws what laying the song out throws.
 bool SongEndsOnTheSpread(TPdfDocument& Document, const TJson& Song, const TPdfPageProfile& Profile,
-                         double StartY);
+                         double StartY, std::shared_ptr<const TSongReading> Reading = {});
 
 /// Whether a song that needs Pages pages, starting on the next new page of a document that
 /// holds PageCount pages, first needs a blank page so that it begins on a left-hand page (an

@@ -239,6 +239,10 @@ QString StaffWithoutChordNames(QStringView text) {
 } // namespace
 
 bool IsTabStaffLine(const QString& line) {
+    // The staff checked below is the line with words taken out, so it has no more dashes than
+    // the line: most lyric lines are told apart here, before any word is matched.
+    if (line.count(u'-') < 3)
+        return false;
     const QString unchorded = StaffWithoutChordNames(TrimBlankView(line));
     QStringView text = unchorded;
     // A repeat written after the staff: "|--0--|  x2".

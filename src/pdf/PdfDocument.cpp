@@ -277,9 +277,12 @@ TPdfDocument::TFontRoute& TPdfDocument::Route(const QString& Family, bool Bold, 
     // caller's family as given before building the font's name.
     for (const auto& route : FRoutes)
         if (route->Bold == Bold && route->Italic == Italic &&
-            ((route->Family.constData() == Family.constData() &&
-              route->Family.size() == Family.size()) ||
-             route->Family == Family))
+            route->Family.constData() == Family.constData() &&
+            route->Family.size() == Family.size())
+            return *route;
+    // Each family and style has one route at most, so the first that compares equal is it.
+    for (const auto& route : FRoutes)
+        if (route->Bold == Bold && route->Italic == Italic && route->Family == Family)
             return *route;
     auto route = std::make_unique<TFontRoute>();
     route->Family = Family;

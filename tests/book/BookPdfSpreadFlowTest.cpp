@@ -271,11 +271,16 @@ TEST(SpreadFlow, AScaledSongKeepsTheMargins) {
 // before it nor onto a page after its last row.
 TEST(SpreadFlow, DiagramsMoveWithTheirSong) {
     TLanguageScope english(true);
-    for (const char* placement : {"right", "left", "bottom"}) {
-        SCOPED_TRACE(placement);
+    const struct {
+        const char* Placement;
+        int Lines; // 36: two pages; 70: three
+    } cases[] = {{"right", 36}, {"left", 36}, {"bottom", 36},
+                 {"right", 70}, {"left", 70}, {"bottom", 70}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Placement) + " " + std::to_string(c.Lines));
         TPdfDocument doc(MMToPoints(148), kPageHeight);
         const TJson songs =
-            TJson::array({SpreadSong("Short", 5), SpreadSong("Long", 36, 8, placement)});
+            TJson::array({SpreadSong("Short", 5), SpreadSong("Long", c.Lines, 8, c.Placement)});
         const std::vector<TPlaced> placed = SpreadFlowOf(doc, songs, 3, false, true);
         ASSERT_EQ(placed.size(), 2u);
         EXPECT_EQ(placed[1].First, 6);
@@ -294,6 +299,8 @@ TEST(SpreadFlow, DiagramsMoveWithTheirSong) {
             }
             if (lowestCaption >= 0) {
                 EXPECT_GE(lastRow, 0) << "page " << p + 1 << " holds only diagrams";
+                // The first spread is the song's first page and the one facing it.
+                EXPECT_LE(p + 1, placed[1].First + 1) << "diagrams after the first spread";
             }
         }
         EXPECT_EQ(captions, 8);
