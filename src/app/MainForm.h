@@ -340,6 +340,9 @@ private:
     void UndoBook();
     void RedoBook();
     /// A book option's check box was clicked: the option changes in the book as one step.
+    /// Whether a book option just changed becomes an undo step of the book; with the cover
+    /// open it is one of the cover's fields and only marks the cover edited.
+    bool BookOptionIsStep();
     void BookOptionClick(const struct TBookOption& option, QCheckBox* box);
     /// Sets the book options' check boxes from the stored cover.
     void ShowBookOptions();

@@ -75,13 +75,8 @@ const TInstrument& TSongbookForm::BookInstrument() const {
 }
 
 void TSongbookForm::InstrumentChange() {
-    if (FLoading || !FCreated || !FBook.is_object())
+    if (!BookOptionIsStep())
         return;
-    if (FCurrent < 0) {
-        // With the cover open the drop-down is one of its fields, as the option boxes are.
-        Changed();
-        return;
-    }
     const QString caption = InstrumentLabel->text().remove(u'&');
     // The step redraws the strip and the preview as every book option's does.
     PushBookCommand(new TBookInstrumentCommand(UndoTarget(), SelectedInstrumentID(), caption));

@@ -105,15 +105,21 @@ void TSongbookForm::ShowBookOptions() {
     FLoading = wasLoading;
 }
 
-void TSongbookForm::BookOptionClick(const TBookOption& option, QCheckBox* box) {
+bool TSongbookForm::BookOptionIsStep() {
     if (FLoading || !FCreated || !FBook.is_object())
-        return;
+        return false;
     if (FCurrent < 0) {
-        // With the cover open the check box is one of its fields: it reaches the book with
-        // the cover's other edits.
+        // With the cover open the option is one of its fields: it reaches the book with the
+        // cover's other edits.
         Changed();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TSongbookForm::BookOptionClick(const TBookOption& option, QCheckBox* box) {
+    if (!BookOptionIsStep())
+        return;
     const QString caption = box->text().remove(u'&');
     PushBookCommand(new TBookOptionCommand(UndoTarget(), option, box->isChecked(), caption));
 }

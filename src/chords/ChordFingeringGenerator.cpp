@@ -191,16 +191,21 @@ public:
         : FInstrument(instrument), FChord(chord), FFound(found), FBassLowest(bassLowest),
           FRequired(RequiredNotes(bassLowest, chord)) {}
 
-    /// Windows whose every fret lies within the first twelve; with `reachHigher`, windows
-    /// starting up to the twelfth fret too, their frets still within the twelfth.
-    void Run(bool reachHigher = false) {
-        const int lastWindow =
-            reachHigher ? kHighestFret : kHighestFret - FInstrument.WindowFrets + 1;
-        for (FWindow = 1; FWindow <= lastWindow; ++FWindow)
+    /// The windows whose every fret lies within the first twelve.
+    void Run() { RunWindows(1, LastLowWindow()); }
+    /// The windows that start above those but still below the twelfth fret; a window's frets
+    /// stay within the twelfth.
+    void RunHigher() { RunWindows(LastLowWindow() + 1, kHighestFret); }
+    /// Every window, the low ones and the higher ones.
+    void RunAll() { RunWindows(1, kHighestFret); }
+
+private:
+    int LastLowWindow() const { return kHighestFret - FInstrument.WindowFrets + 1; }
+    void RunWindows(int firstWindow, int lastWindow) {
+        for (FWindow = firstWindow; FWindow <= lastWindow; ++FWindow)
             Visit(0, false, 0, 0, 0);
     }
 
-private:
     // string: the next string to choose; started: a lower string sounds; innerMuted: muted
     // strings above the lowest sounding one; sounding: strings that sound; sounded: the notes.
     void Visit(int string, bool started, int innerMuted, int sounding, std::uint16_t sounded) {
@@ -343,11 +348,11 @@ QList<TFingering> GenerateFingerings(const QString& key, const TInstrument& inst
     // is looked for where the window no longer fits below the twelfth fret; a chord found low
     // keeps what it always had.
     if (found.empty())
-        search.Run(true);
+        search.RunHigher();
     // Four strings tuned in fifths cannot hold a ninth chord with its root lowest (Em9 on the
     // mandolin): rather than no diagram, every note of the chord in another inversion.
     if (found.empty() && !instrument.Reentrant)
-        TVoicingSearch(instrument, chord, false, found).Run(true);
+        TVoicingSearch(instrument, chord, false, found).RunAll();
     const auto end = found.begin() + std::min<std::ptrdiff_t>(found.size(), kMaxVariants);
     std::partial_sort(found.begin(), end, found.end(), Better);
     found.erase(end, found.end());

@@ -53,10 +53,12 @@ const TCommandRegistration
                    40,
                    &RunChords,
                    [] {
-                       return Tr("аппликатуры аккорда, лучшие первыми: из базы, затем "
-                                 "сгенерированные",
-                                 "the fingerings of a chord, best first: the library's, then "
-                                 "generated ones");
+                       return Tr("аппликатуры аккорда, лучшие первыми; для аккорда, которого "
+                                 "нет в базе, — сгенерированные; для остальных сгенерированные "
+                                 "идут после аппликатур из базы",
+                                 "the fingerings of a chord, best first; generated ones for a "
+                                 "chord the library lacks; for the others, generated ones after "
+                                 "the library's");
                    }});
 
 } // namespace

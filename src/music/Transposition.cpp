@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -123,30 +124,17 @@ QString NameOnLetter(int pitch, int letter, bool useH) {
 // spells it (A/C#, F#7/A#, C7/Bb) whatever the key: a guitarist reads the bass of a first
 // inversion as the chord's third. Empty for any other bass.
 QString ChordToneBass(const QString& rootName, int root, int bass, bool useH) {
-    if (rootName.isEmpty())
+    // Letters above the root's by interval: the third, fifth and seventh; -1 for the rest.
+    constexpr int kToneLetters[12] = {-1, -1, -1, 2, 2, -1, -1, 4, -1, -1, 6, 6};
+    const int letterSteps = kToneLetters[ReducePitch(bass - root)];
+    if (rootName.isEmpty() || letterSteps < 0)
         return QString();
     const QChar first = rootName.front();
-    const int rootLetter =
-        first == u'H' ? 6 : int(QByteArray(kLetters).indexOf(char(first.unicode())));
-    if (rootLetter < 0)
+    const std::size_t rootLetter =
+        first == u'H' ? 6 : std::string_view(kLetters).find(char(first.unicode()));
+    if (rootLetter == std::string_view::npos)
         return QString();
-    int letterSteps = -1;
-    switch (ReducePitch(bass - root)) {
-    case 3:
-    case 4:
-        letterSteps = 2;
-        break;
-    case 7:
-        letterSteps = 4;
-        break;
-    case 10:
-    case 11:
-        letterSteps = 6;
-        break;
-    default:
-        return QString();
-    }
-    return NameOnLetter(bass, (rootLetter + letterSteps) % 7, useH);
+    return NameOnLetter(bass, int(rootLetter + std::size_t(letterSteps)) % 7, useH);
 }
 
 QString TransposeSymbol(QStringView token, int steps, bool useH, const TPitchNamer& name,
